@@ -1,0 +1,74 @@
+#include "engine/Resources.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::filesystem::path& RootPath() {
+    static std::filesystem::path root = "resources";
+    return root;
+}
+
+}  // namespace
+
+void Resources::SetRoot(std::filesystem::path root) { RootPath() = std::move(root); }
+
+const std::filesystem::path& Resources::Root() { return RootPath(); }
+
+std::optional<std::filesystem::path> Resources::Find(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    const std::filesystem::path wanted = RootPath() / std::filesystem::path(name);
+    // A name never climbs out of the resource folder.
+    for (const auto& part : std::filesystem::path(name)) {
+        if (part == "..") return std::nullopt;
+    }
+    std::error_code error;
+    const std::filesystem::path folder = wanted.parent_path();
+    const std::filesystem::path stem = wanted.filename();
+    std::optional<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (!entry.is_regular_file(error) || entry.path().stem() != stem) continue;
+        // Several files of one name: the lexically first wins, so the answer
+        // does not depend on the order the file system lists them in.
+        if (!found || entry.path() < *found) found = entry.path();
+    }
+    return found;
+}
+
+std::optional<std::vector<unsigned char>> Resources::LoadBytes(std::string_view name) {
+    const std::optional<std::filesystem::path> path = Find(name);
+    if (!path) return std::nullopt;
+    std::ifstream file(*path, std::ios::binary);
+    if (!file) {
+        Log::Error("Resources: cannot read " + path->string());
+        return std::nullopt;
+    }
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view name) {
+    const std::optional<std::vector<unsigned char>> bytes = LoadBytes(name);
+    if (!bytes) return std::nullopt;
+    return RemoveByteOrderMarks(std::string(bytes->begin(), bytes->end()));
+}
+
+std::string RemoveByteOrderMarks(std::string text) {
+    static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    std::string result;
+    result.reserve(text.size());
+    std::string_view rest = text;
+    for (std::size_t at = rest.find(kMark); at != std::string_view::npos; at = rest.find(kMark)) {
+        result.append(rest.substr(0, at));
+        rest.remove_prefix(at + kMark.size());
+    }
+    result.append(rest);
+    return result;
+}
+
+}  // namespace engine

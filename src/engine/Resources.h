@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The built-in resources shipped beside the program (the resources/ folder).
+// A resource is named by its path without extension, "Popups/Popup_Alert" for
+// "resources/Popups/Popup_Alert.json", so callers never depend on file types.
+class Resources {
+public:
+    // The folder the names are resolved in; the program sets it at start,
+    // tests point it at the source tree.
+    static void SetRoot(std::filesystem::path root);
+    static const std::filesystem::path& Root();
+
+    // The file a name stands for, or none when no file of that name exists.
+    static std::optional<std::filesystem::path> Find(std::string_view name);
+
+    static std::optional<std::vector<unsigned char>> LoadBytes(std::string_view name);
+
+    // The text of a resource with every byte-order mark removed, wherever it
+    // stands: files edited on many tools carry them at the start and in the
+    // middle of concatenated texts.
+    static std::optional<std::string> LoadText(std::string_view name);
+};
+
+// Removes every UTF-8 byte-order mark (EF BB BF) from the text.
+std::string RemoveByteOrderMarks(std::string text);
+
+}  // namespace engine
