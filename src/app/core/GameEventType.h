@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+// Every application and connection event. The values travel nowhere but are
+// kept as numbered so that logs stay comparable with the servers' tools.
+enum class GameEventType : std::int32_t {
+    SOCKET_CONNECTED = 0,
+    SOCKET_DISCONNECTED = 1,
+    SOCKET_CONNECT_FAILED = 2,
+    SOCKET_GOT_PACKET = 3,
+    EDGE_SOCKET_CONNECTED = 4,
+    EDGE_SOCKET_DISCONNECTED = 5,
+    EDGE_SOCKET_CONNECT_FAILED = 6,
+    MY_PLAYER_UPDATED = 7,
+    MY_ACHIEVEMENT_UPDATED = 8,
+    MY_UNIT_UPDATED = 9,
+    UPDATE_MY_CLAN = 10,
+    MY_CLAN_UPDATED = 11,
+    MY_ROOM_UPDATED = 12,
+    ROOM_PLAYER_UPDATED = 13,
+    BOSS_POPUP_SHOWED = 14,
+    TAB_ITEMS_NEW_CARD_UPDATED = 15,
+    TAB_ITEMS_EQUIP_CARD = 16,
+    BUY_ITEM_SUCCESS = 17,
+    CHAT_UPDATED = 18,
+    CHAT_MESSAGES_UPDATED = 19,
+    CHAT_LIST_UPDATED = 20,
+    MY_BADGES_UPDATED = 21,
+    PICKED_IMAGE = 22,
+    POSTED_KAKAO_STORY = 23,
+    PURCHASE_COMPLETED = 25,
+    PURCHASE_CANCELLED = 26,
+    EDGE_LATENCY_UPDATED = 27,
+    KEY_SETTINGS_CHANGED = 28,
+    LOBBY_SHOW_TAB = 29,
+    LOBBY_SHOW_TAB_SHOP = 30,
+    CHANNEL_JOINED = 31,
+    TOUCHED_ITEM = 32,
+    WORLD_TILE_SELECTED = 33,
+    MAP_LOADED = 34,
+    FRIEND_LIST_CHANGED = 35,
+    SOCIAL_RE_LOGIN = 36,
+};
