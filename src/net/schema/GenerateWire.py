@@ -1,0 +1,763 @@
+#!/usr/bin/env python3
+"""Turns the wire schema (WireSchema.txt, its format is described at its top)
+into C++: the message and record classes, one straight-line write and read
+routine per class, the type-key table with its dispatch, and a JSON description
+of the schema for tools and cross-checks.
+
+    GenerateWire.py SCHEMA OUT_DIR CHUNKS
+
+writes OUT_DIR/net/schema/{WireMessages.h, networkSerializer.h, KnownTypes.cpp,
+networkSerializer_0.cpp .. networkSerializer_<CHUNKS-1>.cpp} and
+OUT_DIR/WireSchema.json. Files whose content is unchanged are left alone so
+that the build does not recompile them.
+"""
+
+import json
+import os
+import re
+import sys
+
+SCALARS = {
+    # schema type: (C++ type, wire type, writer call, reader call, zero)
+    "int32": ("int32_t", "Varint", "WriteInt32", "ReadInt32", "0"),
+    "int64": ("int64_t", "Varint", "WriteInt64", "ReadInt64", "0"),
+    "uint32": ("uint32_t", "Varint", "WriteUInt32", "ReadUInt32", "0"),
+    "uint64": ("uint64_t", "Varint", "WriteUInt64", "ReadUInt64", "0"),
+    "bool": ("bool", "Varint", "WriteBool", "ReadBool", "false"),
+    "float": ("float", "Fixed32", "WriteFloat", "ReadFloat", "0.0f"),
+    "double": ("double", "Fixed64", "WriteDouble", "ReadDouble", "0.0"),
+}
+PACKABLE = {"int32", "float"}
+CPP_KEYWORDS = {
+    "alignas", "alignof", "and", "asm", "auto", "bool", "break", "case", "catch", "char", "class", "const",
+    "constexpr", "continue", "default", "delete", "do", "double", "else", "enum", "explicit", "export", "extern",
+    "false", "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new",
+    "noexcept", "not", "nullptr", "operator", "or", "private", "protected", "public", "register", "return",
+    "short", "signed", "sizeof", "static", "struct", "switch", "template", "this", "throw", "true", "try",
+    "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile", "while", "xor",
+}
+FLAGS = {"always", "nullable", "packed"}
+
+
+class SchemaError(Exception):
+    pass
+
+
+class Field:
+    def __init__(self, number, name, type_name, is_list, flags, default, line):
+        self.number = number
+        self.name = name
+        self.type = type_name
+        self.is_list = is_list
+        self.flags = flags
+        self.default = default
+        self.line = line
+        self.kind = None  # scalar, string, bytes, enum, record
+
+    @property
+    def member(self):
+        return self.name + "_" if self.name in CPP_KEYWORDS else self.name
+
+
+class WireClass:
+    def __init__(self, name, line):
+        self.name = name
+        self.line = line
+        self.fields = []
+
+    @property
+    def outer(self):
+        return self.name.rsplit(".", 1)[0] if "." in self.name else None
+
+    @property
+    def short(self):
+        return self.name.rsplit(".", 1)[-1]
+
+    @property
+    def cpp(self):
+        return self.name.replace(".", "::")
+
+    @property
+    def ident(self):
+        return self.name.replace(".", "_")
+
+
+class WireEnum(WireClass):
+    def __init__(self, name, line):
+        super().__init__(name, line)
+        self.members = []  # (value, name)
+
+
+def parse(path):
+    classes, enums, keyed = [], [], []
+    current = None
+    with open(path, encoding="utf-8") as source:
+        for line_number, raw in enumerate(source, 1):
+            words = raw.split("#", 1)[0].split()
+            if not words:
+                continue
+            where = f"{path}:{line_number}"
+            head = words[0]
+            if head == "class":
+                if len(words) != 2:
+                    raise SchemaError(f"{where}: 'class Name' expected")
+                current = WireClass(words[1], where)
+                classes.append(current)
+            elif head == "enum":
+                if len(words) != 2:
+                    raise SchemaError(f"{where}: 'enum Name' expected")
+                current = WireEnum(words[1], where)
+                enums.append(current)
+            elif head == "keyed":
+                keyed.extend((name, where) for name in words[1:])
+                current = None
+            elif isinstance(current, WireEnum):
+                if len(words) % 2:
+                    raise SchemaError(f"{where}: enumeration members come as '<value> <Name>' pairs")
+                for value, name in zip(words[::2], words[1::2]):
+                    current.members.append((int(value), name))
+            elif isinstance(current, WireClass):
+                current.fields.append(parse_field(words, where))
+            else:
+                raise SchemaError(f"{where}: field outside a class")
+    return classes, enums, keyed
+
+
+def parse_field(words, where):
+    if len(words) < 3 or not words[0].isdigit():
+        raise SchemaError(f"{where}: '<number> <name> <type> [flags]' expected")
+    number, name, type_name = int(words[0]), words[1], words[2]
+    is_list = type_name.endswith("[]")
+    if is_list:
+        type_name = type_name[:-2]
+    flags, default = set(), None
+    for flag in words[3:]:
+        if flag.startswith("default="):
+            default = flag[len("default="):]
+        elif flag in FLAGS:
+            flags.add(flag)
+        else:
+            raise SchemaError(f"{where}: unknown flag '{flag}'")
+    if not re.fullmatch(r"[A-Za-z][A-Za-z0-9]*", name):
+        raise SchemaError(f"{where}: bad field name '{name}'")
+    return Field(number, name, type_name, is_list, flags, default, where)
+
+
+def check(classes, enums, keyed):
+    names = {}
+    for item in classes + enums:
+        if item.name in names:
+            raise SchemaError(f"{item.line}: '{item.name}' defined twice")
+        names[item.name] = item
+    for name, where in keyed:
+        if name in names:
+            raise SchemaError(f"{where}: '{name}' is keyed but also defined; take it off the keyed list")
+        names[name] = None
+    for item in classes + enums:
+        if item.outer and not isinstance(names.get(item.outer), WireClass):
+            raise SchemaError(f"{item.line}: '{item.name}' is nested in '{item.outer}', which is not a class here")
+    for enum in enums:
+        values = [value for value, _ in enum.members]
+        if not values or len(set(values)) != len(values) or len({n for _, n in enum.members}) != len(values):
+            raise SchemaError(f"{enum.line}: enumeration without members or with repeated ones")
+    for cls in classes:
+        previous = 0
+        for field in cls.fields:
+            where = field.line
+            if field.number <= previous:
+                raise SchemaError(f"{where}: field numbers must ascend")
+            previous = field.number
+            if field.type in SCALARS:
+                field.kind = "scalar"
+            elif field.type in ("string", "bytes"):
+                field.kind = field.type
+            elif isinstance(names.get(field.type), WireEnum):
+                field.kind = "enum"
+            elif isinstance(names.get(field.type), WireClass):
+                field.kind = "record"
+            else:
+                raise SchemaError(f"{where}: unknown type '{field.type}'")
+            if "packed" in field.flags and not (field.is_list and field.type in PACKABLE):
+                raise SchemaError(f"{where}: only lists of int32 or float take 'packed'")
+            if "nullable" in field.flags and (field.kind != "string" or field.is_list):
+                raise SchemaError(f"{where}: only a string field takes 'nullable'")
+            if field.default is not None and (field.kind not in ("scalar", "enum") or field.is_list
+                                              or field.type == "bool"):
+                raise SchemaError(f"{where}: only a number or enumeration field takes a default")
+            if field.kind == "enum" and field.default is not None:
+                enum = names[field.type]
+                if int(field.default) not in [value for value, _ in enum.members]:
+                    raise SchemaError(f"{where}: default {field.default} is no member of {enum.name}")
+            if field.is_list and field.flags & {"always"}:
+                raise SchemaError(f"{where}: a list is written per element; 'always' does not apply")
+    return names
+
+
+def key_order(names):
+    # Case-insensitive name order; '.' sorts before every letter, so a nested
+    # type follows its outer type directly.
+    return sorted(names, key=str.lower)
+
+
+def definition_order(classes, names):
+    """Classes ordered so that each one follows the classes its fields hold."""
+    by_name = {cls.name: cls for cls in classes}
+    ordered, state = [], {}
+
+    def visit(cls):
+        if state.get(cls.name) == "done":
+            return
+        if state.get(cls.name) == "busy":
+            raise SchemaError(f"{cls.line}: '{cls.name}' contains itself through a single record field")
+        state[cls.name] = "busy"
+        needs = [cls.outer] if cls.outer else []
+        for field in cls.fields:
+            if field.kind == "record" and field.type != cls.name:
+                needs.append(field.type)
+            if field.kind == "enum" and "." in field.type:
+                needs.append(field.type.rsplit(".", 1)[0])
+        for need in needs:
+            if need in by_name and need != cls.name:
+                visit(by_name[need])
+        state[cls.name] = "done"
+        ordered.append(cls)
+
+    for cls in classes:
+        visit(cls)
+    return ordered
+
+
+# ----------------------------------------------------------------- C++ pieces
+
+def cpp_type(field):
+    if field.kind == "scalar":
+        base = SCALARS[field.type][0]
+    elif field.kind == "string":
+        base = "std::string"
+    elif field.kind == "bytes":
+        return "std::optional<std::vector<uint8_t>>"
+    else:
+        base = field.type.replace(".", "::")
+    if field.is_list:
+        return f"std::vector<{base}>"
+    if field.kind == "record":
+        return f"std::unique_ptr<{base}>"
+    if "nullable" in field.flags:
+        return "std::optional<std::string>"
+    return base
+
+
+def enum_member_name(names, enum_name, value):
+    enum = names[enum_name]
+    for member_value, member_name in enum.members:
+        if member_value == value:
+            return f"{enum.cpp}::{member_name}"
+    return f"static_cast<{enum.cpp}>({value})"
+
+
+def default_value(field, names):
+    """The constructor's value of a single number or enumeration field."""
+    if field.kind == "enum":
+        return enum_member_name(names, field.type, int(field.default or 0))
+    if field.default is None:
+        return SCALARS[field.type][4]
+    if field.type == "float":
+        return f"{float(field.default)!r}f"
+    if field.type == "double":
+        return repr(float(field.default))
+    return str(int(field.default))
+
+
+def member_declaration(field, names):
+    declaration = f"{cpp_type(field)} {field.member}"
+    if not field.is_list and field.kind in ("scalar", "enum"):
+        declaration += f" = {default_value(field, names)}"
+    return declaration + ";"
+
+
+def emit_enum(enum, indent):
+    lines = [f"{indent}enum class {enum.short} : int32_t {{"]
+    lines += [f"{indent}    {name} = {value}," for value, name in enum.members]
+    lines.append(f"{indent}}};")
+    return lines
+
+
+def emit_class_header(cls, enums, classes, names):
+    nested_enums = [e for e in enums if e.outer == cls.name]
+    nested_classes = [c for c in classes if c.outer == cls.name]
+    lines = [f"class {cls.cpp} : public WireObject {{", "public:"]
+    for enum in nested_enums:
+        lines += emit_enum(enum, "    ")
+    for nested in nested_classes:
+        lines.append(f"    class {nested.short};")
+    lines += [f"    {member_declaration(field, names)}" for field in cls.fields]
+    lines.append("};")
+    return lines
+
+
+def write_field(field, names):
+    access = f"value.{field.member}"
+    if field.is_list:
+        element = "element"
+        body = write_value(field, element, names)
+        return [f"    for (const auto& element : {access}) {{"] + [f"        {line}" for line in body] + ["    }"]
+    condition = None
+    if "always" not in field.flags:
+        if field.kind == "scalar":
+            if field.type == "bool":
+                condition = access
+            else:
+                condition = f"{access} != {default_value(field, names)}"
+        elif field.kind == "enum":
+            condition = f"{access} != {default_value(field, names)}"
+        elif field.kind == "string":
+            condition = access if "nullable" in field.flags else f"!{access}.empty()"
+        else:
+            condition = access
+    body = write_value(field, access, names)
+    if condition is None:
+        return [f"    {line}" for line in body]
+    return [f"    if ({condition}) {{"] + [f"        {line}" for line in body] + ["    }"]
+
+
+def write_value(field, expression, names):
+    n = field.number
+    if field.kind == "scalar":
+        _, wire, writer, _, _ = SCALARS[field.type]
+        return [f"writer.WriteFieldHeader({n}, WireType::{wire});", f"writer.{writer}({expression});"]
+    if field.kind == "enum":
+        return [f"writer.WriteFieldHeader({n}, WireType::Varint);",
+                f"writer.WriteInt32(CheckedMember({expression}));"]
+    if field.kind == "string":
+        value = expression if field.is_list or "nullable" not in field.flags else f"*{expression}"
+        return [f"writer.WriteFieldHeader({n}, WireType::LengthDelimited);", f"writer.WriteString({value});"]
+    if field.kind == "bytes":
+        return [f"writer.WriteFieldHeader({n}, WireType::LengthDelimited);", f"writer.WriteBytes(*{expression});"]
+    record = expression if field.is_list else f"*{expression}"
+    return [f"WriteRecord({n}, {record}, writer);"]
+
+
+def read_field(field, names):
+    access = f"value.{field.member}"
+    if field.kind == "scalar":
+        reader_call = f"reader.{SCALARS[field.type][3]}()"
+        if not field.is_list:
+            return [f"{access} = {reader_call};"]
+        if "packed" in field.flags:
+            return [f"if (reader.CurrentWireType() == WireType::LengthDelimited) {{",
+                    f"    reader.ReadPacked({access});",
+                    "} else {",
+                    f"    {access}.push_back({reader_call});",
+                    "}"]
+        return [f"{access}.push_back({reader_call});"]
+    if field.kind == "enum":
+        enum_type = names[field.type].cpp
+        target = f"{access}.emplace_back()" if field.is_list else access
+        return [f"ReadMember<{enum_type}>(reader, {target});"]
+    if field.kind == "string":
+        target = f"{access}.emplace_back()" if field.is_list else access
+        return [f"reader.ReadString({target});"]
+    if field.kind == "bytes":
+        return [f"reader.AppendBytes({access});"]
+    if field.is_list:
+        return [f"ReadElement({access}, reader);"]
+    return [f"ReadRecord({access}, reader);"]
+
+
+def emit_routines(cls, names):
+    lines = [f"void networkSerializer::Write(const {cls.cpp}& value, ProtoWriter& writer) {{",
+             f"    RequireExactType<{cls.cpp}>(value, \"{cls.name}\");"]
+    for field in cls.fields:
+        lines += write_field(field, names)
+    lines += ["    writer.AppendExtensionData(value);", "}", ""]
+    lines += [f"void networkSerializer::Read({cls.cpp}& value, ProtoReader& reader) {{",
+              "    while (uint32_t field = reader.ReadFieldHeader()) {",
+              "        switch (field) {"]
+    for field in cls.fields:
+        lines.append(f"        case {field.number}:")
+        lines += [f"            {line}" for line in read_field(field, names)]
+        lines.append("            break;")
+    lines += ["        default:",
+              "            reader.AppendExtensionData(value);",
+              "            break;",
+              "        }",
+              "    }",
+              "}",
+              ""]
+    return lines
+
+
+def emit_messages_header(classes, enums, names):
+    lines = ["// Generated from WireSchema.txt by GenerateWire.py; do not edit.",
+             "#pragma once",
+             "",
+             '#include "net/schema/WireObject.h"',
+             "",
+             "#include <cstdint>",
+             "#include <memory>",
+             "#include <optional>",
+             "#include <string>",
+             "#include <vector>",
+             ""]
+    for enum in enums:
+        if not enum.outer:
+            lines += emit_enum(enum, "")
+            lines.append("")
+    for cls in definition_order(classes, names):
+        lines += emit_class_header(cls, enums, classes, names)
+        lines.append("")
+    lines.append("// Whether a value is listed by its enumeration; only listed values travel.")
+    for enum in enums:
+        lines.append(f"constexpr bool IsMember({enum.cpp} value) {{")
+        lines.append("    switch (value) {")
+        lines += [f"    case {enum.cpp}::{name}:" for _, name in enum.members]
+        lines += ["        return true;", "    }", "    return false;", "}", ""]
+    return lines
+
+
+def emit_serializer_header(classes, enums, key_count):
+    lines = ["// Generated from WireSchema.txt by GenerateWire.py; do not edit.",
+             "#pragma once",
+             "",
+             '#include "net/schema/ProtoReader.h"',
+             '#include "net/schema/ProtoWriter.h"',
+             '#include "net/schema/WireMessages.h"',
+             "",
+             "#include <cstdint>",
+             "#include <memory>",
+             "#include <optional>",
+             "#include <type_traits>",
+             "#include <typeindex>",
+             "#include <typeinfo>",
+             "#include <unordered_map>",
+             "",
+             "// The type model of the wire schema. Write puts an object's fields on a",
+             "// writer without a header or length of its own; Read merges the fields of",
+             "// one record into an existing object. Both throw WireError. A nested record",
+             "// goes through its own type's pair; the type keys reach every type by number.",
+             "class networkSerializer {",
+             "public:",
+             f"    static constexpr int32_t kKeyCount = {key_count};",
+             ""]
+    for cls in classes:
+        lines.append(f"    static void Write(const {cls.cpp}& value, ProtoWriter& writer);")
+        lines.append(f"    static void Read({cls.cpp}& value, ProtoReader& reader);")
+    lines.append("")
+    lines.append("    // An enumeration on its own: field 1 holding the value; its reader takes the")
+    lines.append("    // bare value, the caller having read the header.")
+    for enum in enums:
+        lines.append(f"    static void Write({enum.cpp} value, ProtoWriter& writer);")
+        lines.append(f"    static void Read({enum.cpp}& value, ProtoReader& reader);")
+    lines += [
+        "",
+        "    // The key of exactly this type, -1 for a type outside the schema.",
+        "    static int32_t GetKeyImpl(const std::type_info& type);",
+        "    // The schema name of a key (\"JoinRoom.Result\"), empty outside 0 to kKeyCount - 1.",
+        "    static const char* KeyName(int32_t key);",
+        "    // Writes value as the class of key; a key without a class writes nothing.",
+        "    static void Serialize(int32_t key, const WireObject* value, ProtoWriter& writer);",
+        "    // Reads the class of key into value, or into a new object when value is",
+        "    // null, and returns it; a key without a class returns null.",
+        "    static std::unique_ptr<WireObject> Deserialize(int32_t key, std::unique_ptr<WireObject> value,",
+        "                                                   ProtoReader& reader);",
+        "    template <class E>",
+        "        requires std::is_enum_v<E>",
+        "    static void Serialize(int32_t key, E value, ProtoWriter& writer) {",
+        "        SerializeEnum(key, typeid(E), static_cast<int32_t>(value), writer);",
+        "    }",
+        "    template <class E>",
+        "        requires std::is_enum_v<E>",
+        "    static std::optional<E> DeserializeEnum(int32_t key, ProtoReader& reader) {",
+        "        std::optional<int32_t> value = DeserializeEnum(key, typeid(E), reader);",
+        "        return value ? std::optional<E>(static_cast<E>(*value)) : std::nullopt;",
+        "    }",
+        "",
+        "private:",
+        "    static void SerializeEnum(int32_t key, const std::type_info& type, int32_t value, ProtoWriter& writer);",
+        "    static std::optional<int32_t> DeserializeEnum(int32_t key, const std::type_info& type, ProtoReader& reader);",
+        "    [[noreturn]] static void ThrowUnexpectedSubtype(const char* expected, const std::type_info& actual);",
+        "    [[noreturn]] static void ThrowNotMember(const std::type_info& enumType, int32_t value);",
+        "",
+        "    template <class T>",
+        "    static void RequireExactType(const T& value, const char* name) {",
+        "        if (typeid(value) != typeid(T)) {",
+        "            ThrowUnexpectedSubtype(name, typeid(value));",
+        "        }",
+        "    }",
+        "    template <class E>",
+        "    static int32_t CheckedMember(E value) {",
+        "        if (!IsMember(value)) {",
+        "            ThrowNotMember(typeid(E), static_cast<int32_t>(value));",
+        "        }",
+        "        return static_cast<int32_t>(value);",
+        "    }",
+        "    template <class E>",
+        "    static void ReadMember(ProtoReader& reader, E& target) {",
+        "        auto value = static_cast<E>(reader.ReadInt32());",
+        "        CheckedMember(value);",
+        "        target = value;",
+        "    }",
+        "    template <class T>",
+        "    static void WriteRecord(uint32_t fieldNumber, const T& record, ProtoWriter& writer) {",
+        "        writer.WriteFieldHeader(fieldNumber, WireType::LengthDelimited);",
+        "        size_t item = writer.StartSubItem();",
+        "        Write(record, writer);",
+        "        writer.EndSubItem(item);",
+        "    }",
+        "    template <class T>",
+        "    static void ReadRecord(std::unique_ptr<T>& record, ProtoReader& reader) {",
+        "        ProtoReader::SubItem item = reader.StartSubItem();",
+        "        if (!record) {",
+        "            record = std::make_unique<T>();",
+        "        }",
+        "        Read(*record, reader);",
+        "        reader.EndSubItem(item);",
+        "    }",
+        "    template <class T>",
+        "    static void ReadElement(std::vector<T>& list, ProtoReader& reader) {",
+        "        ProtoReader::SubItem item = reader.StartSubItem();",
+        "        Read(list.emplace_back(), reader);",
+        "        reader.EndSubItem(item);",
+        "    }",
+        "};",
+        ""]
+    return lines
+
+
+def emit_chunk(chunk, names):
+    lines = ["// Generated from WireSchema.txt by GenerateWire.py; do not edit.",
+             '#include "net/schema/networkSerializer.h"',
+             ""]
+    for cls in chunk:
+        lines += emit_routines(cls, names)
+    return lines
+
+
+def emit_known_types(classes, enums, keys, names):
+    key_of = {name: index for index, name in enumerate(keys)}
+    lines = ["// Generated from WireSchema.txt by GenerateWire.py; do not edit.",
+             '#include "net/schema/networkSerializer.h"',
+             "",
+             '#include "net/schema/WireError.h"',
+             "",
+             "#include <string>",
+             "",
+             "namespace {",
+             "",
+             "constexpr const char* kKeyNames[] = {"]
+    lines += [f'    "{name}",' for name in keys]
+    lines += ["};",
+              "",
+              "// Filled once, on first use; read-only afterwards, so every thread may look up.",
+              "const std::unordered_map<std::type_index, int32_t>& KnownTypes() {",
+              "    static const std::unordered_map<std::type_index, int32_t> knownTypes = [] {",
+              "        std::unordered_map<std::type_index, int32_t> table;",
+              "        table.reserve(networkSerializer::kKeyCount);"]
+    for name in keys:
+        item = names[name]
+        if item is not None:
+            lines.append(f"        table.emplace(typeid({item.cpp}), {key_of[name]});")
+    lines += ["        return table;",
+              "    }();",
+              "    return knownTypes;",
+              "}",
+              "",
+              "template <class T>",
+              "const T& Cast(const WireObject* value, int32_t key) {",
+              "    if (value == nullptr) {",
+              "        throw WireError(WireErrorKind::NullReference,",
+              "                        std::string(\"no object to write as \") + networkSerializer::KeyName(key));",
+              "    }",
+              "    const T* typed = dynamic_cast<const T*>(value);",
+              "    if (typed == nullptr) {",
+              "        throw WireError(WireErrorKind::InvalidCast,",
+              "                        std::string(\"object is no \") + networkSerializer::KeyName(key));",
+              "    }",
+              "    return *typed;",
+              "}",
+              "",
+              "template <class T>",
+              "std::unique_ptr<WireObject> ReadInto(std::unique_ptr<WireObject> value, int32_t key, ProtoReader& reader) {",
+              "    if (!value) {",
+              "        value = std::make_unique<T>();",
+              "    } else if (dynamic_cast<T*>(value.get()) == nullptr) {",
+              "        throw WireError(WireErrorKind::InvalidCast,",
+              "                        std::string(\"object is no \") + networkSerializer::KeyName(key));",
+              "    }",
+              "    networkSerializer::Read(static_cast<T&>(*value), reader);",
+              "    return value;",
+              "}",
+              "",
+              "[[noreturn]] void ThrowInvalidCast(int32_t key) {",
+              "    throw WireError(WireErrorKind::InvalidCast,",
+              "                    std::string(\"value is of another type than \") + networkSerializer::KeyName(key));",
+              "}",
+              "",
+              "}  // namespace",
+              "",
+              "int32_t networkSerializer::GetKeyImpl(const std::type_info& type) {",
+              "    const auto& table = KnownTypes();",
+              "    auto found = table.find(std::type_index(type));",
+              "    return found == table.end() ? -1 : found->second;",
+              "}",
+              "",
+              "const char* networkSerializer::KeyName(int32_t key) {",
+              "    return key >= 0 && key < kKeyCount ? kKeyNames[key] : \"\";",
+              "}",
+              "",
+              "void networkSerializer::Serialize(int32_t key, const WireObject* value, ProtoWriter& writer) {",
+              "    switch (key) {"]
+    for cls in classes:
+        lines.append(f"    case {key_of[cls.name]}:")
+        lines.append(f"        Write(Cast<{cls.cpp}>(value, key), writer);")
+        lines.append("        return;")
+    for enum in enums:
+        lines.append(f"    case {key_of[enum.name]}:")
+    lines += ["        ThrowInvalidCast(key);",
+              "    default:",
+              "        return;",
+              "    }",
+              "}",
+              "",
+              "std::unique_ptr<WireObject> networkSerializer::Deserialize(int32_t key, std::unique_ptr<WireObject> value,",
+              "                                                         ProtoReader& reader) {",
+              "    switch (key) {"]
+    for cls in classes:
+        lines.append(f"    case {key_of[cls.name]}:")
+        lines.append(f"        return ReadInto<{cls.cpp}>(std::move(value), key, reader);")
+    for enum in enums:
+        lines.append(f"    case {key_of[enum.name]}:")
+    lines += ["        ThrowInvalidCast(key);",
+              "    default:",
+              "        return nullptr;",
+              "    }",
+              "}",
+              "",
+              "void networkSerializer::SerializeEnum(int32_t key, const std::type_info& type, int32_t value,",
+              "                                      ProtoWriter& writer) {",
+              "    switch (key) {"]
+    for enum in enums:
+        lines += [f"    case {key_of[enum.name]}:",
+                  f"        if (type != typeid({enum.cpp})) {{",
+                  "            ThrowInvalidCast(key);",
+                  "        }",
+                  f"        Write(static_cast<{enum.cpp}>(value), writer);",
+                  "        return;"]
+    for cls in classes:
+        lines.append(f"    case {key_of[cls.name]}:")
+    lines += ["        ThrowInvalidCast(key);",
+              "    default:",
+              "        return;",
+              "    }",
+              "}",
+              "",
+              "std::optional<int32_t> networkSerializer::DeserializeEnum(int32_t key, const std::type_info& type,",
+              "                                                        ProtoReader& reader) {",
+              "    switch (key) {"]
+    for enum in enums:
+        lines += [f"    case {key_of[enum.name]}: {{",
+                  f"        if (type != typeid({enum.cpp})) {{",
+                  "            ThrowInvalidCast(key);",
+                  "        }",
+                  f"        {enum.cpp} value{{}};",
+                  "        Read(value, reader);",
+                  "        return static_cast<int32_t>(value);",
+                  "    }"]
+    for cls in classes:
+        lines.append(f"    case {key_of[cls.name]}:")
+    lines += ["        ThrowInvalidCast(key);",
+              "    default:",
+              "        return std::nullopt;",
+              "    }",
+              "}",
+              ""]
+    for enum in enums:
+        lines += [f"void networkSerializer::Write({enum.cpp} value, ProtoWriter& writer) {{",
+                  "    writer.WriteFieldHeader(1, WireType::Varint);",
+                  "    writer.WriteInt32(CheckedMember(value));",
+                  "}",
+                  "",
+                  f"void networkSerializer::Read({enum.cpp}& value, ProtoReader& reader) {{",
+                  "    ReadMember(reader, value);",
+                  "}",
+                  ""]
+    lines += ["void networkSerializer::ThrowUnexpectedSubtype(const char* expected, const std::type_info& actual) {",
+              "    throw WireError(WireErrorKind::UnexpectedSubtype,",
+              "                    std::string(\"expected exactly \") + expected + \", got a subclass (\" + actual.name() + \")\");",
+              "}",
+              "",
+              "void networkSerializer::ThrowNotMember(const std::type_info& enumType, int32_t value) {",
+              "    int32_t key = GetKeyImpl(enumType);",
+              "    throw WireError(WireErrorKind::NotAMember,",
+              "                    std::to_string(value) + \" is no member of \" + KeyName(key));",
+              "}",
+              ""]
+    return lines
+
+
+def describe(classes, enums, keys, names):
+    key_of = {name: index for index, name in enumerate(keys)}
+
+    def field_json(field):
+        if field.kind == "scalar":
+            wire = SCALARS[field.type][1]
+        elif field.kind == "enum":
+            wire = "Varint"
+        else:
+            wire = "LengthDelimited"
+        entry = {"number": field.number, "name": field.name, "type": field.type, "kind": field.kind,
+                 "wire": wire, "repeated": field.is_list}
+        if field.kind == "record":
+            entry["message"] = field.type
+        if field.kind == "enum":
+            entry["enum"] = field.type
+        if field.default is not None:
+            entry["default"] = float(field.default) if field.type in ("float", "double") else int(field.default)
+        for flag in sorted(field.flags):
+            entry[flag] = True
+        return entry
+
+    return {
+        "keys": keys,
+        "keyed": [name for name in keys if names[name] is None],
+        "classes": {cls.name: {"key": key_of[cls.name], "fields": [field_json(f) for f in cls.fields]}
+                    for cls in classes},
+        "enums": {enum.name: {"key": key_of[enum.name], "members": {n: v for v, n in enum.members}}
+                  for enum in enums},
+    }
+
+
+def write_if_changed(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as existing:
+            if existing.read() == text:
+                return
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(text)
+
+
+def main(argv):
+    if len(argv) != 4:
+        raise SystemExit(__doc__)
+    schema, out_dir, chunk_count = argv[1], argv[2], int(argv[3])
+    try:
+        classes, enums, keyed = parse(schema)
+        names = check(classes, enums, keyed)
+    except SchemaError as error:
+        raise SystemExit(f"error: {error}")
+    keys = key_order(names)
+    base = os.path.join(out_dir, "net", "schema")
+    write_if_changed(os.path.join(base, "WireMessages.h"), "\n".join(emit_messages_header(classes, enums, names)))
+    write_if_changed(os.path.join(base, "networkSerializer.h"), "\n".join(emit_serializer_header(classes, enums, len(keys))))
+    write_if_changed(os.path.join(base, "KnownTypes.cpp"), "\n".join(emit_known_types(classes, enums, keys, names)))
+    per_chunk = -(-len(classes) // chunk_count)
+    for index in range(chunk_count):
+        chunk = classes[index * per_chunk:(index + 1) * per_chunk]
+        write_if_changed(os.path.join(base, f"networkSerializer_{index}.cpp"), "\n".join(emit_chunk(chunk, names)))
+    write_if_changed(os.path.join(out_dir, "WireSchema.json"),
+                     json.dumps(describe(classes, enums, keys, names), indent=1) + "\n")
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -1,0 +1,231 @@
+#include "net/schema/ProtoReader.h"
+
+#include "net/schema/WireError.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+[[noreturn]] void ThrowTruncated() {
+    throw WireError(WireErrorKind::Truncated, "input ends inside a field");
+}
+
+}  // namespace
+
+uint32_t ProtoReader::ReadFieldHeader() {
+    if (position_ == end_) {
+        return 0;
+    }
+    fieldStart_ = position_;
+    uint64_t header = ReadVarint();
+    uint64_t number = header >> 3;
+    if (number == 0 || number > (uint64_t{1} << 29) - 1) {
+        throw WireError(WireErrorKind::Malformed, "invalid field number " + std::to_string(number));
+    }
+    fieldNumber_ = static_cast<uint32_t>(number);
+    wireType_ = static_cast<WireType>(header & 7);
+    return fieldNumber_;
+}
+
+uint64_t ProtoReader::ReadVarint() {
+    uint64_t value = 0;
+    for (int shift = 0; shift < 70; shift += 7) {
+        if (position_ == end_) {
+            ThrowTruncated();
+        }
+        uint8_t byte = *position_++;
+        value |= static_cast<uint64_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) {
+            return value;
+        }
+    }
+    throw WireError(WireErrorKind::Malformed, "varint longer than ten bytes");
+}
+
+uint64_t ProtoReader::ReadFixed(size_t size) {
+    if (static_cast<size_t>(end_ - position_) < size) {
+        ThrowTruncated();
+    }
+    uint64_t value = 0;
+    for (size_t i = 0; i < size; ++i) {
+        value |= static_cast<uint64_t>(position_[i]) << (8 * i);
+    }
+    position_ += size;
+    return value;
+}
+
+uint64_t ProtoReader::ReadIntegerBits(bool isSigned32, bool isUnsigned32) {
+    switch (wireType_) {
+    case WireType::Varint:
+        return ReadVarint();
+    case WireType::Fixed32: {
+        auto bits = static_cast<uint32_t>(ReadFixed(4));
+        // A 4-byte value widens as the 32-bit type it holds.
+        return isUnsigned32 ? bits : static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(bits)));
+    }
+    case WireType::Fixed64: {
+        uint64_t bits = ReadFixed(8);
+        auto asSigned = static_cast<int64_t>(bits);
+        if ((isSigned32 && (asSigned < std::numeric_limits<int32_t>::min() ||
+                            asSigned > std::numeric_limits<int32_t>::max())) ||
+            (isUnsigned32 && bits > std::numeric_limits<uint32_t>::max())) {
+            throw WireError(WireErrorKind::Malformed,
+                            "8-byte value does not fit the 32-bit field " + std::to_string(fieldNumber_));
+        }
+        return bits;
+    }
+    default:
+        ThrowWrongWireType("an integer");
+    }
+}
+
+int32_t ProtoReader::ReadInt32() { return static_cast<int32_t>(ReadIntegerBits(true, false)); }
+int64_t ProtoReader::ReadInt64() { return static_cast<int64_t>(ReadIntegerBits(false, false)); }
+uint32_t ProtoReader::ReadUInt32() { return static_cast<uint32_t>(ReadIntegerBits(false, true)); }
+uint64_t ProtoReader::ReadUInt64() { return ReadIntegerBits(false, false); }
+
+bool ProtoReader::ReadBool() {
+    uint64_t value = ReadIntegerBits(false, false);
+    if (value > 1) {
+        throw WireError(WireErrorKind::Malformed,
+                        "bool field " + std::to_string(fieldNumber_) + " holds " + std::to_string(value));
+    }
+    return value == 1;
+}
+
+float ProtoReader::ReadFloat() {
+    switch (wireType_) {
+    case WireType::Fixed32:
+        return std::bit_cast<float>(static_cast<uint32_t>(ReadFixed(4)));
+    case WireType::Fixed64:
+        return static_cast<float>(std::bit_cast<double>(ReadFixed(8)));
+    default:
+        ThrowWrongWireType("a float");
+    }
+}
+
+double ProtoReader::ReadDouble() {
+    switch (wireType_) {
+    case WireType::Fixed64:
+        return std::bit_cast<double>(ReadFixed(8));
+    case WireType::Fixed32:
+        return std::bit_cast<float>(static_cast<uint32_t>(ReadFixed(4)));
+    default:
+        ThrowWrongWireType("a double");
+    }
+}
+
+size_t ProtoReader::ReadLength() {
+    if (wireType_ != WireType::LengthDelimited) {
+        ThrowWrongWireType("a length-delimited value");
+    }
+    uint64_t length = ReadVarint();
+    if (length > static_cast<uint64_t>(end_ - position_)) {
+        throw WireError(WireErrorKind::Truncated, "length " + std::to_string(length) + " of field " +
+                                                      std::to_string(fieldNumber_) + " runs past the end");
+    }
+    return static_cast<size_t>(length);
+}
+
+std::span<const uint8_t> ProtoReader::ReadBytesView() {
+    size_t length = ReadLength();
+    std::span<const uint8_t> payload(position_, length);
+    position_ += length;
+    return payload;
+}
+
+void ProtoReader::ReadString(std::string& text) {
+    size_t length = ReadLength();
+    text.assign(reinterpret_cast<const char*>(position_), length);
+    position_ += length;
+}
+
+void ProtoReader::ReadString(std::optional<std::string>& text) {
+    if (!text) {
+        text.emplace();
+    }
+    ReadString(*text);
+}
+
+void ProtoReader::AppendBytes(std::optional<std::vector<uint8_t>>& bytes) {
+    size_t length = ReadLength();
+    if (!bytes) {
+        bytes.emplace();
+    }
+    bytes->insert(bytes->end(), position_, position_ + length);
+    position_ += length;
+}
+
+void ProtoReader::ReadPacked(std::vector<int32_t>& values) {
+    size_t length = ReadLength();
+    const uint8_t* outerEnd = end_;
+    end_ = position_ + length;
+    while (position_ != end_) {
+        values.push_back(static_cast<int32_t>(ReadVarint()));
+    }
+    end_ = outerEnd;
+}
+
+void ProtoReader::ReadPacked(std::vector<float>& values) {
+    size_t length = ReadLength();
+    if (length % 4 != 0) {
+        throw WireError(WireErrorKind::Truncated, "packed floats of field " + std::to_string(fieldNumber_) +
+                                                      " end inside a value");
+    }
+    values.reserve(values.size() + length / 4);
+    for (size_t i = 0; i < length; i += 4) {
+        values.push_back(std::bit_cast<float>(static_cast<uint32_t>(ReadFixed(4))));
+    }
+}
+
+ProtoReader::SubItem ProtoReader::StartSubItem() {
+    size_t length = ReadLength();
+    if (++depth_ > kMaxRecordDepth) {
+        throw WireError(WireErrorKind::TooDeep, "records nested deeper than " + std::to_string(kMaxRecordDepth));
+    }
+    SubItem item{end_};
+    end_ = position_ + length;
+    return item;
+}
+
+void ProtoReader::EndSubItem(SubItem item) {
+    if (position_ != end_) {
+        throw WireError(WireErrorKind::Malformed, "sub-record not read to its end");
+    }
+    end_ = item.outerEnd;
+    --depth_;
+}
+
+void ProtoReader::SkipField() {
+    switch (wireType_) {
+    case WireType::Varint:
+        ReadVarint();
+        return;
+    case WireType::Fixed64:
+        ReadFixed(8);
+        return;
+    case WireType::Fixed32:
+        ReadFixed(4);
+        return;
+    case WireType::LengthDelimited:
+        position_ += ReadLength();
+        return;
+    }
+    throw WireError(WireErrorKind::WrongWireType, "field " + std::to_string(fieldNumber_) + " has wire type " +
+                                                      std::to_string(static_cast<int>(wireType_)) +
+                                                      ", which the protocol does not use");
+}
+
+void ProtoReader::AppendExtensionData(WireObject& object) {
+    SkipField();
+    std::vector<uint8_t>& kept = object.GetExtensionObject(true)->bytes;
+    kept.insert(kept.end(), fieldStart_, position_);
+}
+
+void ProtoReader::ThrowWrongWireType(const char* what) const {
+    throw WireError(WireErrorKind::WrongWireType, "field " + std::to_string(fieldNumber_) + " has wire type " +
+                                                      std::to_string(static_cast<int>(wireType_)) +
+                                                      ", which cannot carry " + what);
+}
