@@ -2,7 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Time.h"
-#include "net/UtilityPacket.h"
+#include "net/schema/UtilityPacket.h"
 
 #include <cmath>
 #include <exception>
@@ -103,15 +103,13 @@ void Client::SendPacket(const Packet& p) {
         if (p.type != Packet::Type::UnitMove) engine::Log::Warning(kNotConnected);
         return;
     }
-    std::vector<std::uint8_t> body;
     try {
-        body = Utility::SerializePacket(p);
+        if (connection_->Send(Utility::SerializePacket(p))) return;
+        engine::Log::Warning(kNotConnected);
     } catch (const std::exception& failure) {
         engine::Log::Warning(kNotConnected);
         engine::Log::Warning(failure.what());
-        return;
     }
-    if (!connection_->Send(body)) engine::Log::Warning(kNotConnected);
 }
 
 void Client::SendPacket(Packet::Type type, const WireObject& ext, PacketCallback callback, bool withLoading) {
@@ -262,8 +260,9 @@ double Client::serverTime() const {
 }
 
 std::chrono::system_clock::time_point Client::serverDateTime() const {
+    using std::chrono::system_clock;
     const std::chrono::duration<double> sinceEpoch(serverTime());
-    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch));
+    return system_clock::time_point(std::chrono::duration_cast<system_clock::duration>(sinceEpoch));
 }
 
 std::uint32_t Client::latency() const {

@@ -5,7 +5,7 @@
 #include "net/Connection.h"
 #include "net/ConnectionSettings.h"
 #include "net/LoadingIndicator.h"
-#include "net/schema/Packet.h"
+#include "net/schema/WireMessages.h"
 
 #include <chrono>
 #include <cstdint>

@@ -308,7 +308,8 @@ TEST_F(ClientTest, HostileLengthsEndTheConnectionAndAnEndlessBodyMeetsTheWatchdo
             EXPECT_EQ(server.ReceivedBodies().size(), before) << c.name;  // no echo
             clocks.Advance(c.advance);
         }
-        ASSERT_TRUE(PumpUntil(client, [&] { return !client.connected(); })) << c.name;
+        ASSERT_TRUE(PumpUntil(client, [&] { return !events.seen.empty(); })) << c.name;
+        EXPECT_FALSE(client.connected()) << c.name;
         EXPECT_EQ(events.types(), std::vector<GameEventType>{GameEventType::SOCKET_DISCONNECTED}) << c.name;
         EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "out of bounds"), c.advance == 0) << c.name;
     }

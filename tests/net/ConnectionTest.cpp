@@ -117,6 +117,18 @@ TEST(ConnectionTest, AHostileLengthEndsTheConnectionWithAWarning) {
     }
 }
 
+TEST(ConnectionTest, AFailedWriteEndsTheConnectionWhileItsReadThreadStillWaits) {
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    Socket peer(ends[1]);
+    Connection connection(Socket(ends[0]), kDefaultScrambleKey, 1024, [](Connection&, std::span<std::uint8_t>) {});
+    ASSERT_TRUE(connection.Send(BodyOf("heard")));
+    shutdown(peer.descriptor(), SHUT_RD);  // the peer reads no more; our reading goes on
+    EXPECT_FALSE(connection.Send(BodyOf("refused")));
+    EXPECT_FALSE(connection.open());
+    EXPECT_FALSE(connection.WriteBytes(BodyOf("nor a second frame after it")));
+}
+
 TEST(SocketTest, ARefusedConnectThrowsWithTheReason) {
     int port = 0;
     {
