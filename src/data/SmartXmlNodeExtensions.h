@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/EnumParse.h"
+#include "data/TXMLElement.h"
+#include "data/Vectors.h"
+
+// Typed reads of a record element's children and attributes. They read
+// through the element's own lookups, so a record node answers from its index
+// and a nested element by its linear search.
+//
+// A child getter treats a missing child and an empty text alike as absent
+// and answers `fallback`; an attribute getter treats only a missing
+// attribute as absent. A present text that does not parse raises
+// DataFormatError naming the key and the text, except for enumerations,
+// which fall back without a word.
+namespace SmartXmlNodeExtensions {
+
+std::int32_t GetChildInt(const TXMLElement& element, std::string_view key, std::int32_t fallback);
+std::int64_t GetChildLong(const TXMLElement& element, std::string_view key, std::int64_t fallback);
+float GetChildFloat(const TXMLElement& element, std::string_view key, float fallback);
+bool GetChildBoolean(const TXMLElement& element, std::string_view key, bool fallback);
+// The text split at every comma; the first two, three or four items are x,
+// y, z and w, further items are ignored and too few raise.
+Vector2 GetChildVector2(const TXMLElement& element, std::string_view key, Vector2 fallback);
+Vector3 GetChildVector3(const TXMLElement& element, std::string_view key, Vector3 fallback);
+Vector4 GetChildVector4(const TXMLElement& element, std::string_view key, Vector4 fallback);
+
+std::int32_t GetAttributeInt(const TXMLElement& element, std::string_view key, std::int32_t fallback);
+float GetAttributeFloat(const TXMLElement& element, std::string_view key, float fallback);
+double GetAttributeDouble(const TXMLElement& element, std::string_view key, double fallback);
+bool GetAttributeBoolean(const TXMLElement& element, std::string_view key, bool fallback);
+
+template <class E>
+E GetChildEnum(const TXMLElement& element, std::string_view key, E fallback) {
+    const std::optional<std::string> text = element.GetChildText(key);
+    return text ? ParseEnum<E>(std::string_view(*text), fallback) : fallback;
+}
+
+// The languages whose record texts are read beside the plain ones.
+inline constexpr std::string_view Languages[] = {"Korean"};
+
+// The text of the child key + "_" + language when it is there and not empty,
+// else of the child key when it is there and not empty, else `fallback`.
+// Without a language, the interface language.
+std::optional<std::string> GetChildLocalizedText(const TXMLElement& element, std::string_view key,
+                                                 std::optional<std::string> fallback = std::nullopt,
+                                                 std::optional<std::string_view> language = std::nullopt);
+
+// Under "" the plain text of the child key ("" without one), and under each
+// of Languages the text of the child key + "_" + language where there is one.
+std::map<std::string, std::string> GetAllChildLocalizedTexts(const TXMLElement& element, std::string_view key);
+
+}  // namespace SmartXmlNodeExtensions

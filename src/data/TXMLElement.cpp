@@ -1,0 +1,58 @@
+#include "data/TXMLElement.h"
+
+#include "data/CaseInsensitive.h"
+
+TXMLElement::TXMLElement(std::string name, std::string text, std::vector<TXMLAttribute> attributes)
+    : name(std::move(name)), text(std::move(text)), attributes(std::move(attributes)) {}
+
+void TXMLElement::AddChildren(std::shared_ptr<TXMLElement> child) { children_.push_back(std::move(child)); }
+
+std::optional<std::string> TXMLElement::GetChildText(std::string_view key, std::optional<std::string> fallback) const {
+    const ElementPtr child = GetChild(key);
+    return child ? std::optional(ExpandLineBreaks(child->text)) : fallback;
+}
+
+ElementList TXMLElement::GetChildren() const { return children_; }
+
+ElementList TXMLElement::GetChildren(std::string_view key) const {
+    ElementList found;
+    for (const ElementPtr& child : children_) {
+        if (CaseInsensitive::Equals(child->name, key)) found.push_back(child);
+    }
+    return found;
+}
+
+ElementPtr TXMLElement::GetChild(std::string_view key) const {
+    for (const ElementPtr& child : children_) {
+        if (CaseInsensitive::Equals(child->name, key)) return child;
+    }
+    return nullptr;
+}
+
+bool TXMLElement::HasChild(std::string_view key) const { return GetChild(key) != nullptr; }
+
+std::optional<std::string> TXMLElement::GetAttributeText(std::string_view key,
+                                                         std::optional<std::string> fallback) const {
+    for (const TXMLAttribute& attribute : attributes) {
+        if (CaseInsensitive::Equals(attribute.name, key)) return ExpandLineBreaks(attribute.text);
+    }
+    return fallback;
+}
+
+// Through the virtual lookup, so that a record node, whose own attributes
+// live in its index, answers too.
+bool TXMLElement::HasAttribute(std::string_view key) const { return GetAttributeText(key).has_value(); }
+
+std::string ExpandLineBreaks(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            result.push_back('\n');
+            ++i;
+        } else {
+            result.push_back(text[i]);
+        }
+    }
+    return result;
+}

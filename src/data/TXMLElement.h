@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TXMLAttribute {
+    std::string name;
+    std::string text;
+};
+
+class TXMLElement;
+// Elements are shared: a levelled value keeps the elements of its field
+// after the record that held them is gone, until it has read them.
+using ElementPtr = std::shared_ptr<const TXMLElement>;
+using ElementList = std::vector<ElementPtr>;
+
+// One element of a definition record: name, text, attributes and children,
+// all as written in the file. Lookups by name ignore letter case and take the
+// first match; they never look below the direct children.
+class TXMLElement {
+public:
+    TXMLElement() = default;
+    TXMLElement(std::string name, std::string text, std::vector<TXMLAttribute> attributes);
+    virtual ~TXMLElement() = default;
+    TXMLElement(const TXMLElement&) = delete;
+    TXMLElement& operator=(const TXMLElement&) = delete;
+
+    // The name as written; empty on a record node.
+    std::string name;
+    // The last text or CDATA piece directly inside the element, "" for none;
+    // the two characters backslash and n stay as they are here.
+    std::string text;
+    // In document order; empty when the element has none.
+    std::vector<TXMLAttribute> attributes;
+
+    void AddChildren(std::shared_ptr<TXMLElement> child);
+
+    // The text of the first child of that name, with every backslash-n made a
+    // line break; `fallback` when there is none. A child with empty text gives "".
+    virtual std::optional<std::string> GetChildText(std::string_view key,
+                                                    std::optional<std::string> fallback = std::nullopt) const;
+    virtual ElementList GetChildren() const;
+    virtual ElementList GetChildren(std::string_view key) const;
+    virtual ElementPtr GetChild(std::string_view key) const;
+    bool HasChild(std::string_view key) const;
+    // The value of the first attribute of that name with backslash-n made a
+    // line break; `fallback` when there is none. An empty value gives "".
+    virtual std::optional<std::string> GetAttributeText(std::string_view key,
+                                                        std::optional<std::string> fallback = std::nullopt) const;
+    bool HasAttribute(std::string_view key) const;
+
+private:
+    ElementList children_;
+};
+
+// The lookups' escape: every backslash followed by n becomes a line feed.
+std::string ExpandLineBreaks(std::string_view text);
