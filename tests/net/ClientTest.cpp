@@ -102,6 +102,8 @@ TEST_F(ClientTest, KeepAlivesAreEchoedOnTheReadThreadAndSteerTheServerClock) {
     EXPECT_DOUBLE_EQ(client.serverTime(), start + 7.5);  // 6 s off: jumps
     clocks.Advance(2.0);
     EXPECT_DOUBLE_EQ(client.serverTime(), start + 9.5);
+    const std::chrono::duration<double> sinceEpoch = client.serverDateTime().time_since_epoch();
+    EXPECT_NEAR(sinceEpoch.count(), start + 9.5, 1e-6);
 
     client.Pump();
     EXPECT_TRUE(events.seen.empty());  // keep-alives raise no event
@@ -288,9 +290,10 @@ TEST_F(ClientTest, HostileLengthsEndTheConnectionAndAnEndlessBodyMeetsTheWatchdo
     };
     const Case cases[] = {
         {"negative", {0xFF, 0xFF, 0xFF, 0xF0}, 0.0},
-        {"above the cap", {0x01, 0x00, 0x00, 0x01}, 0.0},
+        {"above the cap", {0x00, 0x00, 0x10, 0x01}, 0.0},
         {"a body that never completes", {0x00, 0x00, 0x10, 0x00, 1, 2, 3}, Client::kKeepAliveLimit + 1},
     };
+    client.SetSettings({.maxFrameLength = 4096});
     for (const Case& c : cases) {
         events.seen.clear();
         engine::LogCapture log;
