@@ -97,6 +97,9 @@ TEST(DecodeErrors, ReaderToleratesOtherNumericWidths) {
     EXPECT_EQ(DecodeHex<TItem>("11 FE FF FF FF FF FF FF FF").dataID, -2);
     EXPECT_EQ(DecodeHex<TItem>("0D FF FF FF FF").id, -1);
     EXPECT_EQ(DecodeHex<TItem>("65 FF FF FF FF").untilAt, 4294967295u);
+    EXPECT_EQ(DecodeHex<CardShotSkill>("1D FF FF FF FF").targetUnitID, 4294967295u);
+    EXPECT_EQ(DecodeHex<CardShotSkill>("19 FF FF FF FF FF FF FF FF").targetUnitID, UINT64_MAX);
+    EXPECT_EQ(DecodeError<TItem>("61 00 00 00 00 01 00 00 00"), WireErrorKind::Malformed);
     EXPECT_TRUE(DecodeHex<TItem>("4D 01 00 00 00").locked);
     EXPECT_EQ(DecodeHex<TRoom>("51 00 00 00 00 00 00 00 40").timer, 2.0f);
     EXPECT_EQ(DecodeHex<TRoom>("5D 00 00 80 3F").timerUntilAt, 1.0);

@@ -52,21 +52,19 @@ uint64_t ProtoReader::ReadFixed(size_t size) {
     return value;
 }
 
-uint64_t ProtoReader::ReadIntegerBits(bool isSigned32, bool isUnsigned32) {
+uint64_t ProtoReader::ReadFixedInteger(IntegerKind kind) {
+    const bool unsignedField = kind == UInt32 || kind == UInt64;
     switch (wireType_) {
-    case WireType::Varint:
-        return ReadVarint();
     case WireType::Fixed32: {
         auto bits = static_cast<uint32_t>(ReadFixed(4));
-        // A 4-byte value widens as the 32-bit type it holds.
-        return isUnsigned32 ? bits : static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(bits)));
+        return unsignedField ? bits : static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(bits)));
     }
     case WireType::Fixed64: {
         uint64_t bits = ReadFixed(8);
         auto asSigned = static_cast<int64_t>(bits);
-        if ((isSigned32 && (asSigned < std::numeric_limits<int32_t>::min() ||
-                            asSigned > std::numeric_limits<int32_t>::max())) ||
-            (isUnsigned32 && bits > std::numeric_limits<uint32_t>::max())) {
+        if ((kind == Int32 && (asSigned < std::numeric_limits<int32_t>::min() ||
+                               asSigned > std::numeric_limits<int32_t>::max())) ||
+            (kind == UInt32 && bits > std::numeric_limits<uint32_t>::max())) {
             throw WireError(WireErrorKind::Malformed,
                             "8-byte value does not fit the 32-bit field " + std::to_string(fieldNumber_));
         }
@@ -77,9 +75,8 @@ uint64_t ProtoReader::ReadIntegerBits(bool isSigned32, bool isUnsigned32) {
     }
 }
 
-
 bool ProtoReader::ReadBool() {
-    uint64_t value = ReadIntegerBits(false, false);
+    uint64_t value = wireType_ == WireType::Varint ? ReadVarint() : ReadFixedInteger(UInt64);
     if (value > 1) {
         throw WireError(WireErrorKind::Malformed,
                         "bool field " + std::to_string(fieldNumber_) + " holds " + std::to_string(value));

@@ -44,15 +44,15 @@ public:
     // Integers and bools accept a varint or a fixed 4- or 8-byte value;
     // floating point accepts either fixed width.
     int32_t ReadInt32() {
-        return static_cast<int32_t>(wireType_ == WireType::Varint ? ReadVarint() : ReadIntegerBits(true, false));
+        return static_cast<int32_t>(wireType_ == WireType::Varint ? ReadVarint() : ReadFixedInteger(Int32));
     }
     int64_t ReadInt64() {
-        return static_cast<int64_t>(wireType_ == WireType::Varint ? ReadVarint() : ReadIntegerBits(false, false));
+        return static_cast<int64_t>(wireType_ == WireType::Varint ? ReadVarint() : ReadFixedInteger(Int64));
     }
     uint32_t ReadUInt32() {
-        return static_cast<uint32_t>(wireType_ == WireType::Varint ? ReadVarint() : ReadIntegerBits(false, true));
+        return static_cast<uint32_t>(wireType_ == WireType::Varint ? ReadVarint() : ReadFixedInteger(UInt32));
     }
-    uint64_t ReadUInt64() { return wireType_ == WireType::Varint ? ReadVarint() : ReadIntegerBits(false, false); }
+    uint64_t ReadUInt64() { return wireType_ == WireType::Varint ? ReadVarint() : ReadFixedInteger(UInt64); }
     bool ReadBool();
     float ReadFloat() {
         if (wireType_ == WireType::Fixed32 && end_ - position_ >= 4) {
@@ -124,8 +124,10 @@ private:
     [[noreturn]] static void ThrowTooDeep();
     [[noreturn]] static void ThrowNotReadToEnd();
     uint64_t ReadFixed(size_t size);
-    // The integer value of the current field, whatever its numeric wire type.
-    uint64_t ReadIntegerBits(bool isSigned32, bool isUnsigned32);
+    enum IntegerKind { Int32, UInt32, Int64, UInt64 };
+    // An integer field that arrived as a 4- or 8-byte value: a 4-byte value
+    // widens as the 32-bit type it holds, an 8-byte one must fit the field.
+    uint64_t ReadFixedInteger(IntegerKind kind);
     size_t ReadLength() {
         if (wireType_ != WireType::LengthDelimited) {
             ThrowWrongWireType("a length-delimited value");
