@@ -82,7 +82,18 @@ INSTANTIATE_TEST_SUITE_P(Envelope, WireCaseTest, testing::Values(
     WireCase{"Packet", "10 AA 02 D2 12 00", "type: 298 [wire_reference.leave_room] { }"},
     WireCase{"Packet", "08 05 10 84 01 A2 08 02 08 07", "id: 5 type: 132 [wire_reference.join_room] { id: 7 }"},
     WireCase{"Packet", "10 67", "type: 103"},
-    WireCase{"Packet", "10 98 02 C2 11 02 08 01", "type: 280 280 { 1: 1 }"}));
+    WireCase{"Packet", "10 98 02 C2 11 02 08 01", "type: 280 280 { 1: 1 }"},
+    WireCase{"Packet", "10 83 02 9A 10 02 08 01", "type: 259 [wire_reference.join_clan_result] { status: 1 }"},
+    WireCase{"Packet", "10 E9 07 CA 3E 02 0A 00", "type: 1001 [wire_reference.join_use_map_room] { snsID: \"\" }"}));
+
+INSTANTIATE_TEST_SUITE_P(KeepAliveAndSystem, WireCaseTest, testing::Values(
+    WireCase{"Ping", "", ""},
+    WireCase{"Ping", "09 00 00 00 00 00 00 F8 3F 10 03", "time: 1.5 latency: 3"},
+    WireCase{"Ping", "09 00 00 00 00 00 00 00 80", "time: -0"},
+    WireCase{"Ping", "10 FF FF FF FF 0F 18 07", "latency: 4294967295 3: 7"},
+    WireCase{"TArgument", "08 03", "type: 3"},
+    WireCase{"TScript", "12 00", "data: \"\""},
+    WireCase{"UnitComponentMessage", "2A 00 08 01 2A 02 08 02", "unitID: 1 args { } args { type: 2 }", "08 01 2A 00 2A 02 08 02"}));
 
 INSTANTIATE_TEST_SUITE_P(CommonRecords, WireCaseTest, testing::Values(
     WireCase{"TItem", "48 01", "locked: true"},
@@ -95,6 +106,17 @@ INSTANTIATE_TEST_SUITE_P(CommonRecords, WireCaseTest, testing::Values(
     WireCase{"TRoom", "68 01 6A 01 02 68 03", "teamScoers: 1 teamScoers: 2 teamScoers: 3", "68 01 68 02 68 03"},
     WireCase{"TRoom", "68 00", "teamScoers: 0"},
     WireCase{"TPlayer", "12 02 20 01 12 02 18 07", "public { level: 7 dead: true }", "12 04 18 07 20 01"}));
+
+INSTANTIATE_TEST_SUITE_P(PlayerSubRecords, WireCaseTest, testing::Values(
+    WireCase{"TPlayerDeck", "5A 00 5A 00", "items { } items { }"},
+    WireCase{"TPlayerDeck", "0A 00 0A 00", "1: \"\" 1: \"\""},
+    WireCase{"TUnitClothes", "0A 00", "hat { }"},
+    WireCase{"TPlayerPublic", "78 01", "isBot: true"},
+    WireCase{"TPlayerPublic", "10 80 80 80 80 08", "nameColor: 2147483648"},
+    WireCase{"TPlayerPublic", "48 01", "9: 1"},
+    WireCase{"TPlayerGame", "92 01 00", "upgradeDeck { }"},
+    WireCase{"TPlayerGame", "DA 01 00 DA 01 00", "stats { } stats { }"},
+    WireCase{"TPlayerGame", "C0 01 01", "canControl: true"}));
 
 INSTANTIATE_TEST_SUITE_P(SignInAndSystem, WireCaseTest, testing::Values(
     WireCase{"Login", "58 00", "useMapSlot: 0"},
@@ -115,7 +137,19 @@ INSTANTIATE_TEST_SUITE_P(RoomsAndCards, WireCaseTest, testing::Values(
     WireCase{"FireRoomEvent", "1A 01 61 1A 01 62", "args: \"a\" args: \"b\""},
     WireCase{"TBuilding", "40 FF FF FF FF FF FF FF FF FF 01", "param1: -1"},
     WireCase{"JoinRoom.Result", "1A 04 42 02 08 01 1A 04 42 02 08 02",
-             "room { players { id: 1 } players { id: 2 } }", "1A 08 42 02 08 01 42 02 08 02"}));
+             "room { players { id: 1 } players { id: 2 } }", "1A 08 42 02 08 01 42 02 08 02"},
+    WireCase{"RoomPlayerDeckUpdated", "08 02 10 05 20 07", "sourceIndex: 2 targetIndex: 5 playerID: 7"},
+    WireCase{"SetSingleDeck", "0A 00 0A 00 0A 00", "items { } items { } items { }"},
+    WireCase{"StartMatching", "08 01 25 00 00 00 40", "mode: 1 speedRatio: 2"},
+    WireCase{"TRoomConfig", "10 01 58 04", "teamMode: true maxPlayers: 4"},
+    WireCase{"ShowSelectBoss", "08 AC 02", "unitID: 300"},
+    WireCase{"PlayerLeft", "08 FF FF FF FF FF FF FF FF FF 01", "playerID: -1"}));
+
+INSTANTIATE_TEST_SUITE_P(Account, WireCaseTest, testing::Values(
+    WireCase{"SetName", "0A 03 61 62 63", "name: \"abc\""},
+    WireCase{"ShowEventAttendance", "08 05", "dayContinued: 5"},
+    WireCase{"TEventRecommend", "08 01 10 03", "done: true count: 3"},
+    WireCase{"RecommendName", "08 01", "1: 1"}));
 
 INSTANTIATE_TEST_SUITE_P(BattleUnits, WireCaseTest, testing::Values(
     WireCase{"UnitMove", "08 09 1D 00 00 C0 3F 50 01", "unitID: 9 posX: 1.5 fixPosition: true"},
@@ -124,11 +158,67 @@ INSTANTIATE_TEST_SUITE_P(BattleUnits, WireCaseTest, testing::Values(
     WireCase{"JoinChannel", "10 00", "fieldDataID: 0"},
     WireCase{"TField", "98 01 04", "channelID: 4"},
     WireCase{"TField", "28 07", "5: 7"},
-    WireCase{"FieldUpdated", "", ""}));
+    WireCase{"FieldUpdated", "", ""},
+    WireCase{"UnitLeft", "08 05 10 01", "unitID: 5 dead: true"},
+    WireCase{"WelcomeField", "2A 00", "mapData: \"\""},
+    WireCase{"UnitAttacked", "20 05 50 01", "param1: 1 4: 5", "50 01 20 05"},
+    WireCase{"TUnitBuffs", "0A 00", "buffs { }"},
+    WireCase{"TSkill", "18 00", "initLevel: 0"},
+    WireCase{"SetQuickSlot", "12 00", "quickSlot { }"},
+    WireCase{"RoomPlayerCardPointUpdated", "20 2A", "playerID: 42"},
+    WireCase{"PlayerGotCardSPMP", "08 02 18 05", "deckID: 2 sp: 5"}));
+
+INSTANTIATE_TEST_SUITE_P(ClansAndChats, WireCaseTest, testing::Values(
+    WireCase{"TClan", "B8 01 00", "minLevel: 0"},
+    WireCase{"TClan", "28 FF FF FF FF FF FF FF FF FF 01", "ranking: -1"},
+    WireCase{"TClanStub", "68 00", "minLevel: 0"},
+    WireCase{"GetClan.Result", "38 01", "hasJoinRequest: true"},
+    WireCase{"JoinClan", "08 AC 02", "id: 300"},
+    WireCase{"EditClan", "08 01 30 05", "minLevel: 5 1: 1", "30 05 08 01"},
+    WireCase{"SetClanRole", "08 09 10 E8 07", "playerID: 9 role: 1000"},
+    WireCase{"SearchClans", "38 03 42 02 65 6E", "minJoinLevel: 3 language: \"en\""},
+    WireCase{"TPlayerClan", "08 FF FF FF FF FF FF FF FF FF 01", "role: -1"},
+    WireCase{"TChat", "08 00 10 00 18 00 22 00 28 00", "id: 0 type: 0 lastMessageID: 0 lastMessage: \"\" updatedAt: 0"},
+    WireCase{"TChatMessage", "08 00 10 00 22 00 28 00", "id: 0 senderID: 0 text: \"\" createdAt: 0"},
+    WireCase{"WriteChat.Result", "08 00 10 00 18 00 22 00", "status: 0 targetID: 0 targetStatus: 0 message: \"\""},
+    WireCase{"LeaveChat", "10 01", "leaveEdgeServerChat: true"},
+    WireCase{"ListChat.Result", "08 00 12 00 12 00", "status: 0 chats { } chats { }"},
+    WireCase{"Say", "22 04 2F 65 20 33", "text: \"/e 3\""}));
+
+INSTANTIATE_TEST_SUITE_P(FriendsAndParties, WireCaseTest, testing::Values(
+    WireCase{"AddFriend", "10 05", "playerID: 5"},
+    WireCase{"GetFriends.Result", "1A 00 22 00 1A 02 08 01", "friends { } friends { id: 1 } followers { }", "1A 00 1A 02 08 01 22 00"},
+    WireCase{"RemoveFriend", "08 05", "playerID: 5"},
+    WireCase{"CreateParty", "08 01 12 00", "edit: true party { }"},
+    WireCase{"TParty", "18 01", "minLevel: 1"}));
+
+INSTANTIATE_TEST_SUITE_P(ItemsMailAndRankings, WireCaseTest, testing::Values(
+    WireCase{"BuyCashItem", "08 CC 3A", "itemID: 7500"},
+    WireCase{"DropItemAdded", "10 01", "erupt: true"},
+    WireCase{"DropBagItem.Result", "12 01 61", "2: \"a\""},
+    WireCase{"UseCashItem", "08 07 10 01", "itemID: 7 param1: 1"},
+    WireCase{"TItemOption", "15 00 00 C0 3F", "value: 1.5"},
+    WireCase{"ReadMail", "08 FF FF FF FF FF FF FF FF FF 01", "mailID: -1"},
+    WireCase{"GetNotices", "08 01", "inEvent: true"},
+    WireCase{"ShowRankTierChanged", "08 A0 9C 01 10 64 18 A1 9C 01", "oldTierID: 20000 rankEXP: 100 newTierID: 20001"},
+    WireCase{"AchievementUpdated", "0A 00", "achievement { }"},
+    WireCase{"TAchievement", "10 FF FF FF FF FF FF FF FF FF 01", "state: -1"}));
+
+INSTANTIATE_TEST_SUITE_P(TradesAndMapRooms, WireCaseTest, testing::Values(
+    WireCase{"TExchangeItem", "38 80 BC C1 96 0B", "untilAt: 3000000000"},
+    WireCase{"TradeCommand", "12 00 12 01 78", "args: \"\" args: \"x\""},
+    WireCase{"SearchExchangeItems", "08 05 08 AC 02", "itemDataID: 5 itemDataID: 300"},
+    WireCase{"SearchExchangeItems", "0A 03 05 AC 02", "itemDataID: 5 itemDataID: 300", "08 05 08 AC 02"},
+    WireCase{"TTrade", "50 01 58 01", "senderDone: true receiverDone: true"},
+    WireCase{"TradeRefresh", "12 04 42 02 10 01 12 04 42 02 10 02",
+             "trade { senderItems { dataID: 1 } senderItems { dataID: 2 } }", "12 08 42 02 10 01 42 02 10 02"},
+    WireCase{"MoveSlotUseMapRoom", "08 02", "slot: 2"},
+    WireCase{"JoinUseMapRoom.Result", "20 2A", "myPlayerID: 42"},
+    WireCase{"UseMapRoomUpdated", "0A 00", "room { }"}));
 
 TEST(WireCaseTest, InputEndingInsideAFieldIsRefused) {
   for (const auto& [type, bytes] : std::map<std::string, std::string>{
-           {"UnitMove", "29 00 00"}, {"TItem", "52 05 10 05"}, {"Login", "0A 03 61"}, {"Packet", "10"}}) {
+           {"Ping", "09 00 00"}, {"TItem", "52 05 10 05"}, {"Login", "0A 03 61"}, {"Packet", "10"}}) {
     std::unique_ptr<Message> message = NewMessage(type);
     ASSERT_NE(message, nullptr) << type;
     EXPECT_FALSE(message->ParseFromString(FromHex(bytes))) << type << ": " << bytes;

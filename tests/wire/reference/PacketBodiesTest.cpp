@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -53,6 +54,42 @@ TEST(PacketBodiesTest, NoClassServesTwoMessageIds) {
   for (const FieldDescriptor* body : PacketBodies()) {
     const auto [it, inserted] = idOfClass.emplace(body->message_type()->full_name(), body->number());
     EXPECT_TRUE(inserted) << it->first << " under " << it->second << " and " << body->number();
+  }
+}
+
+TEST(PacketBodiesTest, EveryIdWithAClassCarriesABody) {
+  std::set<int> idsWithBody;
+  for (const FieldDescriptor* body : PacketBodies()) {
+    idsWithBody.insert(body->number());
+  }
+  EXPECT_EQ(idsWithBody.size(), 267u);
+  const EnumDescriptor& type = PacketType();
+  for (int i = 0; i < type.value_count(); ++i) {
+    const EnumValueDescriptor& member = *type.value(i);
+    EXPECT_EQ(idsWithBody.contains(member.number()), !kIdsWithoutClass.contains(member.number())) << member.name();
+  }
+}
+
+// Apart from the envelope and LString, only records travel without an id of
+// their own, and of the records only TPlayerGameStat has one.
+TEST(PacketBodiesTest, ClassesWithoutAnIdAreTheEnvelopeLStringAndTheRecords) {
+  std::set<std::string> classesWithId;
+  for (const FieldDescriptor* body : PacketBodies()) {
+    classesWithId.insert(WithoutPackage(body->message_type()->full_name()));
+  }
+  std::set<std::string> withoutId;
+  for (const std::string& name : wire_reference_test::ReferenceTypeNames()) {
+    if (wire_reference_test::FindReferenceMessage(name) != nullptr && !classesWithId.contains(name)) {
+      withoutId.insert(name);
+    }
+  }
+  EXPECT_EQ(withoutId.size(), 50u);
+  EXPECT_TRUE(withoutId.contains("Packet"));
+  EXPECT_TRUE(withoutId.contains("LString"));
+  EXPECT_FALSE(withoutId.contains("TPlayerGameStat"));
+  for (const std::string& name : withoutId) {
+    const bool isRecord = name.size() > 1 && name[0] == 'T' && std::isupper(static_cast<unsigned char>(name[1]));
+    EXPECT_TRUE(isRecord || name == "Packet" || name == "LString") << name;
   }
 }
 

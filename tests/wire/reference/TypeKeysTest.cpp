@@ -35,11 +35,17 @@ TEST(TypeKeysTest, FollowCaseInsensitiveNameOrderWithNestedTypesAfterTheirOuterT
   }
 }
 
-TEST(TypeKeysTest, ReferenceSchemaDefinesOnlyKeyedTypes) {
+TEST(TypeKeysTest, ReferenceSchemaDefinesExactlyTheKeyedTypes) {
   const std::vector<std::string> keyed = KeyedTypeNames();
+  const std::vector<std::string> defined = ReferenceTypeNames();
   const std::set<std::string> keyedSet(keyed.begin(), keyed.end());
-  for (const std::string& name : ReferenceTypeNames()) {
-    EXPECT_TRUE(keyedSet.contains(name)) << name;
+  const std::set<std::string> definedSet(defined.begin(), defined.end());
+  EXPECT_EQ(defined.size(), definedSet.size());
+  for (const std::string& name : defined) {
+    EXPECT_TRUE(keyedSet.contains(name)) << name << " is defined but has no key";
+  }
+  for (const std::string& name : keyed) {
+    EXPECT_TRUE(definedSet.contains(name)) << name << " has a key but is not defined";
   }
 }
 

@@ -1,0 +1,67 @@
+#include "app/core/UtilityDigest.h"
+
+#include <openssl/evp.h>
+
+#include <fstream>
+#include <memory>
+
+#include "engine/Log.h"
+
+namespace Utility {
+
+namespace {
+
+using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+DigestContext NewMD5() {
+    DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (context && EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) context.reset();
+    return context;
+}
+
+std::optional<std::string> Finish(EVP_MD_CTX* context) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context, digest, &length) != 1) return std::nullopt;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kDigits[digest[i] >> 4];
+        hex += kDigits[digest[i] & 0xF];
+    }
+    return hex;
+}
+
+}  // namespace
+
+std::string MD5(std::span<const std::uint8_t> bytes) {
+    return MD5(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::string MD5(std::string_view bytes) {
+    const DigestContext context = NewMD5();
+    // Only a broken crypto library fails here; an empty text tells the caller
+    // that no digest can match.
+    if (!context || EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1) return {};
+    return Finish(context.get()).value_or("");
+}
+
+std::optional<std::string> MD5FromFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    const DigestContext context = NewMD5();
+    if (!file || !context) {
+        engine::Log::Error("Utility::MD5FromFile() cannot read " + path.string());
+        return std::nullopt;
+    }
+    char buffer[64 * 1024];
+    while (file) {
+        file.read(buffer, sizeof buffer);
+        if (file.bad() || EVP_DigestUpdate(context.get(), buffer, static_cast<std::size_t>(file.gcount())) != 1) {
+            engine::Log::Error("Utility::MD5FromFile() failed reading " + path.string());
+            return std::nullopt;
+        }
+    }
+    return Finish(context.get());
+}
+
+}  // namespace Utility

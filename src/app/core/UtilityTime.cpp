@@ -1,0 +1,36 @@
+#include "app/core/UtilityTime.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Time.h"
+
+namespace Utility {
+
+namespace {
+
+// 0001-01-01T00:00:00 and 9999-12-31T23:59:59 in Unix seconds.
+constexpr double kEarliestSeconds = -62135596800.0;
+constexpr double kLatestSeconds = 253402300799.0;
+
+}  // namespace
+
+double ToSeconds(UtcTime t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+UtcTime FromSeconds(double seconds) {
+    if (std::isnan(seconds)) return UtcTime{};
+    const double clamped = std::clamp(seconds, kEarliestSeconds, kLatestSeconds);
+    return UtcTime(std::chrono::round<std::chrono::microseconds>(std::chrono::duration<double>(clamped)));
+}
+
+UtcTime FromMilliseconds(std::int64_t milliseconds) {
+    return FromSeconds(static_cast<double>(milliseconds) / 1000.0);
+}
+
+double GetTime() { return engine::Time::WallClock(); }
+
+UtcTime Now() { return FromSeconds(GetTime()); }
+
+}  // namespace Utility

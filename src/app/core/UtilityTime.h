@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+// Wall-clock moments, the clock compared with the servers'. A moment is a
+// UTC time point; Unix time is a double of seconds since 1970-01-01 UTC,
+// fractions included.
+namespace Utility {
+
+using UtcTime = std::chrono::sys_time<std::chrono::microseconds>;
+
+double ToSeconds(UtcTime t);
+// Seconds outside years 1 to 9999 are clamped to that range, and a value that
+// is not a number gives the epoch, so a bad time stamp from a peer never
+// overflows the clock type.
+UtcTime FromSeconds(double seconds);
+UtcTime FromMilliseconds(std::int64_t milliseconds);
+
+// The current Unix time of the device.
+double GetTime();
+UtcTime Now();
+
+}  // namespace Utility
