@@ -13,7 +13,7 @@
 #include "data/DataFormatError.h"
 #include "data/SmartXmlNodeExtensions.h"
 #include "data/TXMLElement.h"
-#include "data/Vectors.h"
+#include "engine/Math.h"
 #include "engine/Log.h"
 
 // The child name a record field is written under: "id" is "ID", any other
@@ -88,13 +88,11 @@ Value Read(const TXMLElement& element, const std::string& key, const Value& curr
         const std::optional<DateTime> parsed = InvariantParse::Date(text);
         if (!parsed) throw DataFormatError("bad date \"" + text + "\" in " + key);
         return parsed;
-    } else if constexpr (std::same_as<Value, Vector2>) {
+    } else if constexpr (std::same_as<Value, engine::Vec2>) {
         return GetChildVector2(element, key, current);
-    } else if constexpr (std::same_as<Value, Vector3>) {
-        return GetChildVector3(element, key, current);
     } else {
-        static_assert(std::same_as<Value, Vector4>, "the binder cannot read fields of this type");
-        return GetChildVector4(element, key, current);
+        static_assert(std::same_as<Value, engine::Vec3>, "the binder cannot read fields of this type");
+        return GetChildVector3(element, key, current);
     }
 }
 
