@@ -153,8 +153,8 @@ typename FieldBinder<Record>::Field BindField(std::string_view fieldName, Value 
             value = FieldBinding::Read(element, key, value);
         }
     };
-    field.clear = [member](Record& record) {
-        if constexpr (FieldBinding::IsConditionValue<Value>::value) record.*member = Value();
-    };
+    if constexpr (FieldBinding::IsConditionValue<Value>::value) {
+        field.clear = [member](Record& record) { record.*member = Value(); };
+    }
     return field;
 }
