@@ -24,7 +24,9 @@ const std::filesystem::path& Resources::Root() { return RootPath(); }
 std::optional<std::filesystem::path> Resources::Find(std::string_view name) {
     if (name.empty()) return std::nullopt;
     const std::filesystem::path wanted = RootPath() / std::filesystem::path(name);
-    // A name never climbs out of the resource folder.
+    // A name never climbs out of the resource folder, nor replaces it by
+    // starting from the root of the file system.
+    if (std::filesystem::path(name).has_root_path()) return std::nullopt;
     for (const auto& part : std::filesystem::path(name)) {
         if (part == "..") return std::nullopt;
     }
