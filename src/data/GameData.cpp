@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "app/core/UtilityNumber.h"
 #include "app/core/UtilityResources.h"
 #include "data/DataFormatError.h"
 #include "data/InvariantParse.h"
@@ -68,7 +69,7 @@ bool GameData::Load() {
             std::vector<std::int32_t>& values = read._intArrayMap[RequiredKey(array.node())];
             values.clear();
             for (const pugi::xml_node& value : array.node().children("Int")) {
-                values.push_back(Number<std::int32_t>(value, InvariantParse::Int32));
+                values.push_back(Number<std::int32_t>(value, Utility::ParseInt32));
             }
         }
         for (const pugi::xpath_node& dict : document.select_nodes("//Dict")) {
@@ -82,7 +83,7 @@ bool GameData::Load() {
         // does not hide the values.
         for (const pugi::xml_node& value : document.document_element().children("Int")) {
             const std::string key = value.attribute("Key").value();
-            if (!key.empty()) read._intMap[key] = Number<std::int64_t>(value, InvariantParse::Int64);
+            if (!key.empty()) read._intMap[key] = Number<std::int64_t>(value, Utility::ParseInt64);
         }
     } catch (const DataFormatError& error) {
         engine::Log::Error("GameData: " + std::string(kFileName) + ": " + error.what() + "; the defaults stay");

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "app/core/UtilityColor.h"
 #include "app/core/UtilityResources.h"
 #include "data/InterfaceLanguage.h"
 #include "data/TXMLElement.h"
@@ -98,4 +99,12 @@ std::vector<std::string> Localizer::GetRawList(std::string_view key) const {
     std::vector<std::string> items;
     for (int n = 1; const std::string* text = Find(ItemKey(key, n)); ++n) items.push_back(*text);
     return items;
+}
+
+std::vector<Color32> Localizer::GetColorList(std::string_view key) const {
+    std::vector<Color32> colours;
+    for (const std::string& item : GetList(key)) {
+        if (const std::optional<Color> colour = Utility::HexToColor(item)) colours.push_back(ToByteColor(*colour));
+    }
+    return colours;
 }

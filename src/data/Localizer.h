@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/core/Color.h"
+
 // The table of the texts the client shows, read from "Strings.xml". A key K
 // may carry a variant per interface language under K + "_" + language
 // ("Title_Korean"); numbered lists are the keys K_1, K_2, ... up to the
@@ -33,6 +35,9 @@ public:
     std::vector<std::string> GetList(std::string_view key) const;
     // The plain texts of K_1, K_2, ... without language variants.
     std::vector<std::string> GetRawList(std::string_view key) const;
+    // The items of GetList read as colours written AARRGGBB; an item that is
+    // not such a colour is logged and left out.
+    std::vector<Color32> GetColorList(std::string_view key) const;
 
 private:
     const std::string* Find(const std::string& key) const;

@@ -54,7 +54,7 @@ public:
 template <>
 struct EnumMembers<ResourceAchievement::Type> {
     using T = ResourceAchievement::Type;
-    static constexpr EnumMember<T> list[] = {{"EVENT", T::EVENT},   {"NORMAL", T::NORMAL},     {"GUIDE", T::GUIDE},
+    static constexpr Utility::EnumMember<T> list[] = {{"EVENT", T::EVENT},   {"NORMAL", T::NORMAL},     {"GUIDE", T::GUIDE},
                                              {"DAILY", T::DAILY},   {"WEEKLY", T::WEEKLY},     {"TUTORIAL", T::TUTORIAL},
                                              {"UNKNOWN", T::UNKNOWN}};
 };

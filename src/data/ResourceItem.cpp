@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/core/UtilityFormat.h"
+#include "app/core/UtilityNumber.h"
 #include "data/InterfaceLanguage.h"
 #include "data/ItemIDs.h"
 #include "data/LocalizerUtility.h"
@@ -83,7 +84,7 @@ const FieldBinder<ResourceItem>& Fields() {
 }
 
 std::int32_t PriceOf(const TXMLElement& element) {
-    const std::optional<std::int32_t> price = InvariantParse::Int32(element.text);
+    const std::optional<std::int32_t> price = Utility::ParseInt32(element.text);
     if (!price) throw DataFormatError("bad price \"" + element.text + "\" in " + element.name);
     return *price;
 }

@@ -174,7 +174,7 @@ private:
 template <>
 struct EnumMembers<ResourceItem::Type> {
     using T = ResourceItem::Type;
-    static constexpr EnumMember<T> list[] = {
+    static constexpr Utility::EnumMember<T> list[] = {
         {"AVATAR", T::AVATAR},       {"CARD", T::CARD},
         {"BUFF", T::BUFF},           {"AVATAR_EMOTION", T::AVATAR_EMOTION},
         {"EMBLEM", T::EMBLEM},       {"CLAN_EMBLEM", T::CLAN_EMBLEM},
@@ -190,6 +190,6 @@ struct EnumMembers<ResourceItem::Type> {
 template <>
 struct EnumMembers<ResourceItem::CardType> {
     using T = ResourceItem::CardType;
-    static constexpr EnumMember<T> list[] = {
+    static constexpr Utility::EnumMember<T> list[] = {
         {"PHYSICAL", T::PHYSICAL}, {"DEBUFF", T::DEBUFF}, {"MAGIC", T::MAGIC}, {"UNKNOWN", T::UNKNOWN}};
 };

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 
+#include "app/core/UtilityNumber.h"
 #include "app/core/UtilityResources.h"
 #include "data/DataFormatError.h"
 #include "data/InvariantParse.h"
@@ -38,7 +39,7 @@ void LoadFile(RecordStore<Record>& store, std::string_view file, std::string_vie
             ++number;
             const SmartXmlNode node(reader);
             try {
-                const std::optional<std::int32_t> key = node.id ? InvariantParse::Int32(*node.id) : std::nullopt;
+                const std::optional<std::int32_t> key = node.id ? Utility::ParseInt32(*node.id) : std::nullopt;
                 if (!key) throw DataFormatError("no numeric attribute ID");
                 store.Store(*key, std::make_unique<Record>(node));
             } catch (const DataFormatError& error) {

@@ -45,6 +45,6 @@ public:
 
 template <>
 struct EnumMembers<ResourceUnit::Type> {
-    static constexpr EnumMember<ResourceUnit::Type> list[] = {{"BUILDING", ResourceUnit::Type::BUILDING},
+    static constexpr Utility::EnumMember<ResourceUnit::Type> list[] = {{"BUILDING", ResourceUnit::Type::BUILDING},
                                                               {"UNKNOWN", ResourceUnit::Type::UNKNOWN}};
 };

@@ -122,7 +122,7 @@ TEST_F(BuiltInDataSetTest, GivesEveryGradeTagAndKindOfDefinition) {
     for (const ResourceAchievement& a : manager().achievements) tags.insert(a.tags.begin(), a.tags.end());
     EXPECT_EQ(grades, (std::set<int>{0, 1, 2, 3}));
     for (int type = 0; type < static_cast<int>(ResourceItem::Type::UNKNOWN); ++type) EXPECT_TRUE(types.contains(type)) << type;
-    for (const EnumMember<Tag>& member : EnumMembers<Tag>::list) {
+    for (const Utility::EnumMember<Tag>& member : EnumMembers<Tag>::list) {
         if (member.value != Tag::UNKNOWN) {
             EXPECT_TRUE(tags.contains(member.value)) << member.name;
         }
@@ -195,10 +195,8 @@ TEST_F(BuiltInDataSetTest, HoldsTheTextsTheClientLooksUpInBothLanguages) {
     }
     EXPECT_EQ(localizer.GetRawList("ChannelLanguage").front(), "English");
     EXPECT_EQ(localizer.GetList("ChannelLanguage").front(), "영어");
-    for (const std::string& colour : localizer.GetList("NameColor")) {
-        EXPECT_EQ(colour.size(), 8u);
-        EXPECT_EQ(colour.find_first_not_of("0123456789ABCDEF"), std::string::npos) << colour;
-    }
+    EXPECT_EQ(localizer.GetColorList("NameColor").size(), localizer.GetList("NameColor").size());
+    EXPECT_FALSE(localizer.GetColorList("NameColor").empty());
     EXPECT_EQ(localizer.GetList("Room").size(), 4u);
     EXPECT_EQ(ResourceItem::Get(ItemIDs::CARD_1000)->name, "Dagger") << "records were read in English";
 }

@@ -24,6 +24,8 @@ const char* kStrings = R"(<?xml version="1.0"?>
   <String Key="Room_1">A</String><String Key="Room_2">B</String><String Key="Room_4">D</String>
   <String Key="Room_2_Korean">나</String>
   <String Key="Only_1_Korean">x</String>
+  <String Key="NameColor_1">FF00FF00</String><String Key="NameColor_2">80FF000011</String>
+  <String Key="NameColor_3">nothex</String><String Key="NameColor_4">FFFFFFFF</String>
 </Strings>)";
 
 class LocalizerTest : public ::testing::Test {
@@ -54,6 +56,16 @@ TEST_F(LocalizerTest, LanguageVariantsWinForTheirLanguage) {
     EXPECT_EQ(localizer.GetList("Room"), (std::vector<std::string>{"A", "나"}));
     EXPECT_EQ(localizer.GetRawList("Room"), (std::vector<std::string>{"A", "B"}));
     EXPECT_TRUE(localizer.GetList("Only").empty()) << "the plain key decides whether an item exists";
+}
+
+TEST_F(LocalizerTest, ColourListsAreReadAlphaFirst) {
+    engine::LogCapture log;
+    const std::vector<Color32> colours = localizer.GetColorList("NameColor");
+    ASSERT_EQ(colours.size(), 3u);
+    EXPECT_EQ(colours[0], (Color32{0, 255, 0, 255}));
+    EXPECT_EQ(colours[1], (Color32{255, 0, 0, 128}));
+    EXPECT_EQ(colours[2], (Color32{255, 255, 255, 255}));
+    EXPECT_FALSE(log.Lines().empty()) << "the bad item is reported";
 }
 
 TEST_F(LocalizerTest, AFailedReloadKeepsTheTable) {

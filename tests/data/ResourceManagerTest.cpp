@@ -131,4 +131,28 @@ TEST_F(ResourceManagerTest, ASecondReloadReplacesAndKeepsRecordsNoLongerInTheFil
     EXPECT_EQ(manager.items.size(), 2u);
 }
 
+TEST_F(ResourceManagerTest, TheCurrentSeasonIsTheRunningVisibleOneOfLowestId) {
+    WriteAll();
+    files.Write("Items.xml", R"(<Items>
+        <Item ID="7"><Type>RANK_SEASON</Type><UntilAt>2099-01-01</UntilAt></Item>
+        <Item ID="5"><Type>RANK_SEASON</Type><UntilAt>2099-01-01</UntilAt>
+          <AddItemGroup ID="1" Param1="3"/><AddItemGroup ID="2" Param1="6"/></Item>
+        <Item ID="1"><Type>RANK_SEASON</Type><UntilAt>2001-01-01</UntilAt></Item>
+        <Item ID="2"><Type>RANK_SEASON</Type><Visible>False</Visible><UntilAt>2099-01-01</UntilAt></Item>
+        <Item ID="3"><Type>RANK_SEASON</Type></Item>
+        <Item ID="4"><Type>SEASON_PASS</Type><UntilAt>2099-01-01</UntilAt></Item>
+        </Items>)");
+    manager.Reload();
+    ASSERT_TRUE(manager.resLastSeason());
+    EXPECT_EQ(manager.resLastSeason()->id, 5);
+    ASSERT_TRUE(manager.resSeasonPass());
+    EXPECT_EQ(manager.resSeasonPass()->id, 4);
+}
+
+TEST_F(ResourceManagerTest, WithoutItemsNoSeasonIsCurrent) {
+    EXPECT_FALSE(manager.resLastSeason());
+    EXPECT_FALSE(manager.resSeasonPass());
+    EXPECT_FALSE(manager.resSpawn);
+}
+
 }  // namespace
