@@ -1,5 +1,6 @@
 #include "engine/Template.h"
 
+#include <filesystem>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -193,12 +194,27 @@ std::shared_ptr<const Template> Template::Parse(std::string_view text, std::stri
 }
 
 std::shared_ptr<const Template> Template::Load(std::string_view name) {
-    static std::map<std::string, std::shared_ptr<const Template>, std::less<>> loaded;
-    if (const auto found = loaded.find(name); found != loaded.end()) return found->second;
+    // Kept by file and checked against its size and time, so that a file
+    // that changes (a test writing its own) is read again.
+    struct Loaded {
+        std::filesystem::file_time_type written;
+        std::uintmax_t size;
+        std::shared_ptr<const Template> parsed;
+    };
+    static std::map<std::filesystem::path, Loaded> loaded;
+    const std::optional<std::filesystem::path> file = Resources::Find(name);
+    if (!file) return nullptr;
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(*file, error);
+    const auto size = std::filesystem::file_size(*file, error);
+    if (const auto found = loaded.find(*file);
+        found != loaded.end() && found->second.written == written && found->second.size == size) {
+        return found->second.parsed;
+    }
     const std::optional<std::string> text = Resources::LoadText(name);
     if (!text) return nullptr;
     std::shared_ptr<const Template> parsed = Parse(*text, std::string(name));
-    if (parsed) loaded.emplace(std::string(name), parsed);
+    if (parsed) loaded[*file] = {written, size, parsed};
     return parsed;
 }
 

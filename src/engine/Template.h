@@ -29,8 +29,9 @@ class Template {
 public:
     // Null, logged, when `text` is not JSON describing an object tree.
     static std::shared_ptr<const Template> Parse(std::string_view text, std::string name);
-    // A built-in resource by name without extension, read once and kept;
-    // null when there is none, null and logged when it is malformed.
+    // A built-in resource by name without extension, read once and kept
+    // while its file stays the same; null when there is none, null and
+    // logged when it is malformed.
     static std::shared_ptr<const Template> Load(std::string_view name);
     // The description of a live tree, references between its objects
     // included, for copying it.

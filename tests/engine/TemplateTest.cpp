@@ -191,6 +191,11 @@ TEST_F(TemplateTest, LoadsFromTheBuiltInResourcesOnceAndKnowsWhenThereIsNone) {
     EXPECT_EQ(first->Name(), "Popups/Popup_Test");
     EXPECT_EQ(Template::Load("Popups/Popup_Missing"), nullptr);
 
+    std::ofstream(root / "Popups" / "Popup_Test.json") << R"({"name": "Rewritten"})";
+    auto rewritten = Template::Load("Popups/Popup_Test");
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(rewritten->Instantiate().Name(), "Rewritten");
+
     Resources::SetRoot(previous);
     std::filesystem::remove_all(root);
 }
