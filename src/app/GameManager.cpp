@@ -18,6 +18,7 @@
 #include "net/Client.h"
 #include "net/LoadingIndicator.h"
 #include "net/schema/StatusCode.h"
+#include "platform/PlatformManager.h"
 #include "ui/Popup_CenterLabel.h"
 #include "ui/Popup_Loading.h"
 #include "ui/Popup_Toast.h"
@@ -66,7 +67,7 @@ public:
     void HideLoading() override { hub_.HideLoading(); }
     void PlayFX(std::string_view name) override { hub_.PlayFX(name, nullptr); }
     void LogEvent(std::string_view name, const AnalyticsParameters& parameters) override {
-        hub_.LogEvent(name, parameters);
+        PlatformManager::Get().LogEvent(name, parameters);
     }
     // The currency icons belong to the shared art holder, which is not part
     // of the client yet: until it is, the buy button shows its amount alone.
@@ -328,10 +329,4 @@ void GameManager::PlayMusic(std::string_view name) {
         }
     }
     audio->PlayMusic(name);
-}
-
-// --- Analytics -----------------------------------------------------------------
-
-void GameManager::LogEvent(std::string_view name, const AnalyticsParameters& parameters) {
-    if (analyticsSink_) analyticsSink_(name, parameters);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,10 +36,6 @@ class SoundObject;
 // Main thread only.
 class GameManager : public EventPublisher {
 public:
-    using AnalyticsParameters = PopupHost::AnalyticsParameters;
-    // Where analytics events go; the platform services install one.
-    using AnalyticsSink = std::function<void(std::string_view name, const AnalyticsParameters& parameters)>;
-
     static GameManager& Get();
     static bool Has();
 
@@ -158,10 +153,6 @@ public:
     // stops the music. Nothing without an audio service.
     void PlayMusic(std::string_view name);
 
-    // --- Analytics -----------------------------------------------------------
-    void LogEvent(std::string_view name, const AnalyticsParameters& parameters);
-    void SetAnalyticsSink(AnalyticsSink sink) { analyticsSink_ = std::move(sink); }
-
     PopupStack popups;
 
 private:
@@ -187,6 +178,5 @@ private:
 
     std::map<int, engine::Sprite> _medalSprites;
     std::set<std::string, std::less<>> _loadedFXs;
-    AnalyticsSink analyticsSink_;
     std::unique_ptr<Host> host_;
 };

@@ -8,6 +8,7 @@
 #include "engine/Preferences.h"
 #include "engine/Resources.h"
 #include "engine/widgets/WidgetTypes.h"
+#include "platform/PlatformManager.h"
 #include "popups/PopupTypes.h"
 #include "ui/UiTypes.h"
 
@@ -36,9 +37,11 @@ const std::filesystem::path& TestResources() {
         auto folder = std::filesystem::temp_directory_path() / ("hub_tests_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        std::filesystem::create_directory_symlink(std::filesystem::path(CLIENT_SOURCE_DIR) / "resources" / "Popups",
-                                                  folder / "Popups");
-        for (const char* sound : {"click", "ui_fail", "ui_reward_get", "bgm_lobby", "bgm_game"}) {
+        const std::filesystem::path builtIn = std::filesystem::path(CLIENT_SOURCE_DIR) / "resources";
+        for (const char* shared : {"Popups", "EmbeddedResources"}) {
+            std::filesystem::create_directory_symlink(builtIn / shared, folder / shared);
+        }
+        for (const char* sound : {"click", "ui_fail", "ui_reward_get", "ui_level_up", "bgm_lobby", "bgm_game"}) {
             Touch(folder / "Sounds" / (std::string(sound) + ".wav"));
         }
         for (const char* medal : {"1", "7", "100"}) Touch(folder / "Images" / "Medals" / (std::string(medal) + ".png"));
@@ -67,14 +70,24 @@ HubTest::HubTest()
     std::filesystem::remove(preferencesFile_);
     engine::Preferences::Get().Open(preferencesFile_);
     scene_.trPopup = &layer_;
-    hub_.SetAnalyticsSink([this](std::string_view name, const GameManager::AnalyticsParameters& parameters) {
-        std::string entry(name);
-        for (const auto& [key, value] : parameters) entry += ":" + value;
-        analytics_.push_back(entry);
-    });
+    auto analytics = std::make_unique<RecordingAnalytics>();
+    analytics_ = analytics.get();
+    PlatformManager::SetAnalytics(std::move(analytics));
 }
 
-HubTest::~HubTest() { hub_.SetAnalyticsSink({}); }
+HubTest::~HubTest() { PlatformManager::SetAnalytics(nullptr); }
+
+std::vector<std::string> HubTest::Analytics() const {
+    std::vector<std::string> events;
+    for (const RecordingAnalytics::Event& event : analytics_->events) {
+        std::string entry = event.name;
+        for (const AnalyticsService::Parameter& parameter : event.parameters) {
+            entry += ":" + std::get<std::string>(parameter.value);
+        }
+        events.push_back(entry);
+    }
+    return events;
+}
 
 void HubTest::Frame(int count) {
     for (int i = 0; i < count; ++i) engine_.Step(1.0f / 60);

@@ -14,6 +14,7 @@
 #include "engine/Template.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
+#include "platform/RecordingAnalytics.h"
 #include "ui/UIPopup.h"
 
 namespace hub_testing {
@@ -22,20 +23,23 @@ namespace hub_testing {
 class TestPopup : public UIPopup {};
 class OtherPopup : public UIPopup {};
 
-// The built-in resources of the tests: the real popup templates, beside
+// The built-in resources of the tests: the real popup templates and game
+// data, beside
 // sounds and medal images made for the tests.
 const std::filesystem::path& TestResources();
 
 // A fresh engine with a recording audio service and a current scene whose
-// popup layer is the child "Popups", a preferences file of its own, and the
-// analytics events the hub sends as "event:Name". The hub itself lives for
-// the whole process, as it does in the game.
+// popup layer is the child "Popups", a preferences file of its own, and a
+// recording analytics service. The hub itself lives for the whole process,
+// as it does in the game.
 class HubTest : public ::testing::Test {
 protected:
     HubTest();
     ~HubTest() override;
 
     void Frame(int count = 1);
+    // The analytics events so far, as "event:value".
+    std::vector<std::string> Analytics() const;
 
     // A new popup of class T from a template made on the spot.
     template <class T = TestPopup>
@@ -52,7 +56,7 @@ protected:
     engine::SceneObject& sceneObject_;
     engine::SceneObject& layer_;
     Scene_Base& scene_;
-    std::vector<std::string> analytics_;
+    RecordingAnalytics* analytics_ = nullptr;
 };
 
 template <class T>

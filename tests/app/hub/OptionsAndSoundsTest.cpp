@@ -109,11 +109,11 @@ TEST_F(OptionsTest, MedalsAreClampedToTheirRangeButCachedUnderTheLevelAsked) {
 class SoundsTest : public HubTest {};
 
 TEST_F(SoundsTest, AnUnknownEffectIsLoadedOnceFromTheSoundsIntoTheEffectCategory) {
-    engine::SoundObject* sound = hub_.PlayFX("ui_reward_get");
+    engine::SoundObject* sound = hub_.PlayFX("ui_level_up");
     ASSERT_NE(sound, nullptr);
-    EXPECT_TRUE(audio_->HasClip("ui_reward_get"));
-    EXPECT_NE(hub_.PlayFX("ui_reward_get"), nullptr);
-    EXPECT_EQ(sounds_->Played(), (std::vector<std::string>{"Sounds/ui_reward_get", "Sounds/ui_reward_get"}));
+    EXPECT_TRUE(audio_->HasClip("ui_level_up"));
+    EXPECT_NE(hub_.PlayFX("ui_level_up"), nullptr);
+    EXPECT_EQ(sounds_->Played(), (std::vector<std::string>{"Sounds/ui_level_up", "Sounds/ui_level_up"}));
 
     EXPECT_EQ(hub_.PlayFX(""), nullptr);
     EXPECT_EQ(hub_.PlayFX("never_made"), nullptr);

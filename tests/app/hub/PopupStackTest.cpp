@@ -26,7 +26,7 @@ TEST_F(PopupStackTest, LookupsByClassAreNewestFirstAndNoneWhenThereIsNone) {
 TEST_F(PopupStackTest, PopupsOpenUnderTheScenesPopupLayerAndReportAddedOnTheirFirstFrameAndRemovedOnHide) {
     TestPopup& first = Show();
     EXPECT_EQ(first.Owner().Parent(), &layer_);
-    EXPECT_TRUE(analytics_.empty());
+    EXPECT_TRUE(Analytics().empty());
     Frame();
     OtherPopup& second = Show<OtherPopup>();
     Frame();
@@ -34,7 +34,7 @@ TEST_F(PopupStackTest, PopupsOpenUnderTheScenesPopupLayerAndReportAddedOnTheirFi
     first.Hide();
     Frame();
 
-    EXPECT_EQ(analytics_, (std::vector<std::string>{"Popup_Added:hub_testing::TestPopup",
+    EXPECT_EQ(Analytics(), (std::vector<std::string>{"Popup_Added:hub_testing::TestPopup",
                                                     "Popup_Added:hub_testing::OtherPopup",
                                                     "Popup_Removed:hub_testing::OtherPopup",
                                                     "Popup_Removed:hub_testing::TestPopup"}));
