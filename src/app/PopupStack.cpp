@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-void PopupStack::Push(UIPopup& popup) {
-    Prune();
-    entries_.emplace_back(popup);
-}
+void PopupStack::Push(UIPopup& popup) { entries_.emplace_back(popup); }
 
 void PopupStack::Remove(const UIPopup& popup) {
+    // Popups mostly close newest first: look from the top.
     const engine::ObjectId id = popup.Id();
-    std::erase_if(entries_, [id](const engine::Handle<UIPopup>& entry) { return entry.Id() == id; });
+    const auto found = std::find_if(entries_.rbegin(), entries_.rend(),
+                                    [id](const engine::Handle<UIPopup>& entry) { return entry.Id() == id; });
+    if (found != entries_.rend()) entries_.erase(std::next(found).base());
 }
 
 std::vector<UIPopup*> PopupStack::Live() {
