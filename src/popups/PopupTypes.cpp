@@ -6,6 +6,7 @@
 #include "popups/Popup_GotItems_Simple.h"
 #include "popups/Popup_Matching.h"
 #include "popups/Popup_ModeLobby.h"
+#include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_Rooms.h"
 #include "popups/Popup_SelectMode.h"
 
@@ -24,6 +25,7 @@ void RegisterPopupTypes() {
     Register<Popup_GotItems_Simple>();
     Register<Popup_Matching>();
     Register<Popup_ModeLobby>();
+    Register<Popup_RankTierChanged>();
     Register<Popup_Rooms>();
     Register<Popup_SelectMode>();
 }

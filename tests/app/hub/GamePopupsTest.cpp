@@ -10,6 +10,7 @@
 #include "popups/Popup_GotItems_Simple.h"
 #include "popups/Popup_Matching.h"
 #include "popups/Popup_ModeLobby.h"
+#include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_Rooms.h"
 #include "popups/Popup_SelectMode.h"
 
@@ -61,6 +62,36 @@ TEST_F(GamePopupsTest, RewardsThatAskForItGetTheBoxRevealOthersTheSimpleList) {
     EXPECT_EQ(closed, 2);
 }
 
+TEST_F(GamePopupsTest, ARankChangeShowsBothTiersWithTheEffectOfItsDirectionAndCallsBackOnce) {
+    for (const bool up : {true, false}) {
+        SCOPED_TRACE(up ? "up" : "down");
+        ShowRankTierChanged change;
+        change.oldTierID = up ? 20001 : 20002;
+        change.newTierID = up ? 20002 : 20001;
+        change.rankEXP = 12345;
+        int called = 0;
+        auto* popup = hub_.ShowPopup<Popup_RankTierChanged>();
+        ASSERT_NE(popup, nullptr);
+        popup->Initialize(change, [&] { ++called; });
+
+        EXPECT_EQ(Utility::Get<engine::Label>(*popup, "OldTier")->text, up ? "Bronze" : "Silver");
+        EXPECT_EQ(Utility::Get<engine::Label>(*popup, "NewTier")->text, up ? "Silver" : "Bronze");
+        EXPECT_EQ(Utility::Get<engine::Label>(*popup, "RankEXP")->text, "12,345");
+        EXPECT_EQ(Utility::Get(*popup, "RankUp")->ActiveSelf(), up);
+        EXPECT_EQ(Utility::Get(*popup, "RankDown")->ActiveSelf(), !up);
+        EXPECT_EQ(sounds_->Played().back(), up ? "Sounds/ui_rank_up" : "Sounds/ui_rank_down");
+
+        if (up) {
+            popup->OnOK();
+        } else {
+            EXPECT_TRUE(hub_.BackPopup());
+        }
+        popup->OnOK();
+        EXPECT_EQ(called, 1);
+        EXPECT_TRUE(popup->IsHidden());
+    }
+}
+
 TEST_F(GamePopupsTest, EveryGamePopupHasATemplateOfItsClass) {
     EXPECT_NE(hub_.ShowPopup<Popup_Matching>(), nullptr);
     EXPECT_NE(hub_.ShowPopup<Popup_ModeLobby>(), nullptr);
@@ -69,6 +100,7 @@ TEST_F(GamePopupsTest, EveryGamePopupHasATemplateOfItsClass) {
     EXPECT_NE(hub_.ShowPopup<Popup_Rooms>(), nullptr);
     EXPECT_NE(hub_.ShowPopup<Popup_GotItems>(), nullptr);
     EXPECT_NE(hub_.ShowPopup<Popup_GotItems_Simple>(), nullptr);
+    EXPECT_NE(hub_.ShowPopup<Popup_RankTierChanged>(), nullptr);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ const std::filesystem::path& TestResources() {
         for (const char* shared : {"Popups", "EmbeddedResources"}) {
             std::filesystem::create_directory_symlink(builtIn / shared, folder / shared);
         }
-        for (const char* sound : {"click", "ui_fail", "ui_reward_get", "ui_level_up", "bgm_lobby", "bgm_game"}) {
+        for (const char* sound : {"click", "ui_fail", "ui_reward_get", "ui_level_up", "ui_rank_up", "ui_rank_down", "bgm_lobby", "bgm_game"}) {
             Touch(folder / "Sounds" / (std::string(sound) + ".wav"));
         }
         for (const char* medal : {"1", "7", "100"}) Touch(folder / "Images" / "Medals" / (std::string(medal) + ".png"));
