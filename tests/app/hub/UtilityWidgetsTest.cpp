@@ -64,7 +64,7 @@ TEST_F(UtilityWidgetsTest, AReversedFlightGrowsFromNothingUnderTheGivenParent) {
     engine::SceneObject& cell = engine::SceneObject::Create("Cell");
     engine::SceneObject& target = engine::SceneObject::Create("Target");
     engine::SceneObject& layer = engine::SceneObject::Create("Effects");
-    engine::SceneObject* copy = Utility::DOMoveCell(&cell, &target, 0.2f, {}, &layer, true);
+    engine::SceneObject* copy = Utility::DOMoveCell(&cell, &target, 1.0f, {}, &layer, true);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Parent(), &layer);
     EXPECT_FLOAT_EQ(copy->GetComponent<engine::CanvasGroup>()->Alpha(), 0);  // a group is added when missing
