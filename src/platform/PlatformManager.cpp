@@ -1,6 +1,7 @@
 #include "platform/PlatformManager.h"
 
 #include "app/core/UtilityNumber.h"
+#include "data/InterfaceLanguage.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
 #include "platform/DeviceLocale.h"
@@ -37,6 +38,7 @@ PlatformManager& PlatformManager::Get() {
 
 void PlatformManager::OnCreate() {
     Owner().KeepAcrossLoads();
+    InterfaceLanguage::Set(GetLanguage());
 }
 
 AnalyticsService& PlatformManager::Analytics() {

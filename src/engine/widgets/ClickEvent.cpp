@@ -24,6 +24,11 @@ void ClickEvent::AddListener(Action action) { runtime_.Connect(std::move(action)
 
 void ClickEvent::RemoveAllListeners() { runtime_.DisconnectAll(); }
 
+void ClickEvent::SetListener(Action action) {
+    RemoveAllListeners();
+    AddListener(std::move(action));
+}
+
 void ClickEvent::AddPersistentListener(SceneObject& target, std::string action) {
     persistent_.push_back({&target, std::move(action), true});
 }

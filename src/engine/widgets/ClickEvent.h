@@ -29,6 +29,8 @@ public:
 
     void AddListener(Action action);
     void RemoveAllListeners();
+    // Leaves `action` as the one runtime listener.
+    void SetListener(Action action);
     std::size_t RuntimeListenerCount() const { return runtime_.Count(); }
 
     void AddPersistentListener(SceneObject& target, std::string action);
