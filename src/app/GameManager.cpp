@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Scene_Base.h"
+#include "app/components/GlobalData.h"
 #include "app/core/Config.h"
 #include "app/core/Constants.h"
 #include "app/core/UtilityFormat.h"
@@ -69,10 +70,14 @@ public:
     void LogEvent(std::string_view name, const AnalyticsParameters& parameters) override {
         PlatformManager::Get().LogEvent(name, parameters);
     }
-    // The currency icons belong to the shared art holder, which is not part
-    // of the client yet: until it is, the buy button shows its amount alone.
-    engine::Sprite CoinSprite() const override { return {}; }
-    engine::Sprite RubySprite() const override { return {}; }
+    engine::Sprite CoinSprite() const override {
+        const GlobalData* art = GlobalData::Get();
+        return art ? art->spriteCoin : engine::Sprite{};
+    }
+    engine::Sprite RubySprite() const override {
+        const GlobalData* art = GlobalData::Get();
+        return art ? art->spriteRuby : engine::Sprite{};
+    }
 
 private:
     GameManager& hub_;

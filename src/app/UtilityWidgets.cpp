@@ -9,9 +9,10 @@
 namespace Utility {
 
 void SetOnClick(engine::Button& button, RunCallback call) {
-    button.onClick.RemoveAllListeners();
-    button.onClick.AddListener(std::move(call));
+    button.onClick.SetListener(std::move(call));
 }
+
+void SetOnClick(AnimatedButton& button, RunCallback call) { button.SetListener(std::move(call), false); }
 
 engine::SceneObject* DOMoveCell(engine::SceneObject* cell, engine::SceneObject* target, float duration,
                                 RunCallback onComplete, engine::SceneObject* parent, bool reverse) {

@@ -3,6 +3,7 @@
 #include "app/core/UtilityRoutines.h"
 #include "engine/SceneObject.h"
 #include "engine/widgets/Button.h"
+#include "ui/AnimatedButton.h"
 
 // Routines on widgets: click handlers of reused cells and the flying copy of
 // a cell. Main thread only.
@@ -12,6 +13,7 @@ namespace Utility {
 // template's own actions stay. A reused cell so never keeps the handler of
 // its previous use.
 void SetOnClick(engine::Button& button, RunCallback call);
+void SetOnClick(AnimatedButton& button, RunCallback call);
 
 // A copy of `cell` that flies to `target` in `duration` seconds, fading and
 // shrinking to nothing (with `reverse`, growing from nothing), under `parent`

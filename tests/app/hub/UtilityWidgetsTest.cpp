@@ -26,6 +26,13 @@ TEST_F(UtilityWidgetsTest, SetOnClickLeavesOnlyTheLastRuntimeHandler) {
     EXPECT_EQ(button.onClick.RuntimeListenerCount(), 1u);
     button.onClick.Invoke();
     EXPECT_EQ(calls, std::vector<int>{2});
+
+    AnimatedButton& animated = engine::SceneObject::Create("Animated").AddComponent<AnimatedButton>();
+    Utility::SetOnClick(animated, [&] { calls.push_back(3); });
+    Utility::SetOnClick(animated, [&] { calls.push_back(4); });
+    EXPECT_EQ(animated.onClick().RuntimeListenerCount(), 1u);
+    animated.InvokeOnClickAction();
+    EXPECT_EQ(calls, (std::vector<int>{2, 4}));
 }
 
 TEST_F(UtilityWidgetsTest, AFlyingCellKeepsItsPlaceTakesNoTouchesArrivesAndIsGoneBeforeTheCompletion) {
