@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/CaseInsensitive.h"
+#include "app/core/UtilityNumber.h"
+#include "app/core/UtilityText.h"
 #include "data/DataFormatError.h"
 #include "data/InvariantParse.h"
 #include "data/SmartXmlNodeExtensions.h"
@@ -21,7 +22,7 @@ struct ConditionValueTraits;
 
 template <>
 struct ConditionValueTraits<std::int32_t> {
-    static std::optional<std::int32_t> Parse(std::string_view text) { return InvariantParse::Int32(text); }
+    static std::optional<std::int32_t> Parse(std::string_view text) { return Utility::ParseInt32(text); }
     // Halves go to the even neighbour; a result beyond 32 bits is no value.
     static std::optional<std::int32_t> FromDouble(double value) {
         const double rounded = std::nearbyint(value);
@@ -108,7 +109,7 @@ private:
 
     void ConvertValues() const {
         for (const ElementPtr& node : _nodes) {
-            const T value = Parse(InvariantParse::Trim(node->text));
+            const T value = Parse(Utility::Trim(node->text));
             const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(*node, "Level", 1);
             _increment = SmartXmlNodeExtensions::GetAttributeDouble(*node, "Increment", 0);
             if (repeatMaxGrade < 0) {
@@ -127,8 +128,8 @@ private:
             const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(*node, "Level", 1);
             std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(*node, "Grade", 0);
             if (const auto type = node->GetAttributeText("Type")) {
-                if (CaseInsensitive::Equals(*type, "out")) grade = 0;
-                if (CaseInsensitive::Equals(*type, "in")) grade = 1;
+                if (Utility::EqualsIgnoringCase(*type, "out")) grade = 0;
+                if (Utility::EqualsIgnoringCase(*type, "in")) grade = 1;
             }
             _increment = SmartXmlNodeExtensions::GetAttributeDouble(*node, "Increment", 0);
             if (grade < _minGrade) _minGrade = grade;

@@ -1,76 +1,29 @@
 #include "data/InvariantParse.h"
 
-#include <charconv>
+#include <algorithm>
 #include <string>
-#include <system_error>
 
-#include "data/CaseInsensitive.h"
+#include "app/core/UtilityNumber.h"
+#include "app/core/UtilityText.h"
 
 namespace InvariantParse {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-template <class Integer>
-std::optional<Integer> ParseInteger(std::string_view text) {
-    text = Trim(text);
-    // One optional sign, then digits only; from_chars reads a '-' itself.
-    std::size_t at = 0;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) at = 1;
-    if (at == text.size() || !IsDigit(text[at])) return std::nullopt;
-    if (text.front() == '+') text.remove_prefix(1);
-    Integer value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-// Checks the decimal form and hands from_chars the digits without their
-// group separators; from_chars itself never looks at the locale.
-template <class Floating>
-std::optional<Floating> ParseFloating(std::string_view text) {
-    text = Trim(text);
-    std::string plain;
-    plain.reserve(text.size());
-    std::size_t at = 0;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        if (text[at] == '-') plain.push_back('-');
-        ++at;
-    }
-    bool digits = false;
-    bool lastWasDigit = false;
-    for (; at < text.size() && (IsDigit(text[at]) || text[at] == ','); ++at) {
-        if (text[at] == ',') {
-            if (!lastWasDigit) return std::nullopt;
-            lastWasDigit = false;
-            continue;
+// The text without the commas that group the digits before the point; none
+// when a comma stands anywhere else.
+std::optional<std::string> WithoutGroupSeparators(std::string_view text) {
+    std::string plain(Utility::Trim(text));
+    const std::size_t end = std::min(plain.find_first_of(".eE"), plain.size());
+    for (std::size_t at = plain.find(','); at != std::string::npos; at = plain.find(',', at)) {
+        if (at >= end || at == 0 || !IsDigit(plain[at - 1]) || at + 1 >= plain.size() || !IsDigit(plain[at + 1])) {
+            return std::nullopt;
         }
-        plain.push_back(text[at]);
-        digits = lastWasDigit = true;
+        plain.erase(at, 1);
     }
-    if (at < text.size() && text[at] == '.') {
-        plain.push_back('.');
-        for (++at; at < text.size() && IsDigit(text[at]); ++at) {
-            plain.push_back(text[at]);
-            digits = true;
-        }
-    }
-    if (!digits) return std::nullopt;
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        plain.push_back('e');
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-')) plain.push_back(text[at++]);
-        const std::size_t exponentStart = at;
-        for (; at < text.size() && IsDigit(text[at]); ++at) plain.push_back(text[at]);
-        if (at == exponentStart) return std::nullopt;
-    }
-    if (at != text.size()) return std::nullopt;
-    Floating value{};
-    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (error != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
-    return value;
+    return plain;
 }
 
 // Reads a run of exactly `width` digits (or 1 to `width` when `exact` is
@@ -86,27 +39,19 @@ std::optional<int> Digits(std::string_view text, std::size_t& at, std::size_t wi
 
 }  // namespace
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-    return text;
+std::optional<float> Float(std::string_view text) {
+    const std::optional<std::string> plain = WithoutGroupSeparators(text);
+    return plain ? Utility::ParseFloat(*plain) : std::nullopt;
 }
 
-std::optional<std::int32_t> Int32(std::string_view text) { return ParseInteger<std::int32_t>(text); }
-std::optional<std::int64_t> Int64(std::string_view text) { return ParseInteger<std::int64_t>(text); }
-std::optional<float> Float(std::string_view text) { return ParseFloating<float>(text); }
-std::optional<double> Double(std::string_view text) { return ParseFloating<double>(text); }
-
-std::optional<bool> Boolean(std::string_view text) {
-    text = Trim(text);
-    if (CaseInsensitive::Equals(text, "true")) return true;
-    if (CaseInsensitive::Equals(text, "false")) return false;
-    return std::nullopt;
+std::optional<double> Double(std::string_view text) {
+    const std::optional<std::string> plain = WithoutGroupSeparators(text);
+    return plain ? Utility::ParseDouble(*plain) : std::nullopt;
 }
 
-std::optional<std::chrono::sys_seconds> Date(std::string_view text) {
+std::optional<DateTime> Date(std::string_view text) {
     using namespace std::chrono;
-    text = Trim(text);
+    text = Utility::Trim(text);
     std::size_t at = 0;
     const auto year = Digits(text, at, 4, true);
     if (!year || at >= text.size() || (text[at] != '-' && text[at] != '/')) return std::nullopt;

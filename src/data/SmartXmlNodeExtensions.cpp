@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/core/UtilityNumber.h"
 #include "data/DataFormatError.h"
 #include "data/InterfaceLanguage.h"
 #include "data/InvariantParse.h"
@@ -63,11 +64,11 @@ std::optional<std::vector<float>> ReadComponents(const TXMLElement& element, std
 }  // namespace
 
 std::int32_t GetChildInt(const TXMLElement& element, std::string_view key, std::int32_t fallback) {
-    return ReadChild(element, key, fallback, "32-bit integer", InvariantParse::Int32);
+    return ReadChild(element, key, fallback, "32-bit integer", Utility::ParseInt32);
 }
 
 std::int64_t GetChildLong(const TXMLElement& element, std::string_view key, std::int64_t fallback) {
-    return ReadChild(element, key, fallback, "64-bit integer", InvariantParse::Int64);
+    return ReadChild(element, key, fallback, "64-bit integer", Utility::ParseInt64);
 }
 
 float GetChildFloat(const TXMLElement& element, std::string_view key, float fallback) {
@@ -75,7 +76,7 @@ float GetChildFloat(const TXMLElement& element, std::string_view key, float fall
 }
 
 bool GetChildBoolean(const TXMLElement& element, std::string_view key, bool fallback) {
-    return ReadChild(element, key, fallback, "boolean", InvariantParse::Boolean);
+    return ReadChild(element, key, fallback, "boolean", Utility::ParseBoolean);
 }
 
 Vector2 GetChildVector2(const TXMLElement& element, std::string_view key, Vector2 fallback) {
@@ -94,7 +95,7 @@ Vector4 GetChildVector4(const TXMLElement& element, std::string_view key, Vector
 }
 
 std::int32_t GetAttributeInt(const TXMLElement& element, std::string_view key, std::int32_t fallback) {
-    return ReadAttribute(element, key, fallback, "32-bit integer", InvariantParse::Int32);
+    return ReadAttribute(element, key, fallback, "32-bit integer", Utility::ParseInt32);
 }
 
 float GetAttributeFloat(const TXMLElement& element, std::string_view key, float fallback) {
@@ -106,7 +107,7 @@ double GetAttributeDouble(const TXMLElement& element, std::string_view key, doub
 }
 
 bool GetAttributeBoolean(const TXMLElement& element, std::string_view key, bool fallback) {
-    return ReadAttribute(element, key, fallback, "boolean", InvariantParse::Boolean);
+    return ReadAttribute(element, key, fallback, "boolean", Utility::ParseBoolean);
 }
 
 std::optional<std::string> GetChildLocalizedText(const TXMLElement& element, std::string_view key,

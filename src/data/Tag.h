@@ -48,7 +48,7 @@ enum class Tag : std::int32_t {
 
 template <>
 struct EnumMembers<Tag> {
-    static constexpr EnumMember<Tag> list[] = {
+    static constexpr Utility::EnumMember<Tag> list[] = {
         {"ZOMBIE", Tag::ZOMBIE},
         {"SNIPER", Tag::SNIPER},
         {"ZOMBIE_BURST", Tag::ZOMBIE_BURST},

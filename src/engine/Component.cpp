@@ -63,6 +63,8 @@ void Component::StopAllRoutines() {
     if (routineCount_ > 0) Routines::Get().StopAll(*this);
 }
 
+void Component::DescribeFields(Fields&) {}
+
 void Component::Activate() {
     if (!owner_->ActiveInHierarchy()) return;
     if (!created_) {

@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class Fields;
 class RectTransform;
 class SceneObject;
 
@@ -48,6 +49,10 @@ public:
     RoutineId StartRoutine(Routine routine);
     void StopRoutine(RoutineId routine);
     void StopAllRoutines();
+
+    // The component's settable fields, by name, for templates and clones.
+    // Derived classes list their base's first, then their own.
+    virtual void DescribeFields(Fields& fields);
 
 protected:
     virtual void OnCreate() {}

@@ -6,11 +6,13 @@
 #include <thread>
 
 #include "engine/Component.h"
+#include "engine/Input.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
 #include "engine/Time.h"
+#include "engine/Tween.h"
 
 namespace engine {
 
@@ -34,6 +36,8 @@ Engine::Engine() {
     screen.SetSizeDelta({720, 1280});
     routines_ = std::make_unique<Routines>();
     scenes_ = std::make_unique<Scenes>();
+    tweens_ = std::make_unique<Tweens>();
+    input_ = std::make_unique<Input>();
     current = this;
 }
 
@@ -46,6 +50,8 @@ Engine::~Engine() {
     }
     worldRoot_.reset();
     routines_.reset();
+    tweens_.reset();
+    input_.reset();
     scenes_.reset();
     current = nullptr;
 }
@@ -60,9 +66,11 @@ bool Engine::Exists() { return current != nullptr; }
 void Engine::Step(float deltaSeconds) {
     Time::BeginFrame(deltaSeconds);
     MainThreadQueue::Get().RunPending();
+    input_->BeginFrame();
     RunStarts();
     RunUpdates(false);
     routines_->Step();
+    tweens_->Step(Time::DeltaTime());
     RunUpdates(true);
     routines_->StepEndOfFrame();
     FlushDestroyed();

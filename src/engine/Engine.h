@@ -10,8 +10,10 @@
 namespace engine {
 
 class Component;
+class Input;
 class Routines;
 class Scenes;
+class Tweens;
 class SceneObject;
 
 // The headless engine: it owns the scene graph and runs the frames. One
@@ -19,9 +21,9 @@ class SceneObject;
 // its own, which starts the clocks at zero and destroys every object it
 // still holds when it goes. Main thread only.
 //
-// A frame, in order: main-thread actions, OnStart of components not started
-// yet, OnUpdate, routines, OnLateUpdate, routines waiting for the end of the
-// frame, deferred destruction, then a pending scene load.
+// A frame, in order: main-thread actions, input, OnStart of components not
+// started yet, OnUpdate, routines, tweens, OnLateUpdate, routines waiting for
+// the end of the frame, deferred destruction, then a pending scene load.
 class Engine {
 public:
     Engine();
@@ -51,9 +53,11 @@ public:
 
 private:
     friend class Component;
+    friend class Input;
     friend class Routines;
     friend class SceneObject;
     friend class Scenes;
+    friend class Tweens;
 
     // Lifecycle bookkeeping for components and objects.
     void AddToUpdates(Component& component);
@@ -71,6 +75,8 @@ private:
     std::unique_ptr<SceneObject> worldRoot_;
     std::unique_ptr<Routines> routines_;
     std::unique_ptr<Scenes> scenes_;
+    std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<Input> input_;
     std::vector<Component*> updates_;
     bool updatesHaveHoles_ = false;
     std::vector<Handle<Component>> starting_;

@@ -43,6 +43,7 @@ public:
     // The pivot in the parent's space, relative to the parent's pivot.
     Vec3 LocalPosition() const;
     void SetLocalPosition(Vec3 position);
+    void SetLocalZ(float z) { localZ_ = z; }
     Vec3 LocalScale() const { return localScale_; }
     void SetLocalScale(Vec3 scale) { localScale_ = scale; }
     // Degrees about z, counter-clockwise.

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Template.h"
 
 namespace engine {
 
@@ -18,6 +19,10 @@ SceneObject& SceneObject::Create(std::string name, SceneObject* parent) {
     created.AttachTo(target, std::move(object));
     created.activeInHierarchy_ = target.activeInHierarchy_;
     return created;
+}
+
+SceneObject& SceneObject::Clone(const SceneObject& original, SceneObject* parent) {
+    return Template::Capture(original).Instantiate(parent);
 }
 
 bool SceneObject::IsWorldRoot() const { return parent_ == nullptr; }

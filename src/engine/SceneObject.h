@@ -24,6 +24,12 @@ public:
     // loaded scene when `parent` is null.
     static SceneObject& Create(std::string name, SceneObject* parent = nullptr);
 
+    // A copy of `original` with its children and components (their fields,
+    // as DescribeFields lists them; references into the copied tree follow
+    // the copy), last child of `parent` or a root when null, with the same
+    // placement relative to its anchors.
+    static SceneObject& Clone(const SceneObject& original, SceneObject* parent);
+
     ~SceneObject() override;
 
     const std::string& Name() const { return name_; }

@@ -116,7 +116,7 @@ enum class Kind : std::int32_t { NONE = 0, BOSS = 1, FAST = 2 };
 
 template <>
 struct EnumMembers<Kind> {
-    static constexpr EnumMember<Kind> list[] = {{"NONE", Kind::NONE}, {"BOSS", Kind::BOSS}, {"FAST", Kind::FAST}};
+    static constexpr Utility::EnumMember<Kind> list[] = {{"NONE", Kind::NONE}, {"BOSS", Kind::BOSS}, {"FAST", Kind::FAST}};
 };
 
 namespace {

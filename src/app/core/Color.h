@@ -2,11 +2,10 @@
 
 #include <cstdint>
 
-// A colour with float components from 0 to 1.
-struct Color {
-    float r = 0, g = 0, b = 0, a = 0;
-    bool operator==(const Color&) const = default;
-};
+#include "engine/Color.h"
+
+// A colour with float components from 0 to 1: the engine's.
+using Color = engine::Color;
 
 // A colour of four bytes.
 struct Color32 {

@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/core/UtilityText.h"
+
 namespace Utility {
 
 // One named member of an enumeration, for reading members from text.
@@ -23,8 +25,6 @@ namespace detail {
 // as flags, or a decimal number; names compare ignoring letter case.
 std::optional<std::int64_t> ParseEnumText(std::string_view text,
                                           const std::function<std::optional<std::int64_t>(std::string_view)>& lookup);
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
-
 }  // namespace detail
 
 // The member that `value` names, or `fallback` for an empty text or one that
@@ -36,7 +36,7 @@ T ParseEnum(std::string_view value, T fallback, std::type_identity_t<std::span<c
     const std::optional<std::int64_t> parsed =
         detail::ParseEnumText(value, [&](std::string_view name) -> std::optional<std::int64_t> {
             for (const auto& member : members) {
-                if (detail::EqualsIgnoringCase(member.name, name)) return static_cast<std::int64_t>(member.value);
+                if (EqualsIgnoringCase(member.name, name)) return static_cast<std::int64_t>(member.value);
             }
             return std::nullopt;
         });

@@ -1,19 +1,12 @@
 #include "app/core/UtilityNumber.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
+
+#include "app/core/UtilityText.h"
 
 namespace Utility {
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 template <class T>
 std::optional<T> Parse(std::string_view text) {
@@ -28,12 +21,6 @@ std::optional<T> Parse(std::string_view text) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
     return value;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 // characters (Korean has no case) stay as they are.
 namespace Utility {
 
+// The text without the white space at both ends.
+std::string_view Trim(std::string_view text);
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
 // The first character in upper case and the rest in lower case; a text of
 // fewer than two characters all in upper case.
 std::string FirstLetterToUpper(std::string_view text);

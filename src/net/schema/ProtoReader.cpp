@@ -14,11 +14,7 @@ namespace {
 
 }  // namespace
 
-uint32_t ProtoReader::ReadFieldHeader() {
-    if (position_ == end_) {
-        return 0;
-    }
-    fieldStart_ = position_;
+uint32_t ProtoReader::ReadLongFieldHeader() {
     uint64_t header = ReadVarint();
     uint64_t number = header >> 3;
     if (number == 0 || number > (uint64_t{1} << 29) - 1) {
@@ -29,7 +25,7 @@ uint32_t ProtoReader::ReadFieldHeader() {
     return fieldNumber_;
 }
 
-uint64_t ProtoReader::ReadVarint() {
+uint64_t ProtoReader::ReadLongVarint() {
     uint64_t value = 0;
     for (int shift = 0; shift < 70; shift += 7) {
         if (position_ == end_) {
@@ -56,21 +52,19 @@ uint64_t ProtoReader::ReadFixed(size_t size) {
     return value;
 }
 
-uint64_t ProtoReader::ReadIntegerBits(bool isSigned32, bool isUnsigned32) {
+uint64_t ProtoReader::ReadFixedInteger(IntegerKind kind) {
+    const bool unsignedField = kind == UInt32 || kind == UInt64;
     switch (wireType_) {
-    case WireType::Varint:
-        return ReadVarint();
     case WireType::Fixed32: {
         auto bits = static_cast<uint32_t>(ReadFixed(4));
-        // A 4-byte value widens as the 32-bit type it holds.
-        return isUnsigned32 ? bits : static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(bits)));
+        return unsignedField ? bits : static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(bits)));
     }
     case WireType::Fixed64: {
         uint64_t bits = ReadFixed(8);
         auto asSigned = static_cast<int64_t>(bits);
-        if ((isSigned32 && (asSigned < std::numeric_limits<int32_t>::min() ||
-                            asSigned > std::numeric_limits<int32_t>::max())) ||
-            (isUnsigned32 && bits > std::numeric_limits<uint32_t>::max())) {
+        if ((kind == Int32 && (asSigned < std::numeric_limits<int32_t>::min() ||
+                               asSigned > std::numeric_limits<int32_t>::max())) ||
+            (kind == UInt32 && bits > std::numeric_limits<uint32_t>::max())) {
             throw WireError(WireErrorKind::Malformed,
                             "8-byte value does not fit the 32-bit field " + std::to_string(fieldNumber_));
         }
@@ -81,13 +75,8 @@ uint64_t ProtoReader::ReadIntegerBits(bool isSigned32, bool isUnsigned32) {
     }
 }
 
-int32_t ProtoReader::ReadInt32() { return static_cast<int32_t>(ReadIntegerBits(true, false)); }
-int64_t ProtoReader::ReadInt64() { return static_cast<int64_t>(ReadIntegerBits(false, false)); }
-uint32_t ProtoReader::ReadUInt32() { return static_cast<uint32_t>(ReadIntegerBits(false, true)); }
-uint64_t ProtoReader::ReadUInt64() { return ReadIntegerBits(false, false); }
-
 bool ProtoReader::ReadBool() {
-    uint64_t value = ReadIntegerBits(false, false);
+    uint64_t value = wireType_ == WireType::Varint ? ReadVarint() : ReadFixedInteger(UInt64);
     if (value > 1) {
         throw WireError(WireErrorKind::Malformed,
                         "bool field " + std::to_string(fieldNumber_) + " holds " + std::to_string(value));
@@ -95,7 +84,7 @@ bool ProtoReader::ReadBool() {
     return value == 1;
 }
 
-float ProtoReader::ReadFloat() {
+float ProtoReader::ReadOtherFloat() {
     switch (wireType_) {
     case WireType::Fixed32:
         return std::bit_cast<float>(static_cast<uint32_t>(ReadFixed(4)));
@@ -106,7 +95,7 @@ float ProtoReader::ReadFloat() {
     }
 }
 
-double ProtoReader::ReadDouble() {
+double ProtoReader::ReadOtherDouble() {
     switch (wireType_) {
     case WireType::Fixed64:
         return std::bit_cast<double>(ReadFixed(8));
@@ -117,16 +106,9 @@ double ProtoReader::ReadDouble() {
     }
 }
 
-size_t ProtoReader::ReadLength() {
-    if (wireType_ != WireType::LengthDelimited) {
-        ThrowWrongWireType("a length-delimited value");
-    }
-    uint64_t length = ReadVarint();
-    if (length > static_cast<uint64_t>(end_ - position_)) {
-        throw WireError(WireErrorKind::Truncated, "length " + std::to_string(length) + " of field " +
-                                                      std::to_string(fieldNumber_) + " runs past the end");
-    }
-    return static_cast<size_t>(length);
+void ProtoReader::ThrowPastTheEnd(uint64_t length) const {
+    throw WireError(WireErrorKind::Truncated, "length " + std::to_string(length) + " of field " +
+                                                  std::to_string(fieldNumber_) + " runs past the end");
 }
 
 std::span<const uint8_t> ProtoReader::ReadBytesView() {
@@ -180,22 +162,12 @@ void ProtoReader::ReadPacked(std::vector<float>& values) {
     }
 }
 
-ProtoReader::SubItem ProtoReader::StartSubItem() {
-    size_t length = ReadLength();
-    if (++depth_ > kMaxRecordDepth) {
-        throw WireError(WireErrorKind::TooDeep, "records nested deeper than " + std::to_string(kMaxRecordDepth));
-    }
-    SubItem item{end_};
-    end_ = position_ + length;
-    return item;
+void ProtoReader::ThrowTooDeep() {
+    throw WireError(WireErrorKind::TooDeep, "records nested deeper than " + std::to_string(kMaxRecordDepth));
 }
 
-void ProtoReader::EndSubItem(SubItem item) {
-    if (position_ != end_) {
-        throw WireError(WireErrorKind::Malformed, "sub-record not read to its end");
-    }
-    end_ = item.outerEnd;
-    --depth_;
+void ProtoReader::ThrowNotReadToEnd() {
+    throw WireError(WireErrorKind::Malformed, "sub-record not read to its end");
 }
 
 void ProtoReader::SkipField() {

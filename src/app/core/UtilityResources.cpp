@@ -1,0 +1,39 @@
+#include "app/core/UtilityResources.h"
+
+#include <filesystem>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace Utility {
+
+namespace {
+
+// The built-in resource name of a path: its folders and its file name
+// without extension, under "EmbeddedResources".
+std::string EmbeddedName(std::string_view path) {
+    const std::filesystem::path file(path);
+    return (std::filesystem::path("EmbeddedResources") / file.parent_path() / file.stem()).generic_string();
+}
+
+template <class T, class Load>
+std::optional<T> Find(std::string_view path, Load load) {
+    if (path.empty()) return std::nullopt;
+    std::optional<T> found = load(EmbeddedName(path));
+    if (!found) engine::Log::Warning("Utility::LoadResource() Failed to load " + std::string(path));
+    return found;
+}
+
+}  // namespace
+
+template <>
+std::optional<std::string> LoadResource<std::string>(std::string_view path) {
+    return Find<std::string>(path, [](const std::string& name) { return engine::Resources::LoadText(name); });
+}
+
+template <>
+std::optional<Bytes> LoadResource<Bytes>(std::string_view path) {
+    return Find<Bytes>(path, [](const std::string& name) { return engine::Resources::LoadBytes(name); });
+}
+
+}  // namespace Utility

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Loading the game's resources by their file path, extension included
+// ("Units.xml", "Units/Items/item_1000.png"). A resource is taken from the
+// built-in resources under the folder "EmbeddedResources", where its folders
+// are kept and its extension is dropped ("EmbeddedResources/Units").
+namespace Utility {
+
+using Bytes = std::vector<unsigned char>;
+
+// An empty path gives none without a word; a path found nowhere is logged as
+// "Utility::LoadResource() Failed to load " + path and gives none.
+// Supported: std::string (the text, every byte-order mark removed wherever it
+// stands) and Bytes (unchanged).
+template <class T>
+std::optional<T> LoadResource(std::string_view path);
+
+template <>
+std::optional<std::string> LoadResource<std::string>(std::string_view path);
+
+template <>
+std::optional<Bytes> LoadResource<Bytes>(std::string_view path);
+
+}  // namespace Utility

@@ -1,0 +1,34 @@
+#include "app/core/UtilityRoutines.h"
+
+#include <utility>
+
+namespace Utility {
+
+namespace {
+
+engine::Routine AfterSeconds(float time, RunCallback callback) {
+    co_await engine::WaitSeconds{time};
+    callback();
+}
+
+engine::Routine AfterFrames(int frames, RunCallback callback) {
+    co_await engine::WaitFrames{frames};
+    callback();
+}
+
+}  // namespace
+
+engine::RoutineId Run(engine::Component& host, RunCallback callback, float time) {
+    return host.StartRoutine(AfterSeconds(time, std::move(callback)));
+}
+
+engine::RoutineId RunAfterFrame(engine::Component* host, RunCallback callback, int frames) {
+    if (host == nullptr || !host->IsActiveAndEnabled()) return 0;
+    if (frames <= 0) {
+        callback();
+        return 0;
+    }
+    return host->StartRoutine(AfterFrames(frames, std::move(callback)));
+}
+
+}  // namespace Utility

@@ -1,0 +1,200 @@
+#include "data/ResourceItem.h"
+
+#include <utility>
+
+#include "app/core/UtilityFormat.h"
+#include "app/core/UtilityNumber.h"
+#include "data/InterfaceLanguage.h"
+#include "data/ItemIDs.h"
+#include "data/LocalizerUtility.h"
+#include "data/ResourceManager.h"
+#include "data/SmartXmlNodeExtensions.h"
+
+using namespace SmartXmlNodeExtensions;
+
+namespace {
+
+const FieldBinder<ResourceItem>& Fields() {
+    using R = ResourceItem;
+    static const FieldBinder<R> fields{
+        ResourceBase::BaseFields<R>(),
+        {
+            BindField<R>("param1", &R::param1),
+            BindField<R>("param2", &R::param2),
+            BindField<R>("param3", &R::param3),
+            BindField<R>("type", &R::type),
+            BindField<R>("cardType", &R::cardType),
+            BindField<R>("grade", &R::grade),
+            BindField<R>("prefabOffset", &R::prefabOffset),
+            BindField<R>("shotPrefabTime", &R::shotPrefabTime),
+            BindField<R>("maxCount", &R::maxCount),
+            BindField<R>("visible", &R::visible),
+            BindField<R>("realPrice", &R::realPrice),
+            BindField<R>("days", &R::days),
+            BindField<R>("unitID", &R::unitID),
+            BindField<R>("shopTab", &R::shopTab),
+            BindField<R>("range", &R::range),
+            BindField<R>("speed", &R::speed),
+            BindField<R>("time", &R::time),
+            BindField<R>("attackTime", &R::attackTime),
+            BindField<R>("attack", &R::attack),
+            BindField<R>("projectileAngle", &R::projectileAngle),
+            BindField<R>("statParam1", &R::statParam1),
+            BindField<R>("statParam2", &R::statParam2),
+            BindField<R>("statParam3", &R::statParam3),
+            BindField<R>("shortDesc", &R::shortDesc),
+            BindField<R>("sound", &R::sound),
+            BindField<R>("spawnSound", &R::spawnSound),
+            BindField<R>("hitSound", &R::hitSound),
+            BindField<R>("shopOrder", &R::shopOrder),
+            BindField<R>("function", &R::function),
+            BindField<R>("androidID", &R::androidID),
+            BindField<R>("iosID", &R::iosID),
+            BindField<R>("buyable", &R::buyable),
+            BindField<R>("usable", &R::usable),
+            BindField<R>("initLevel", &R::initLevel),
+            BindField<R>("maxLevel", &R::maxLevel),
+            BindField<R>("dailyLimit", &R::dailyLimit),
+            BindField<R>("minClanLevel", &R::minClanLevel),
+            BindField<R>("outUpgradable", &R::outUpgradable),
+            BindField<R>("outUpgradeCount", &R::outUpgradeCount),
+            BindField<R>("outUpgradePrice", &R::outUpgradePrice),
+            BindField<R>("outCriticalPercent", &R::outCriticalPercent),
+            BindField<R>("inUpgradeSPPrice", &R::inUpgradeSPPrice),
+            BindField<R>("damage", &R::damage),
+            BindField<R>("damagePercent", &R::damagePercent),
+            BindField<R>("skillText", &R::skillText),
+            BindField<R>("price", &R::price),
+            BindField<R>("cashPrice", &R::cashPrice),
+            BindField<R>("clanPrice", &R::clanPrice),
+            BindField<R>("untilAt", &R::untilAt),
+            BindField<R>("skill1Name", &R::skill1Name),
+            BindField<R>("skill1Desc", &R::skill1Desc),
+            BindField<R>("skill1Param", &R::skill1Param),
+            BindField<R>("skill2Name", &R::skill2Name),
+            BindField<R>("skill2Desc", &R::skill2Desc),
+            BindField<R>("skill2Param", &R::skill2Param),
+            BindField<R>("heroEXP", &R::heroEXP),
+            BindField<R>("rankEXPDesc", &R::rankEXPDesc),
+            BindField<R>("playGreatID", &R::playGreatID),
+            BindField<R>("spawnCount", &R::spawnCount),
+            BindField<R>("spawnDelay", &R::spawnDelay),
+        }};
+    return fields;
+}
+
+std::int32_t PriceOf(const TXMLElement& element) {
+    const std::optional<std::int32_t> price = Utility::ParseInt32(element.text);
+    if (!price) throw DataFormatError("bad price \"" + element.text + "\" in " + element.name);
+    return *price;
+}
+
+}  // namespace
+
+ResourceItem::AddItem::AddItem(const TXMLElement& element)
+    : id(GetAttributeInt(element, "ID", 0)),
+      count(GetAttributeInt(element, "Count", 1)),
+      minCount(GetAttributeInt(element, "MinCount", count)),
+      maxCount(GetAttributeInt(element, "MaxCount", minCount)),
+      days(GetAttributeInt(element, "Days", -1)),
+      percent(GetAttributeFloat(element, "Percent", 100)),
+      individualPercent(GetAttributeFloat(element, "IndividualPercent", 100)),
+      param1(GetAttributeInt(element, "Param1", 0)),
+      required(GetAttributeBoolean(element, "Required", false)),
+      price(GetAttributeInt(element, "Price", -1)),
+      cashPrice(GetAttributeInt(element, "CashPrice", -1)) {}
+
+std::string ResourceItem::AddItem::GetCountText() const {
+    if (individualPercent < 100) return "0 ~ " + std::to_string(maxCount);
+    if (minCount == maxCount) return count < 2 ? "" : std::to_string(count);
+    return std::to_string(minCount) + " ~ " + std::to_string(maxCount);
+}
+
+ResourceItem::AddItemGroup::AddItemGroup(const TXMLElement& element)
+    : id(GetAttributeInt(element, "ID", 0)),
+      names(GetAllChildLocalizedTexts(element, "Name")),
+      percent(GetAttributeFloat(element, "Percent", 100)),
+      param1(GetAttributeInt(element, "Param1", 0)) {
+    for (const ElementPtr& line : element.GetChildren("AddItem")) addItems.emplace_back(*line);
+}
+
+ResourceItem::ResourceItem(const SmartXmlNode& node) {
+    Read(*this, Fields(), node);
+    ReadArt(node);
+    ReadTexts(node);
+    ReadLists(node);
+    if (id < 0 || type == Type::CARD) Warm();
+}
+
+void ResourceItem::ReadArt(const SmartXmlNode& node) {
+    const std::string number = std::to_string(id);
+    const std::optional<std::string> spriteName = node.GetChildText("Sprite");
+    const auto image = [&](std::string_view key) { return LazyLoad<ImageAsset>(node.GetChildText(key, spriteName)); };
+    prefab = LazyLoad<TemplateAsset>(node.GetChildText("Prefab"));
+    nearPrefab = LazyLoad<TemplateAsset>(node.GetChildText("NearPrefab"));
+    shotPrefab = LazyLoad<TemplateAsset>(node.GetChildText("ShotPrefab", "Units/VFX/Prefab/fx_damage.prefab"));
+    sprite = LazyLoad<ImageAsset>(spriteName.value_or("Units/Items/item_" + number + ".png"));
+    spriteSmall = image("SpriteSmall");
+    spritePortrait = image("SpritePortrait");
+    spriteThumb = image("SpriteThumb");
+    spriteSkill = image("SpriteSkill");
+    spriteAni1 = LazyLoad<ImageAsset>(node.GetChildText("SpriteAni1"));
+    spriteAni2 = LazyLoad<ImageAsset>(node.GetChildText("SpriteAni2"));
+    spriteProjectile = LazyLoad<ImageAsset>(node.GetChildText("SpriteProjectile", "Units/Items/item_" + number + "_projectile.png"));
+}
+
+void ResourceItem::ReadTexts(const SmartXmlNode& node) {
+    shortDesc = GetChildLocalizedText(node, "ShortDesc");
+    skill1Name = GetChildLocalizedText(node, "Skill1Name");
+    skill1Desc = GetChildLocalizedText(node, "Skill1Desc");
+    skill2Name = GetChildLocalizedText(node, "Skill2Name");
+    skill2Desc = GetChildLocalizedText(node, "Skill2Desc");
+    if (type == Type::TIER) rankEXPDesc = GetChildLocalizedText(node, "RankEXPDesc");
+}
+
+void ResourceItem::ReadLists(const SmartXmlNode& node) {
+    for (const ElementPtr& line : node.GetChildren("AddItem")) addItems.emplace_back(*line);
+    for (const ElementPtr& group : node.GetChildren("AddItemGroup")) addItemGroups.emplace_back(*group);
+    for (const ElementPtr& entry : node.GetChildren("PriceList")) {
+        priceList.push_back({PriceOf(*entry), -1, GetAttributeInt(*entry, "Days", 0)});
+    }
+    for (const ElementPtr& entry : node.GetChildren("CashPriceList")) {
+        priceList.push_back({-1, PriceOf(*entry), GetAttributeInt(*entry, "Days", 0)});
+    }
+}
+
+// Cards and the special items are used in matches: their tables and main
+// art are made ready while loading, not in the middle of a match.
+void ResourceItem::Warm() const {
+    for (const auto* table : {&param1, &param2, &param3, &attackTime, &outCriticalPercent, &damage, &damagePercent}) {
+        table->Init();
+    }
+    for (const auto* table : {&outUpgradeCount, &outUpgradePrice, &inUpgradeSPPrice}) table->Init();
+    sprite.Get();
+    prefab.Get();
+}
+
+const ResourceItem* ResourceItem::Get(std::int32_t id) { return ResourceManager::Get().GetItemByID(id); }
+
+const ResourceUnit* ResourceItem::unit() const { return ResourceManager::Get().GetUnitByID(unitID); }
+
+const ResourceItem* ResourceItem::GetTierByRankLevel(std::int32_t rankLevel) {
+    if (rankLevel == 0) return Get(ItemIDs::RANK_TIER_0);
+    if (const ResourceItem* season = ResourceManager::Get().resLastSeason()) {
+        for (const AddItemGroup& group : season->addItemGroups) {
+            if (group.param1 < rankLevel) continue;
+            const std::int64_t tier = std::int64_t{ItemIDs::RANK_TIER_0} + group.id;
+            return std::in_range<std::int32_t>(tier) ? Get(static_cast<std::int32_t>(tier)) : nullptr;
+        }
+    }
+    return Get(ItemIDs::RANK_TIER_0 + 1);
+}
+
+std::string ResourceItem::priceText() const {
+    using LocalizerUtility::L;
+    if (price > 0) return L("GameMoney_F", price);
+    if (cashPrice > 0) return L("CashMoney_F", cashPrice);
+    if (realPrice <= 0) return L("Free");
+    if (InterfaceLanguage::Get() == "Korean") return Utility::SFormat("{0}{1:n0}", L("Won"), std::int64_t{realPrice} * 100);
+    return Utility::SFormat("${0:n2}", static_cast<float>(realPrice) / 10.0f - 0.01f);
+}

@@ -1,0 +1,185 @@
+#include "engine/Input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/Guard.h"
+#include "engine/SceneObject.h"
+
+namespace engine {
+
+namespace {
+
+template <class Interface, class Test>
+bool AnyComponent(const SceneObject& object, Test test) {
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component& component = object.GetComponentAt(i);
+        auto* match = dynamic_cast<Interface*>(&component);
+        if (match && component.IsActiveAndEnabled() && test(*match)) return true;
+    }
+    return false;
+}
+
+template <class Interface>
+bool Has(const SceneObject& object) {
+    return AnyComponent<Interface>(object, [](Interface&) { return true; });
+}
+
+bool IsTarget(const SceneObject& object) {
+    return AnyComponent<PointerTarget>(object, [](PointerTarget& target) { return target.IsPointerTarget(); });
+}
+
+bool Blocks(const SceneObject& object) {
+    return AnyComponent<PointerFilter>(object, [](PointerFilter& filter) { return !filter.PassesPointer(); });
+}
+
+// Children are drawn over their parent and later siblings over earlier
+// ones, so the search runs from the last child back and the object last.
+SceneObject* Hit(SceneObject& object, Vec2 position) {
+    if (!object.ActiveInHierarchy() || Blocks(object)) return nullptr;
+    for (std::size_t i = object.ChildCount(); i-- > 0;) {
+        if (SceneObject* hit = Hit(object.GetChild(i), position)) return hit;
+    }
+    return IsTarget(object) && object.Transform().ContainsScreenPoint(position) ? &object : nullptr;
+}
+
+bool HasDragHandler(const SceneObject& object) {
+    return Has<BeginDragHandler>(object) || Has<DragHandler>(object) || Has<EndDragHandler>(object);
+}
+
+template <class Test>
+SceneObject* Nearest(SceneObject* object, Test handles) {
+    for (; object; object = object->Parent()) {
+        if (handles(*object)) return object;
+    }
+    return nullptr;
+}
+
+template <class Interface>
+SceneObject* NearestWith(SceneObject* object) {
+    return Nearest(object, [](const SceneObject& candidate) { return Has<Interface>(candidate); });
+}
+
+// Hands the event to every enabled handler of that kind on the object.
+template <class Interface, class Call>
+void Send(const Handle<SceneObject>& receiver, Call call) {
+    SceneObject* object = receiver.Get();
+    for (std::size_t i = 0; object && i < object->ComponentCount(); ++i) {
+        Component& component = object->GetComponentAt(i);
+        auto* handler = dynamic_cast<Interface*>(&component);
+        if (handler && component.IsActiveAndEnabled()) Guarded("Pointer handler", [&] { call(*handler); });
+    }
+}
+
+}  // namespace
+
+Input& Input::Get() { return *Engine::Get().input_; }
+
+bool Input::KeyDown(Key key) const { return keysDown_.test(static_cast<std::size_t>(key)); }
+
+void Input::PressKey(Key key) { pressedKeys_.set(static_cast<std::size_t>(key)); }
+
+void Input::PointerDown(Vec2 position, int pointer) { fed_.push_back({Action::Down, position, pointer}); }
+
+void Input::PointerMove(Vec2 position, int pointer) { fed_.push_back({Action::Move, position, pointer}); }
+
+void Input::PointerUp(Vec2 position, int pointer) { fed_.push_back({Action::Up, position, pointer}); }
+
+void Input::Click(Vec2 position, int pointer) {
+    PointerDown(position, pointer);
+    PointerUp(position, pointer);
+}
+
+std::vector<int> Input::PointersDown() const {
+    std::vector<int> pointers;
+    for (const Press& press : presses_) pointers.push_back(press.pointer);
+    return pointers;
+}
+
+bool Input::IsPointerOverTarget(int pointer) const {
+    const auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == pointer; });
+    return press != presses_.end() && TargetAt(press->event.position);
+}
+
+SceneObject* Input::TargetAt(Vec2 position) const {
+    const std::vector<SceneObject*> roots = Engine::Get().RootObjects();
+    for (auto root = roots.rbegin(); root != roots.rend(); ++root) {
+        if (SceneObject* hit = Hit(**root, position)) return hit;
+    }
+    return nullptr;
+}
+
+Input::Press* Input::FindPress(int pointer) {
+    const auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == pointer; });
+    return press == presses_.end() ? nullptr : &*press;
+}
+
+void Input::BeginFrame() {
+    keysDown_ = pressedKeys_;
+    pressedKeys_.reset();
+    routing_.swap(fed_);
+    for (const Fed& fed : routing_) Route(fed);
+    routing_.clear();
+}
+
+void Input::Route(const Fed& fed) {
+    switch (fed.action) {
+        case Action::Down: Down(fed); break;
+        case Action::Move:
+            if (Press* press = FindPress(fed.pointer)) Move(*press, fed.position);
+            break;
+        case Action::Up: {
+            const auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == fed.pointer; });
+            if (press != presses_.end()) Up(static_cast<std::size_t>(press - presses_.begin()), fed.position);
+            break;
+        }
+    }
+}
+
+void Input::Down(const Fed& fed) {
+    // A pointer that goes down twice was released unseen in between.
+    if (Press* earlier = FindPress(fed.pointer)) Up(static_cast<std::size_t>(earlier - presses_.data()), fed.position);
+    SceneObject* hovered = TargetAt(fed.position);
+    Press press;
+    press.pointer = fed.pointer;
+    press.event.pointer = fed.pointer;
+    press.event.position = fed.position;
+    press.event.pressPosition = fed.position;
+    press.event.hovered = hovered;
+    press.downHandler = NearestWith<PointerDownHandler>(hovered);
+    press.clickHandler = NearestWith<PointerClickHandler>(hovered);
+    press.dragHandler = Nearest(hovered, HasDragHandler);
+    presses_.push_back(press);
+    Send<PointerDownHandler>(press.downHandler, [&](PointerDownHandler& handler) { handler.OnPointerDown(press.event); });
+}
+
+void Input::Move(Press& press, Vec2 position) {
+    PointerEvent& event = press.event;
+    event.delta = position - event.position;
+    event.position = position;
+    event.hovered = TargetAt(position);
+    const Vec2 travel = position - event.pressPosition;
+    if (!press.dragging && press.dragHandler && std::hypot(travel.x, travel.y) >= kDragThreshold) {
+        press.dragging = true;
+        event.dragged = press.dragHandler;
+        Send<BeginDragHandler>(press.dragHandler, [&](BeginDragHandler& handler) { handler.OnBeginDrag(event); });
+    }
+    if (press.dragging) Send<DragHandler>(press.dragHandler, [&](DragHandler& handler) { handler.OnDrag(event); });
+}
+
+void Input::Up(std::size_t index, Vec2 position) {
+    Press press = presses_[index];
+    presses_.erase(presses_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!(position == press.event.position)) Move(press, position);
+    const PointerEvent& event = press.event;
+    Send<PointerUpHandler>(press.downHandler, [&](PointerUpHandler& handler) { handler.OnPointerUp(event); });
+    if (press.dragging) {
+        Send<DropHandler>(NearestWith<DropHandler>(event.hovered.Get()), [&](DropHandler& handler) { handler.OnDrop(event); });
+        Send<EndDragHandler>(press.dragHandler, [&](EndDragHandler& handler) { handler.OnEndDrag(event); });
+    } else if (press.clickHandler && NearestWith<PointerClickHandler>(event.hovered.Get()) == press.clickHandler.Get()) {
+        Send<PointerClickHandler>(press.clickHandler, [&](PointerClickHandler& handler) { handler.OnPointerClick(event); });
+    }
+}
+
+}  // namespace engine

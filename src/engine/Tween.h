@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/Color.h"
+#include "engine/Component.h"
+#include "engine/Ease.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+class SceneObject;
+class Tweens;
+
+enum class LoopType {
+    Restart,  // every loop runs from the start value again
+    Yoyo,     // every second loop runs back
+};
+
+// A running tween, to set up right after it is made and to kill. A handle
+// to a tween that has ended does nothing.
+class Tween {
+public:
+    Tween() = default;
+
+    Tween& SetEase(Ease ease);
+    // Seconds of game time before it starts; its start value is read then.
+    Tween& SetDelay(float seconds);
+    // `count` runs in all; -1 runs forever.
+    Tween& SetLoops(int count, LoopType type = LoopType::Restart);
+    // Called once, after the last loop or when killed with completion.
+    Tween& OnComplete(std::function<void()> callback);
+
+    void Kill(bool complete = false);
+    bool IsAlive() const;
+
+private:
+    friend class Tweens;
+    Tween(std::uint32_t index, std::uint32_t generation) : index_(index), generation_(generation) {}
+
+    std::uint32_t index_ = 0;
+    std::uint32_t generation_ = 0;
+};
+
+// The running tweens, stepped once per frame by game time. A tween is bound
+// to a target object and dies with it, silently. A tween made during a frame
+// starts moving at the next one. Main thread only.
+class Tweens {
+public:
+    static Tweens& Get();
+
+    Tweens();
+    ~Tweens();
+
+    // The general form: from the value `get` gives when it starts to `end`,
+    // through `set`.
+    template <class T>
+    Tween To(const Object& target, std::function<T()> get, std::function<void(const T&)> set, T end, float duration);
+
+    Tween Move(SceneObject& target, Vec3 position, float duration);
+    Tween Resize(SceneObject& target, Vec2 size, float duration);
+    Tween Scale(SceneObject& target, Vec3 scale, float duration);
+    template <class Target>
+        requires std::derived_from<Target, Component> && std::derived_from<Target, HasAlpha>
+    Tween Fade(Target& target, float alpha, float duration);
+    template <class Target>
+        requires std::derived_from<Target, Component> && std::derived_from<Target, HasColor>
+    Tween Tint(Target& target, Color color, float duration);
+
+    // Kills every tween of that target; with `complete`, each jumps to its
+    // end and calls its completion. Returns how many were killed.
+    std::size_t Kill(const Object& target, bool complete = false);
+    std::size_t Count() const;
+
+private:
+    friend class Engine;
+    friend class Tween;
+
+    struct Track {
+        virtual ~Track() = default;
+        virtual void Begin() = 0;
+        virtual void Apply(float share) = 0;
+    };
+    template <class T>
+    struct ValueTrack;
+    struct Record;
+
+    Tween Add(ObjectId target, std::unique_ptr<Track> track, float duration);
+    Record* Find(const Tween& tween);
+    void Step(float delta);
+    // Advances one tween; true when it has run its course.
+    bool Advance(Record& record, float delta);
+    void Kill(Record& record, bool complete);
+    // Frees the record, then calls the completion when `complete`.
+    void End(Record& record, bool complete);
+
+    std::vector<std::unique_ptr<Record>> records_;
+    std::vector<std::uint32_t> free_;
+};
+
+template <class T>
+struct Tweens::ValueTrack : Tweens::Track {
+    ValueTrack(std::function<T()> get, std::function<void(const T&)> set, T end)
+        : get(std::move(get)), set(std::move(set)), from(end), to(end) {}
+    void Begin() override { from = get(); }
+    void Apply(float share) override { set(Lerp(from, to, share)); }
+
+    std::function<T()> get;
+    std::function<void(const T&)> set;
+    T from;
+    T to;
+};
+
+template <class T>
+Tween Tweens::To(const Object& target, std::function<T()> get, std::function<void(const T&)> set, T end, float duration) {
+    return Add(target.Id(), std::make_unique<ValueTrack<T>>(std::move(get), std::move(set), end), duration);
+}
+
+// The target may be captured by reference: a tween never outlives it.
+template <class Target>
+    requires std::derived_from<Target, Component> && std::derived_from<Target, HasAlpha>
+Tween Tweens::Fade(Target& target, float alpha, float duration) {
+    return To<float>(
+        target, [&target] { return target.Alpha(); }, [&target](const float& value) { target.SetAlpha(value); }, alpha,
+        duration);
+}
+
+template <class Target>
+    requires std::derived_from<Target, Component> && std::derived_from<Target, HasColor>
+Tween Tweens::Tint(Target& target, Color color, float duration) {
+    return To<Color>(
+        target, [&target] { return target.GetColor(); }, [&target](const Color& value) { target.SetColor(value); },
+        color, duration);
+}
+
+}  // namespace engine

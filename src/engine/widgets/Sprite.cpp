@@ -1,0 +1,15 @@
+#include "engine/widgets/Sprite.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+void to_json(nlohmann::json& json, const Sprite& sprite) {
+    json = sprite ? nlohmann::json(sprite.name) : nlohmann::json(nullptr);
+}
+
+void from_json(const nlohmann::json& json, Sprite& sprite) {
+    sprite.name = json.is_null() ? std::string() : json.get<std::string>();
+}
+
+}  // namespace engine

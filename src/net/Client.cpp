@@ -1,0 +1,271 @@
+#include "net/Client.h"
+
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "net/schema/UtilityPacket.h"
+
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+std::uint8_t& SharedKey() {
+    static std::uint8_t key = net::kDefaultScrambleKey;
+    return key;
+}
+
+LoadingIndicator*& SharedIndicator() {
+    static LoadingIndicator* indicator = nullptr;
+    return indicator;
+}
+
+void ShowLoading() {
+    if (LoadingIndicator* indicator = SharedIndicator()) indicator->ShowLoading();
+}
+
+void HideLoading() {
+    if (LoadingIndicator* indicator = SharedIndicator()) indicator->HideLoading();
+}
+
+constexpr const char* kNotConnected = "Socket not connected.";
+
+}  // namespace
+
+Client::Client(std::string name, ConnectionEvents events)
+    : name_(std::move(name)), events_(events), lastPingAt_(engine::Time::Monotonic()) {
+    Clear();
+}
+
+Client::~Client() {
+    if (connection_) connection_->Close();
+}
+
+std::uint8_t Client::Key() { return SharedKey(); }
+void Client::SetKey(std::uint8_t key) { SharedKey() = key; }
+void Client::SetLoadingIndicator(LoadingIndicator* indicator) { SharedIndicator() = indicator; }
+
+void Client::Connect(const std::string& address, int port) {
+    Close();
+    try {
+        net::Socket socket = net::Socket::Connect(address, port, settings_.connectTimeout);
+        socket.SetNoDelay();  // a failure only costs latency
+        Clear();
+        ++generation_;
+        connection_ = std::make_unique<net::Connection>(
+            std::move(socket), Key(), settings_.maxFrameLength,
+            [this](net::Connection& from, std::span<std::uint8_t> body) { OnBody(from, body); });
+        HandleConnected();
+    } catch (const std::exception& failure) {
+        connection_.reset();
+        engine::Log::Warning("Cannot connect to server. (host=" + address + ", port=" + std::to_string(port) + ")");
+        engine::Log::Warning(failure.what());
+        DispatchEvent(events_.connectFailed);
+    }
+}
+
+void Client::HandleConnected() {
+    engine::Log::Info(name_ + ": Connection Succeeded");
+    {
+        std::lock_guard lock(clockMutex_);
+        lastPingAt_ = engine::Time::Monotonic();
+    }
+    DispatchEvent(events_.connected);
+}
+
+void Client::Close() {
+    if (!connection_) return;
+    CloseSilently();
+    DispatchEvent(events_.disconnected);
+}
+
+void Client::CloseSilently() {
+    if (!connection_) return;
+    // Forgotten before anyone hears of it, so listeners already see connected false.
+    const std::unique_ptr<net::Connection> closing = std::move(connection_);
+    closing->Close();
+}
+
+bool Client::connected() const { return connection_ && connection_->open(); }
+
+void Client::Clear() {
+    {
+        std::lock_guard lock(packetsMutex_);
+        packets_.clear();
+    }
+    callbacks_.clear();
+    std::lock_guard lock(clockMutex_);
+    serverTime_ = {};
+}
+
+void Client::SendPacket(const Packet& p) {
+    if (!connection_) {
+        if (p.type != Packet::Type::UnitMove) engine::Log::Warning(kNotConnected);
+        return;
+    }
+    try {
+        if (connection_->Send(Utility::SerializePacket(p))) return;
+        engine::Log::Warning(kNotConnected);
+    } catch (const std::exception& failure) {
+        engine::Log::Warning(kNotConnected);
+        engine::Log::Warning(failure.what());
+    }
+}
+
+void Client::SendPacket(Packet::Type type, const WireObject& ext, PacketCallback callback, bool withLoading) {
+    const bool wantsReply = callback || withLoading;
+    Packet packet;
+    if (wantsReply) packet.id = packetID_++;
+    packet.type = type;
+    bool encoded = true;
+    try {
+        Utility::AppendValue(packet, ext);
+    } catch (const std::exception& failure) {
+        engine::Log::Warning("Cannot encode the body of packet " + std::to_string(static_cast<int>(type)) + ": " +
+                             failure.what());
+        encoded = false;
+    }
+    if (encoded) SendPacket(packet);
+    if (!wantsReply) return;
+    if (encoded && connected()) {
+        if (withLoading) ShowLoading();
+        auto wrapper = [withLoading, callback = std::move(callback)](const PacketPtr& reply) {
+            if (withLoading) HideLoading();
+            if (callback) callback(reply);
+        };
+        callbacks_[packet.id] = PacketCallbackInfo{engine::Time::Monotonic() + kRequestTimeout, std::move(wrapper)};
+    } else if (callback) {
+        callback(nullptr);
+    }
+}
+
+void Client::Pump() {
+    HandleQueuedPackets();
+    ExpireRequests();
+    CheckConnection();
+}
+
+void Client::HandleQueuedPackets() {
+    std::vector<PacketPtr> batch;
+    {
+        std::lock_guard lock(packetsMutex_);
+        batch.swap(packets_);
+    }
+    // Handlers run without the lock, so they may send, close or reconnect.
+    const std::uint64_t generation = generation_;
+    for (const PacketPtr& packet : batch) {
+        if (generation_ != generation) break;  // the rest belongs to a connection that is gone
+        try {
+            HandlePacket(packet);
+        } catch (const std::exception& failure) {
+            engine::Log::Error(name_ + ": packet handling failed: " + failure.what());
+        }
+    }
+    batch.clear();
+    std::lock_guard lock(packetsMutex_);
+    if (packets_.empty()) packets_.swap(batch);  // keeps the capacity for the next frame
+}
+
+bool Client::HandlePacket(const PacketPtr& packet) {
+    if (packet->type == Packet::Type::Ping) return true;
+    if (packet->id != 0) {
+        const auto pending = callbacks_.find(packet->id);
+        if (pending != callbacks_.end()) {
+            const PacketCallback callback = std::move(pending->second.callback);
+            callbacks_.erase(pending);
+            try {
+                callback(packet);
+            } catch (const std::exception& failure) {
+                engine::Log::Warning(name_ + ": reply callback failed: " + failure.what());
+            }
+        }
+    }
+    DispatchEvent(GameEventType::SOCKET_GOT_PACKET, packet);
+    return false;
+}
+
+void Client::ExpireRequests() {
+    const double now = engine::Time::Monotonic();
+    // Taken out while in use, so a callback that pumps again finds it empty.
+    std::vector<std::uint64_t> due;
+    due.swap(removables_);
+    for (const auto& [id, info] : callbacks_) {
+        if (info.untilAt < now) due.push_back(id);
+    }
+    for (const std::uint64_t id : due) {
+        const auto pending = callbacks_.find(id);
+        if (pending == callbacks_.end()) continue;  // a callback before it reconnected
+        const PacketCallback callback = std::move(pending->second.callback);
+        callbacks_.erase(pending);
+        try {
+            callback(nullptr);
+        } catch (const std::exception& failure) {
+            engine::Log::Error(name_ + ": time-out callback failed: " + failure.what());
+        }
+    }
+    due.clear();
+    removables_.swap(due);
+}
+
+void Client::CheckConnection() {
+    if (!connection_) return;
+    if (!connection_->open()) {
+        Close();
+        return;
+    }
+    double lastPingAt = 0;
+    {
+        std::lock_guard lock(clockMutex_);
+        lastPingAt = lastPingAt_;
+    }
+    if (engine::Time::Monotonic() - lastPingAt > kKeepAliveLimit) Close();
+}
+
+void Client::OnBody(net::Connection& connection, std::span<const std::uint8_t> body) {
+    try {
+        auto packet = std::make_shared<Packet>(Utility::DeserializePacket(body));
+        if (packet->type == Packet::Type::Ping) KeepAlive(connection, *packet);
+        std::lock_guard lock(packetsMutex_);
+        packets_.push_back(std::move(packet));
+    } catch (const std::exception& failure) {
+        engine::Log::Warning("Failed to deserialize packet.");
+        engine::Log::Error(failure.what());
+    }
+}
+
+void Client::KeepAlive(net::Connection& connection, const Packet& ping) {
+    const auto body = Utility::Get<Ping>(ping);
+    if (!body) throw std::runtime_error("keep-alive without its body");
+    {
+        std::lock_guard lock(clockMutex_);
+        const double estimate = ServerTimeLocked(engine::Time::WallClock());
+        const double server = body->time;
+        const double now = engine::Time::WallClock();
+        serverTime_.serverSeconds = std::abs(estimate - server) > kServerClockJump ? server : (estimate + server) * 0.5;
+        serverTime_.localSeconds = now;
+        latency_ = body->latency;
+        lastPingAt_ = engine::Time::Monotonic();
+    }
+    // The echo takes the write lock and lets go of it before the packet list is locked.
+    if (!connection.Send(Utility::SerializePacket(ping))) engine::Log::Warning(kNotConnected);
+}
+
+double Client::ServerTimeLocked(double now) const {
+    return serverTime_.serverSeconds + (now - serverTime_.localSeconds);
+}
+
+double Client::serverTime() const {
+    std::lock_guard lock(clockMutex_);
+    return ServerTimeLocked(engine::Time::WallClock());
+}
+
+std::chrono::system_clock::time_point Client::serverDateTime() const {
+    using std::chrono::system_clock;
+    const std::chrono::duration<double> sinceEpoch(serverTime());
+    return system_clock::time_point(std::chrono::duration_cast<system_clock::duration>(sinceEpoch));
+}
+
+std::uint32_t Client::latency() const {
+    std::lock_guard lock(clockMutex_);
+    return latency_;
+}

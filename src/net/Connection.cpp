@@ -1,0 +1,59 @@
+#include "net/Connection.h"
+
+#include "engine/Log.h"
+#include "net/Frame.h"
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+namespace net {
+
+Connection::Connection(Socket socket, std::uint8_t key, std::int32_t maxFrameLength, BodyHandler onBody)
+    : socket_(std::move(socket)), key_(key), reader_(key, maxFrameLength), onBody_(std::move(onBody)) {
+    readThread_ = std::thread([this] { ReadLoop(); });
+}
+
+Connection::~Connection() { Close(); }
+
+bool Connection::Send(std::span<const std::uint8_t> body) { return WriteBytes(Frame::Encode(body, key_)); }
+
+bool Connection::WriteBytes(std::span<const std::uint8_t> bytes) {
+    std::lock_guard lock(writeMutex_);
+    if (!open_.load()) return false;
+    if (socket_.SendAll(bytes)) return true;
+    open_.store(false);
+    return false;
+}
+
+void Connection::Close() {
+    if (closing_.exchange(true)) return;
+    open_.store(false);
+    socket_.Shutdown();
+    if (readThread_.joinable()) readThread_.join();
+    std::lock_guard lock(writeMutex_);
+    socket_.Close();
+}
+
+void Connection::ReadLoop() {
+    std::vector<std::uint8_t> readBuffer(kReadBufferSize);
+    const FrameReader::BodyHandler handBody = [this](std::span<std::uint8_t> body) { onBody_(*this, body); };
+    while (true) {
+        const std::ptrdiff_t received = socket_.Receive(readBuffer);
+        if (received == 0) break;
+        if (received < 0) {
+            const int error = errno;
+            if (!closing_.load()) engine::Log::Warning("Socket read failed: " + std::generic_category().message(error));
+            break;
+        }
+        const std::span<const std::uint8_t> bytes(readBuffer.data(), static_cast<std::size_t>(received));
+        if (reader_.Feed(bytes, handBody) == FrameReader::Result::BadLength) {
+            engine::Log::Warning("Closing the connection: declared frame length " +
+                                 std::to_string(reader_.badLength()) + " is out of bounds.");
+            break;
+        }
+    }
+    open_.store(false);
+}
+
+}  // namespace net

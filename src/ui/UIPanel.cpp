@@ -1,0 +1,24 @@
+#include "ui/UIPanel.h"
+
+#include "app/core/EventPublisher.h"
+#include "net/EdgeClient.h"
+#include "net/WorldClient.h"
+#include "ui/PopupHost.h"
+
+void UIPanel::OnCreate() {
+    if (PopupHost* host = PopupHost::Get()) host->Events().AddListener(*this);
+    WorldClient::Get().AddListener(*this);
+    EdgeClient::Get().AddListener(*this);
+}
+
+void UIPanel::OnStart() { Refresh(); }
+
+void UIPanel::OnDestroy() {
+    if (PopupHost* host = PopupHost::Get()) host->Events().RemoveListener(*this);
+    WorldClient::Get().RemoveListener(*this);
+    EdgeClient::Get().RemoveListener(*this);
+}
+
+void UIPanel::Refresh() {}
+
+void UIPanel::HandleEvent(GameEvent&) {}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LanguageGuard.h"
+#include "TempResources.h"
+#include "XmlTestSupport.h"
+#include "data/Localizer.h"
+#include "data/ResourceItem.h"
+#include "engine/Log.h"
+
+namespace {
+
+ResourceItem Item(const std::string& children, const std::string& id = "42") {
+    return ResourceItem(*ReadRecord("<Item ID=\"" + id + "\">" + children + "</Item>"));
+}
+
+TEST(ItemDefinitionTest, KeepsDeclaredDefaultsAndBindsChildrenByFieldName) {
+    engine::LogCapture log;
+    const ResourceItem item = Item("<Type>card</Type><CardType>MAGIC</CardType><UnitID>7</UnitID><IosID>i</IosID>"
+                                   "<Speed>1,500</Speed><ShotPrefabTime/><OutUpgradePriceList>5,10</OutUpgradePriceList>"
+                                   "<ID>9</ID><Tag>boss</Tag><Tag>23</Tag><Tag>nothing</Tag><Tag/>");
+    EXPECT_EQ(item.id, 42) << "the attribute wins over a child ID";
+    EXPECT_EQ(item.type, ResourceItem::Type::CARD);
+    EXPECT_EQ(item.cardType, ResourceItem::CardType::MAGIC);
+    EXPECT_EQ(item.unitID, 7);
+    EXPECT_EQ(item.iosID, "i");
+    EXPECT_EQ(item.speed, 1000);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Failed to parse value Speed = 1,500"));
+    EXPECT_EQ(item.shotPrefabTime, 1.0f);
+    EXPECT_EQ(item.outUpgradePrice.Get(2, 0), 10);
+    EXPECT_EQ(item.shopOrder, 2147483647);
+    EXPECT_EQ(item.sound, "in_dagger_shot");
+    EXPECT_TRUE(item.visible);
+    EXPECT_TRUE(item.ContainsTag(Tag::BOSS));
+    EXPECT_TRUE(item.ContainsTag(Tag::UNKNOWN));
+    EXPECT_EQ(item.tags.size(), 2u);
+    EXPECT_FALSE(item.name);
+}
+
+TEST(ItemDefinitionTest, NamesItsArtAfterItsIdOrItsSprite) {
+    TempResources files;
+    const ResourceItem plain = Item("<Type>GATCHA</Type>");
+    EXPECT_EQ(plain.sprite.Get(), nullptr);
+    files.Write("Units/Items/item_42.png", "png");
+    const ResourceItem named = Item("");
+    ASSERT_TRUE(named.sprite);
+    EXPECT_EQ(named.sprite.Get()->name, "Units/Items/item_42.png");
+    EXPECT_FALSE(named.spriteThumb) << "no name at all without a Sprite child";
+    files.Write("Art/a.png", "a");
+    const ResourceItem withSprite = Item("<Sprite>Art/a.png</Sprite><SpriteSmall>Art/missing.png</SpriteSmall>");
+    ASSERT_TRUE(withSprite.spriteThumb);
+    EXPECT_EQ(withSprite.spriteThumb.Get()->name, "Art/a.png");
+    EXPECT_FALSE(withSprite.spriteSmall);
+}
+
+struct CountCase {
+    const char* attributes;
+    int count, minCount, maxCount;
+    const char* text;
+};
+
+class AddItemCounts : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(AddItemCounts, ReadInOrderAndLabelled) {
+    const ResourceItem item = Item(std::string("<AddItem ID=\"-1\" ") + GetParam().attributes + "/>");
+    ASSERT_EQ(item.addItems.size(), 1u);
+    const ResourceItem::AddItem& line = item.addItems[0];
+    EXPECT_EQ(line.count, GetParam().count);
+    EXPECT_EQ(line.minCount, GetParam().minCount);
+    EXPECT_EQ(line.maxCount, GetParam().maxCount);
+    EXPECT_EQ(line.GetCountText(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, AddItemCounts,
+                         ::testing::Values(CountCase{R"(Count="3")", 3, 3, 3, "3"}, CountCase{R"(Count="1")", 1, 1, 1, ""},
+                                           CountCase{R"(Count="3" MinCount="2")", 3, 2, 2, "3"},
+                                           CountCase{R"(MinCount="1" MaxCount="5")", 1, 1, 5, "1 ~ 5"},
+                                           CountCase{R"(MaxCount="4" IndividualPercent="50")", 1, 1, 4, "0 ~ 4"}));
+
+TEST(ItemDefinitionTest, BadRewardOrPriceEntriesFailTheItem) {
+    EXPECT_THROW(Item(R"(<AddItem Count="many"/>)"), DataFormatError);
+    EXPECT_THROW(Item(R"(<AddItemGroup><AddItem Required="yes"/></AddItemGroup>)"), DataFormatError);
+    EXPECT_THROW(Item("<PriceList></PriceList>"), DataFormatError);
+    EXPECT_THROW(Item("<CashPriceList>1.5</CashPriceList>"), DataFormatError);
+    EXPECT_THROW(Item("", "x"), DataFormatError);
+}
+
+TEST(ItemDefinitionTest, PriceEntriesComeBeforeCashPriceEntries) {
+    const ResourceItem item = Item(R"(<CashPriceList Days="7">100</CashPriceList><PriceList>5000</PriceList>)");
+    ASSERT_EQ(item.priceList.size(), 2u);
+    EXPECT_EQ(item.priceList[0].price, 5000);
+    EXPECT_EQ(item.priceList[0].cashPrice, -1);
+    EXPECT_EQ(item.priceList[0].days, 0);
+    EXPECT_EQ(item.priceList[1].cashPrice, 100);
+    EXPECT_EQ(item.priceList[1].days, 7);
+}
+
+TEST(ItemDefinitionTest, GroupsKeepTheirNamesPerLanguage) {
+    const ResourceItem item = Item(R"(<AddItemGroup ID="2" Percent="25" Param1="6"><Name>Rare</Name><Name_Korean>희귀</Name_Korean>)"
+                                   R"(<AddItem ID="1005" Count="2"/></AddItemGroup><AddItemGroup/>)");
+    ASSERT_EQ(item.addItemGroups.size(), 2u);
+    const ResourceItem::AddItemGroup& group = item.addItemGroups[0];
+    EXPECT_EQ(group.id, 2);
+    EXPECT_EQ(group.percent, 25.0f);
+    EXPECT_EQ(group.param1, 6);
+    EXPECT_EQ(group.names, (std::map<std::string, std::string>{{"", "Rare"}, {"Korean", "희귀"}}));
+    EXPECT_EQ(group.addItems.at(0).id, 1005);
+    EXPECT_EQ(item.addItemGroups[1].names, (std::map<std::string, std::string>{{"", ""}}));
+}
+
+TEST(ItemDefinitionTest, TextsFollowTheInterfaceLanguage) {
+    const std::string children =
+        "<Name>Lucy</Name><Name_Korean>루시</Name_Korean><Desc>d</Desc><Desc_Korean></Desc_Korean>"
+        "<Type>TIER</Type><RankEXPDesc>plain</RankEXPDesc><RankEXPDesc_Korean>한국어</RankEXPDesc_Korean>";
+    {
+        const LanguageGuard korean("Korean");
+        const ResourceItem item = Item(children);
+        EXPECT_EQ(item.name, "루시");
+        EXPECT_EQ(item.desc, "d") << "an empty language text falls back to the plain one";
+        EXPECT_EQ(item.rankEXPDesc, "한국어");
+    }
+    const ResourceItem item = Item(children);
+    EXPECT_EQ(item.name, "Lucy");
+    EXPECT_EQ(item.rankEXPDesc, "plain");
+    const LanguageGuard korean("Korean");
+    const ResourceItem notTier = Item("<RankEXPDesc>plain</RankEXPDesc><RankEXPDesc_Korean>한국어</RankEXPDesc_Korean>");
+    EXPECT_EQ(notTier.rankEXPDesc, "plain") << "only tiers read the localised form";
+}
+
+struct PriceCase {
+    const char* children;
+    const char* language;
+    const char* label;
+};
+
+class PriceLabels : public ::testing::TestWithParam<PriceCase> {};
+
+TEST_P(PriceLabels, ShowTheFirstPriceThatApplies) {
+    TempResources files;
+    files.Write("Strings.xml", R"(<Strings><String Key="GameMoney_F">{0:n0} Coins</String><String Key="CashMoney_F">{0} Rubies</String>)"
+                               R"(<String Key="Free">Free</String><String Key="Won">₩</String></Strings>)");
+    Localizer::Get().Initialize(true);
+    const LanguageGuard language(GetParam().language);
+    EXPECT_EQ(Item(GetParam().children).priceText(), GetParam().label);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, PriceLabels,
+    ::testing::Values(PriceCase{"<Price>1500</Price><CashPrice>3</CashPrice><RealPrice>9</RealPrice>", "English", "1,500 Coins"},
+                      PriceCase{"<CashPrice>3</CashPrice><RealPrice>9</RealPrice>", "English", "3 Rubies"},
+                      PriceCase{"<RealPrice>0</RealPrice>", "English", "Free"},
+                      PriceCase{"", "English", "Free"},
+                      PriceCase{"<RealPrice>12</RealPrice>", "English", "$1.19"},
+                      PriceCase{"<RealPrice>125</RealPrice>", "Korean", "₩12,500"}));
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "data/ResourceManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TempResources.h"
+#include "engine/Log.h"
+
+namespace {
+
+const std::string kUnits = R"(<Units><Unit ID="1"><Name>A</Name></Unit><Unit ID="2"/></Units>)";
+const std::string kItems = R"(<Items><Item ID="-10"><Name>Spawn</Name></Item><Item ID="5"/></Items>)";
+const std::string kMaps = R"(<Maps><Map ID="1"/></Maps>)";
+const std::string kBuffs = R"(<Buffs><Buff ID="1"/></Buffs>)";
+const std::string kAchievements = R"(<Achievements><Achievement ID="-1"/><Achievement ID="3"/></Achievements>)";
+
+class ResourceManagerTest : public ::testing::Test {
+protected:
+    void WriteAll() {
+        files.Write("Units.xml", kUnits);
+        files.Write("Items.xml", kItems);
+        files.Write("Maps.xml", kMaps);
+        files.Write("Buffs.xml", kBuffs);
+        files.Write("Achievements.xml", kAchievements);
+    }
+    TempResources files;
+    ResourceManager manager;
+};
+
+TEST_F(ResourceManagerTest, LoadsTheFiveFilesAndLogsTheirCounts) {
+    WriteAll();
+    engine::LogCapture log;
+    manager.Reload();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Loaded 2 units."));
+    EXPECT_TRUE(log.Contains("Loaded 2 items."));
+    EXPECT_TRUE(log.Contains("Loaded 1 maps."));
+    EXPECT_TRUE(log.Contains("Loaded 1 buffs."));
+    EXPECT_TRUE(log.Contains("Loaded 2 achievements."));
+    ASSERT_TRUE(manager.GetUnitByID(1));
+    EXPECT_EQ(manager.GetUnitByID(1)->name, "A");
+    EXPECT_EQ(manager.resSpawn, manager.GetItemByID(-10));
+    ASSERT_TRUE(manager.resSpawn);
+    EXPECT_EQ(manager.resSpawn->name, "Spawn");
+    EXPECT_FALSE(manager.GetAchievementByID(-1));
+    EXPECT_TRUE(manager.GetAchievementByID(3));
+    EXPECT_FALSE(manager.GetItemByID(6));
+}
+
+TEST_F(ResourceManagerTest, ALaterDuplicateTakesTheFirstOnesPlaceAndIsCountedOnce) {
+    WriteAll();
+    files.Write("Items.xml", R"(<Items><Item ID="1"><Name>a</Name></Item><Item ID="2"/><Item ID="1"><Name>b</Name></Item></Items>)");
+    engine::LogCapture log;
+    manager.Reload();
+    EXPECT_TRUE(log.Contains("Loaded 2 items."));
+    std::vector<std::string> order;
+    for (const ResourceItem& item : manager.items) order.push_back(std::to_string(item.id) + item.name.value_or(""));
+    EXPECT_EQ(order, (std::vector<std::string>{"1b", "2"}));
+}
+
+TEST_F(ResourceManagerTest, RecordsAreFoundUnderTheRootWhateverTheirElementName) {
+    WriteAll();
+    files.Write("Units.xml", R"(<?xml version="1.0"?><Data><Units><Item ID="7"/></Units></Data>)");
+    files.Write("Buffs.xml", R"(<buffs><Buff ID="1"/></buffs>)");
+    engine::LogCapture log;
+    manager.Reload();
+    EXPECT_TRUE(manager.GetUnitByID(7));
+    EXPECT_TRUE(log.Contains("Loaded 0 buffs."));
+}
+
+struct BadFile {
+    const char* file;
+    const char* text;
+    const char* reported;  // what the report must name
+};
+
+class BadDefinitionFiles : public ResourceManagerTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadDefinitionFiles, StopTheReloadWithTheFileAndRecordKeepingWhatCameBefore) {
+    WriteAll();
+    files.Write(GetParam().file, GetParam().text);
+    engine::LogCapture log;
+    try {
+        manager.Reload();
+        FAIL() << "no error";
+    } catch (const DataLoadError& error) {
+        EXPECT_NE(std::string(error.what()).find(GetParam().reported), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, GetParam().reported));
+    EXPECT_TRUE(manager.GetUnitByID(1));
+    EXPECT_TRUE(manager.GetItemByID(5));
+    EXPECT_TRUE(manager.GetMapByID(1)) << "the good record before the bad one stays";
+    EXPECT_FALSE(manager.GetBuffByID(1)) << "later files are not read";
+    EXPECT_FALSE(manager.GetAchievementByID(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, BadDefinitionFiles,
+    ::testing::Values(
+        BadFile{"Maps.xml", R"(<Maps><Map ID="1"/><Map ID="2"><MovePath ID="x"/></Map></Maps>)",
+                "Maps.xml: record 2 (line 1, ID \"2\")"},
+        BadFile{"Maps.xml", "<Maps><Map ID=\"1\"/>\n<Map Name=\"no id\"/></Maps>", "record 2 (line 2, ID missing)"},
+        BadFile{"Maps.xml", R"(<Maps><Map ID="1"/><Map ID="two"/></Maps>)", "ID \"two\""},
+        BadFile{"Maps.xml", "<Maps><Map ID=\"1\"/>\n<Map ID=\"2\"><Width></Maps>", "Maps.xml: after 2 records: malformed XML at line 2"}));
+
+TEST_F(ResourceManagerTest, AMissingFileStopsTheReload) {
+    WriteAll();
+    files.Remove("Items.xml");
+    EXPECT_THROW(manager.Reload(), DataLoadError);
+    EXPECT_TRUE(manager.GetUnitByID(1));
+    EXPECT_FALSE(manager.GetMapByID(1));
+}
+
+TEST_F(ResourceManagerTest, AFailingAchievementsFileIsOnlyAWarning) {
+    WriteAll();
+    files.Write("Achievements.xml", R"(<Achievements><Achievement ID="3"/><Achievement ID="4"><AddItem Count="x"/></Achievement></Achievements>)");
+    engine::LogCapture log;
+    EXPECT_NO_THROW(manager.Reload());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Achievements.xml: record 2"));
+    EXPECT_TRUE(manager.GetAchievementByID(3));
+    EXPECT_FALSE(manager.GetAchievementByID(4));
+}
+
+TEST_F(ResourceManagerTest, ASecondReloadReplacesAndKeepsRecordsNoLongerInTheFiles) {
+    WriteAll();
+    manager.Reload();
+    files.Write("Items.xml", R"(<Items><Item ID="-10"><Name>Spawn 2</Name></Item></Items>)");
+    manager.Reload();
+    EXPECT_TRUE(manager.GetItemByID(5));
+    EXPECT_EQ(manager.resSpawn->name, "Spawn 2");
+    EXPECT_EQ(manager.items.size(), 2u);
+}
+
+TEST_F(ResourceManagerTest, TheCurrentSeasonIsTheRunningVisibleOneOfLowestId) {
+    WriteAll();
+    files.Write("Items.xml", R"(<Items>
+        <Item ID="7"><Type>RANK_SEASON</Type><UntilAt>2099-01-01</UntilAt></Item>
+        <Item ID="5"><Type>RANK_SEASON</Type><UntilAt>2099-01-01</UntilAt>
+          <AddItemGroup ID="1" Param1="3"/><AddItemGroup ID="2" Param1="6"/></Item>
+        <Item ID="1"><Type>RANK_SEASON</Type><UntilAt>2001-01-01</UntilAt></Item>
+        <Item ID="2"><Type>RANK_SEASON</Type><Visible>False</Visible><UntilAt>2099-01-01</UntilAt></Item>
+        <Item ID="3"><Type>RANK_SEASON</Type></Item>
+        <Item ID="4"><Type>SEASON_PASS</Type><UntilAt>2099-01-01</UntilAt></Item>
+        </Items>)");
+    manager.Reload();
+    ASSERT_TRUE(manager.resLastSeason());
+    EXPECT_EQ(manager.resLastSeason()->id, 5);
+    ASSERT_TRUE(manager.resSeasonPass());
+    EXPECT_EQ(manager.resSeasonPass()->id, 4);
+}
+
+TEST_F(ResourceManagerTest, WithoutItemsNoSeasonIsCurrent) {
+    EXPECT_FALSE(manager.resLastSeason());
+    EXPECT_FALSE(manager.resSeasonPass());
+    EXPECT_FALSE(manager.resSpawn);
+}
+
+}  // namespace

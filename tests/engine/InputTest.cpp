@@ -1,0 +1,159 @@
+#include "engine/Input.h"
+
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+
+namespace engine {
+namespace {
+
+// A drawn rectangle that notes every pointer event it receives.
+class Widget : public Component,
+               public PointerTarget,
+               public PointerDownHandler,
+               public PointerUpHandler,
+               public PointerClickHandler,
+               public BeginDragHandler,
+               public DragHandler,
+               public EndDragHandler,
+               public DropHandler {
+public:
+    explicit Widget(std::vector<std::string>& journal) : journal_(journal) {}
+    void OnPointerDown(const PointerEvent&) override { Note("down"); }
+    void OnPointerUp(const PointerEvent&) override { Note("up"); }
+    void OnPointerClick(const PointerEvent&) override { Note("click"); }
+    void OnBeginDrag(const PointerEvent&) override { Note("begin drag"); }
+    void OnDrag(const PointerEvent& event) override { Note("drag " + std::to_string(static_cast<int>(event.delta.x))); }
+    void OnEndDrag(const PointerEvent&) override { Note("end drag"); }
+    void OnDrop(const PointerEvent& event) override { Note("drop from " + event.dragged->Name()); }
+
+private:
+    void Note(const std::string& what) { journal_.push_back(Owner().Name() + " " + what); }
+    std::vector<std::string>& journal_;
+};
+
+// A push button: down, up and click, no dragging.
+class Clicker : public Component, public PointerTarget, public PointerDownHandler, public PointerUpHandler,
+                public PointerClickHandler {
+public:
+    explicit Clicker(std::vector<std::string>& journal) : journal_(journal) {}
+    void OnPointerDown(const PointerEvent&) override { journal_.push_back(Owner().Name() + " down"); }
+    void OnPointerUp(const PointerEvent&) override { journal_.push_back(Owner().Name() + " up"); }
+    void OnPointerClick(const PointerEvent&) override { journal_.push_back(Owner().Name() + " click"); }
+
+private:
+    std::vector<std::string>& journal_;
+};
+
+// Draws, but handles nothing: its events go to its parent.
+class Picture : public Component, public PointerTarget {};
+
+class Group : public Component, public PointerFilter {
+public:
+    bool PassesPointer() const override { return passes; }
+    bool passes = true;
+};
+
+class InputTest : public testing::EngineTest {
+protected:
+    // A 100 x 100 square with its lower-left corner at `corner`.
+    SceneObject& Square(const std::string& name, Vec2 corner, SceneObject* parent = nullptr) {
+        SceneObject& object = SceneObject::Create(name, parent);
+        RectTransform& rect = object.Transform();
+        rect.SetAnchors({0, 0}, {0, 0});
+        rect.SetPivot({0, 0});
+        rect.SetSizeDelta({100, 100});
+        rect.SetPosition({corner.x, corner.y, 0});
+        return object;
+    }
+    Input& input_ = Input::Get();
+};
+
+TEST_F(InputTest, KeysCountAsDownForTheNextFrameOnly) {
+    input_.PressKey(kBackKey);
+    EXPECT_FALSE(input_.KeyDown(Key::Escape));
+    Frame();
+    EXPECT_TRUE(input_.KeyDown(Key::Escape));
+    EXPECT_FALSE(input_.KeyDown(Key::Return));
+    Frame();
+    EXPECT_FALSE(input_.KeyDown(Key::Escape));
+}
+
+TEST_F(InputTest, AClickGoesToTheTopmostTargetAndThroughToTheNearestHandler) {
+    SceneObject& below = Square("Below", {0, 0});
+    below.AddComponent<Widget>(journal_);
+    SceneObject& button = Square("Button", {0, 0});
+    button.AddComponent<Widget>(journal_);
+    Square("Icon", {0, 0}, &button).AddComponent<Picture>();
+
+    input_.Click({50, 50});
+    input_.Click({500, 500});  // nothing there
+    Frame();
+    EXPECT_EQ(journal_, (std::vector<std::string>{"Button down", "Button up", "Button click"}));
+    EXPECT_EQ(input_.TargetAt({50, 50})->Name(), "Icon");
+}
+
+TEST_F(InputTest, ReleasingElsewhereIsNoClickAndInactiveOrFilteredObjectsCatchNothing) {
+    SceneObject& button = Square("Button", {0, 0});
+    button.AddComponent<Clicker>(journal_);
+    SceneObject& cover = Square("Cover", {0, 0});
+    cover.AddComponent<Widget>(journal_);
+    Group& group = cover.AddComponent<Group>();
+    group.passes = false;
+    SceneObject& hiddenCover = Square("Hidden", {0, 0});
+    hiddenCover.AddComponent<Widget>(journal_);
+    hiddenCover.SetActive(false);
+
+    input_.PointerDown({50, 50});
+    input_.PointerUp({300, 300});
+    Frame();
+    EXPECT_EQ(journal_, (std::vector<std::string>{"Button down", "Button up"}));
+}
+
+TEST_F(InputTest, ADragBeginsPastTheThresholdAndDropsOnTheObjectUnderThePointer) {
+    SceneObject& card = Square("Card", {0, 0});
+    card.AddComponent<Widget>(journal_);
+    Group& cardGroup = card.AddComponent<Group>();
+    SceneObject& slot = Square("Slot", {200, 0});
+    slot.AddComponent<Widget>(journal_);
+
+    input_.PointerDown({50, 50});
+    input_.PointerMove({55, 50});  // within the threshold: no drag yet
+    Frame();
+    EXPECT_TRUE(input_.IsPointerOverTarget(0));
+    EXPECT_EQ(input_.PointersDown(), (std::vector<int>{0}));
+    cardGroup.passes = false;  // the dragged card lets the pointer through to what lies below
+    input_.PointerMove({150, 50});
+    input_.PointerUp({250, 50});
+    Frame();
+    EXPECT_EQ(journal_, (std::vector<std::string>{"Card down", "Card begin drag", "Card drag 95", "Card drag 100",
+                                                  "Card up", "Slot drop from Card", "Card end drag"}));
+    EXPECT_TRUE(input_.PointersDown().empty());
+}
+
+TEST_F(InputTest, TheSelectionIsClearedAndForgetsADestroyedObject) {
+    SceneObject& field = SceneObject::Create("Field");
+    input_.Select(&field);
+    EXPECT_EQ(input_.Selected(), &field);
+    input_.ClearSelection();
+    EXPECT_EQ(input_.Selected(), nullptr);
+    input_.Select(&field);
+    field.Destroy();
+    Frame();
+    EXPECT_EQ(input_.Selected(), nullptr);
+}
+
+TEST_F(InputTest, PointersAreTrackedApart) {
+    Square("Left", {0, 0}).AddComponent<Widget>(journal_);
+    Square("Right", {200, 0}).AddComponent<Widget>(journal_);
+    input_.PointerDown({50, 50}, 1);
+    input_.PointerDown({250, 50}, 2);
+    input_.PointerUp({250, 50}, 2);
+    input_.PointerUp({50, 50}, 1);
+    Frame();
+    EXPECT_EQ(journal_, (std::vector<std::string>{"Left down", "Right down", "Right up", "Right click", "Left up",
+                                                  "Left click"}));
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,204 @@
+#include "engine/Template.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "EngineFixture.h"
+#include "engine/ComponentTypes.h"
+#include "engine/Fields.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace engine {
+namespace {
+
+class Label : public Component {
+public:
+    void DescribeFields(Fields& fields) override { fields.Field("text", text); }
+    std::string text;
+};
+
+enum class Kind { Plain, Fancy };
+
+// A component with one field of each kind, noting what it saw when created.
+class Panel : public Component {
+public:
+    void DescribeFields(Fields& fields) override {
+        fields.Field("count", count);
+        fields.Field("title", title);
+        fields.Field("animated", animated);
+        fields.Field("offset", offset);
+        fields.Field("tint", tint);
+        fields.Field("kind", kind);
+        fields.Field("contents", contents);
+        fields.Field("label", label);
+        fields.Field("tabs", tabs);
+    }
+    void OnCreate() override { titleAtCreation = title + (contents ? " with contents" : ""); }
+
+    int count = 0;
+    std::string title;
+    bool animated = false;
+    Vec2 offset;
+    Color tint;
+    Kind kind = Kind::Plain;
+    Handle<SceneObject> contents;
+    Handle<Label> label;
+    std::vector<Handle<SceneObject>> tabs;
+    std::string titleAtCreation;
+};
+
+class Unregistered : public Component {};
+
+constexpr const char* kPopup = R"({
+  "name": "Popup",
+  "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "pivot": [0.5, 0.5]},
+  "components": [{"type": "Panel", "fields": {
+      "count": 3, "title": "Alert", "animated": true, "offset": [4, 5], "tint": [1, 0, 0], "kind": 1,
+      "contents": "Contents", "label": "Contents/Title", "tabs": [".", "Contents/Title", null]}}],
+  "children": [
+    {"name": "Contents", "rect": {"anchoredPosition": [0, 10], "sizeDelta": [300, 200], "rotation": 5, "z": -1},
+     "children": [{"name": "Title", "components": [{"type": "Label", "fields": {"text": "Hello"}}]}]},
+    {"name": "Hidden", "active": false, "components": [{"type": "Panel"}]},
+    {"name": "Off", "components": [{"type": "Panel", "enabled": false}]}
+  ]
+})";
+
+class TemplateTest : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        ComponentTypes::Get().Register<Panel>("Panel");
+        ComponentTypes::Get().Register<Label>("Label");
+    }
+};
+
+TEST_F(TemplateTest, InstantiatesATreeWithItsComponentsFieldsAndReferencesBeforeTheirCreation) {
+    auto popup = Template::Parse(kPopup, "Popups/Popup");
+    ASSERT_TRUE(popup);
+    SceneObject& parent = SceneObject::Create("Layer");
+    SceneObject& root = popup->Instantiate(&parent);
+
+    EXPECT_EQ(root.Parent(), &parent);
+    EXPECT_EQ(root.Name(), "Popup");
+    Panel* panel = root.GetComponent<Panel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->titleAtCreation, "Alert with contents");
+    EXPECT_EQ(panel->count, 3);
+    EXPECT_TRUE(panel->animated);
+    EXPECT_EQ(panel->offset, (Vec2{4, 5}));
+    EXPECT_EQ(panel->tint, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(panel->kind, Kind::Fancy);
+    SceneObject* contents = root.FindChild("Contents");
+    EXPECT_EQ(panel->contents.Get(), contents);
+    EXPECT_EQ(panel->label.Get(), root.FindChild("Contents/Title")->GetComponent<Label>());
+    EXPECT_EQ(panel->label->text, "Hello");
+    ASSERT_EQ(panel->tabs.size(), 3u);
+    EXPECT_EQ(panel->tabs[0].Get(), &root);
+    EXPECT_FALSE(panel->tabs[2]);
+
+    EXPECT_EQ(contents->Transform().SizeDelta(), (Vec2{300, 200}));
+    EXPECT_EQ(contents->Transform().AnchoredPosition(), (Vec2{0, 10}));
+    EXPECT_EQ(contents->Transform().Rotation(), 5);
+    EXPECT_EQ(contents->Transform().LocalPosition().z, -1);
+    EXPECT_EQ(root.Transform().Size(), parent.Transform().Size());
+
+    SceneObject* hidden = root.FindChild("Hidden");
+    EXPECT_FALSE(hidden->ActiveSelf());
+    EXPECT_EQ(hidden->GetComponent<Panel>()->titleAtCreation, "");  // never created while inactive
+    EXPECT_FALSE(root.FindChild("Off")->GetComponent<Panel>()->Enabled());
+}
+
+TEST_F(TemplateTest, UnknownTypesBadValuesAndDanglingPathsAreLoggedAndTheRestIsBuilt) {
+    LogCapture log;
+    auto broken = Template::Parse(R"({"name": "Broken", "components": [
+        {"type": "Missing"},
+        {"type": "Panel", "fields": {"count": "three", "offset": [1], "title": "Kept", "contents": "Nowhere"}}]})",
+                                  "Broken");
+    ASSERT_TRUE(broken);
+    SceneObject& root = broken->Instantiate();
+    Panel* panel = root.GetComponent<Panel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->count, 0);
+    EXPECT_EQ(panel->offset, (Vec2{}));
+    EXPECT_EQ(panel->title, "Kept");
+    EXPECT_FALSE(panel->contents);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Template 'Broken': no component type 'Missing' (on 'Broken')"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Template 'Broken', Panel of 'Broken': field 'count'"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "field 'offset'"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "nothing fitting at 'Nowhere'"));
+}
+
+TEST_F(TemplateTest, MalformedTemplatesAreRefusedWithTheReason) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{\"name\": ", "not valid JSON"},
+        {"[]", "is not an object"},
+        {R"({"name": 5})", "'name' is not a string"},
+        {R"({"components": [{"fields": {}}]})", "a component without a 'type'"},
+        {R"({"components": [{"type": "Panel", "fields": []}]})", "the fields of 'Panel' are not an object"},
+        {R"({"name": "Root", "children": [{"name": "Child", "children": 3}]})", "Root/Child: 'children' is not an array"},
+        {R"({"active": "yes"})", "'active' is not true or false"},
+    };
+    for (const auto& [text, reason] : cases) {
+        LogCapture log;
+        EXPECT_EQ(Template::Parse(text, "Bad"), nullptr) << text;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, reason)) << text;
+    }
+}
+
+TEST_F(TemplateTest, AClonePointsIntoItselfKeepsOutsideReferencesAndSkipsUnregisteredTypes) {
+    SceneObject& outside = SceneObject::Create("Outside");
+    SceneObject& original = Template::Parse(kPopup, "Popup")->Instantiate();
+    Panel& panel = *original.GetComponent<Panel>();
+    panel.tabs.push_back(outside);
+    panel.title = "Changed at run time";
+    original.AddComponent<Unregistered>();
+    original.SetActive(false);
+
+    LogCapture log;
+    SceneObject& copy = SceneObject::Clone(original, &outside);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "a component of 'Popup' is of no registered type"));
+    EXPECT_EQ(copy.Parent(), &outside);
+    EXPECT_FALSE(copy.ActiveSelf());
+    EXPECT_EQ(copy.GetComponent<Unregistered>(), nullptr);
+    Panel* copied = copy.GetComponent<Panel>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->titleAtCreation, "");  // inactive: not created yet
+    copy.SetActive(true);
+    EXPECT_EQ(copied->titleAtCreation, "Changed at run time with contents");
+    EXPECT_EQ(copied->contents.Get(), copy.FindChild("Contents"));
+    EXPECT_EQ(copied->label.Get(), copy.FindChild("Contents/Title")->GetComponent<Label>());
+    EXPECT_EQ(copied->label->text, "Hello");
+    ASSERT_EQ(copied->tabs.size(), 4u);
+    EXPECT_EQ(copied->tabs[0].Get(), &copy);
+    EXPECT_EQ(copied->tabs[3].Get(), &outside);
+    EXPECT_EQ(copy.FindChild("Contents")->Transform().Rotation(), 5);
+    EXPECT_FALSE(copy.FindChild("Hidden")->ActiveSelf());
+    EXPECT_EQ(panel.contents.Get(), original.FindChild("Contents"));
+}
+
+TEST_F(TemplateTest, LoadsFromTheBuiltInResourcesOnceAndKnowsWhenThereIsNone) {
+    const auto root = std::filesystem::temp_directory_path() / ("template-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Popups");
+    std::ofstream(root / "Popups" / "Popup_Test.json") << "\xEF\xBB\xBF" << kPopup;
+    const std::filesystem::path previous = Resources::Root();
+    Resources::SetRoot(root);
+
+    auto first = Template::Load("Popups/Popup_Test");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, Template::Load("Popups/Popup_Test"));
+    EXPECT_EQ(first->Name(), "Popups/Popup_Test");
+    EXPECT_EQ(Template::Load("Popups/Popup_Missing"), nullptr);
+
+    std::ofstream(root / "Popups" / "Popup_Test.json") << R"({"name": "Rewritten"})";
+    auto rewritten = Template::Load("Popups/Popup_Test");
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(rewritten->Instantiate().Name(), "Rewritten");
+
+    Resources::SetRoot(previous);
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace engine
