@@ -16,6 +16,9 @@ int RandomValues::Between(int low, int high) {
 template <class T>
 T RandomValues::Integer() {
     using Limits = std::numeric_limits<T>;
+    if (spread_ == Spread::Typical) {
+        return static_cast<T>(Chance(0.5) ? Between(1, 100) : Between(1000, 2000000000));
+    }
     switch (Between(0, 5)) {
     case 0:
         return 0;
@@ -43,6 +46,9 @@ float RandomValues::Float() {
 
 double RandomValues::Double() {
     using Limits = std::numeric_limits<double>;
+    if (spread_ == Spread::Typical) {
+        return std::uniform_real_distribution<double>(1.0, 1e4)(engine_);
+    }
     switch (Between(0, 7)) {
     case 0:
         return 0.0;
@@ -65,6 +71,12 @@ std::string RandomValues::Text() {
     static constexpr std::array<const char*, 8> pieces = {"a", "Z", "7", " ", "\xC3\xA9", "\xEA\xB0\x80",
                                                           "\xF0\x9F\x98\x80", "\n"};
     std::string text;
+    if (spread_ == Spread::Typical) {
+        for (int n = Between(6, 16); n > 0; --n) {
+            text += static_cast<char>('a' + Between(0, 25));
+        }
+        return text;
+    }
     for (int n = Between(0, 12); n > 0; --n) {
         text += pieces[static_cast<size_t>(Between(0, static_cast<int>(pieces.size()) - 1))];
     }

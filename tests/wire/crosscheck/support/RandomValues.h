@@ -9,10 +9,14 @@ namespace crosscheck {
 
 // Values that exercise an encoding: zero, small and large magnitudes, the
 // extremes of each type, negative zero, infinities and NaN, texts with
-// multi-byte characters. The same seed gives the same values.
+// multi-byte characters. Or, for measuring, values as the game sends them:
+// ids, counts and times of a few bytes, plain numbers, short names. The same
+// seed gives the same values.
 class RandomValues {
 public:
-    explicit RandomValues(uint64_t seed) : engine_(seed) {}
+    enum class Spread { Edges, Typical };
+
+    explicit RandomValues(uint64_t seed, Spread spread = Spread::Edges) : engine_(seed), spread_(spread) {}
 
     bool Chance(double probability);
     int Between(int low, int high);
@@ -32,6 +36,7 @@ private:
     T Integer();
 
     std::mt19937_64 engine_;
+    Spread spread_;
 };
 
 }  // namespace crosscheck
