@@ -1,12 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/core/UtilityNumber.h"
 #include "app/core/UtilityText.h"
@@ -43,22 +46,26 @@ struct ConditionValueTraits<float> {
 // read from the children K, K + "List" and K + "Repeat" of a record element
 // and answered by Get with a fixed rule for the levels the data does not
 // list. The elements are only collected when the record is read; they are
-// converted at the first Get.
+// converted at the first Get. Records hold many of these, most of them
+// empty, so a table without data is a default and an empty pointer.
 template <class T>
 class ConditionValue {
 public:
     ConditionValue() = default;
 
-    // Collects the parent's elements of the key; raises DataFormatError when
-    // the repeat element's MaxGrade does not parse.
-    ConditionValue(const TXMLElement& parent, std::string_view key, T fallback)
-        : key_(key),
-          _default(fallback),
-          _nodes(parent.GetChildren(key)),
-          _listNodes(parent.GetChildren(std::string(key) + "List")) {
-        if (const ElementPtr repeat = parent.GetChild(std::string(key) + "Repeat")) {
-            repeatMaxGrade = SmartXmlNodeExtensions::GetAttributeInt(*repeat, "MaxGrade", -1);
-        }
+    // Collects the parent's elements of the key, which must outlive the table
+    // (the binder's keys live as long as the program); raises
+    // DataFormatError when the repeat element's MaxGrade does not parse.
+    ConditionValue(const TXMLElement& parent, std::string_view key, T fallback) : _default(fallback) {
+        ElementList nodes = parent.GetChildren(key);
+        ElementList lists = parent.GetChildren(std::string(key) + "List");
+        const ElementPtr repeat = parent.GetChild(std::string(key) + "Repeat");
+        if (nodes.empty() && lists.empty() && !repeat) return;
+        table_ = std::make_unique<Table>();
+        table_->key = key;
+        table_->nodes = std::move(nodes);
+        table_->lists = std::move(lists);
+        if (repeat) table_->repeatMaxGrade = SmartXmlNodeExtensions::GetAttributeInt(*repeat, "MaxGrade", -1);
     }
 
     // Wraps around like the 32-bit arithmetic it is, whatever the data holds.
@@ -72,100 +79,128 @@ public:
     // raises DataFormatError the first time only: what was converted before
     // it stays, the rest is never read.
     bool Init() const {
-        if (_inited) return true;
-        _inited = true;
-        ConvertValues();
-        _nodes.clear();
-        ConvertLists();
-        _listNodes.clear();
+        if (table_) table_->Convert();
         return true;
     }
 
     // The value for a level and grade. A table whose data turns out to be
     // bad is reported once and answers from what it could read.
     T Get(std::int32_t level, std::int32_t grade) const {
+        if (!table_) return _default;
         try {
-            Init();
+            table_->Convert();
         } catch (const DataFormatError& error) {
-            engine::Log::Error("Levelled value " + key_ + ": " + error.what());
+            engine::Log::Error("Levelled value " + std::string(table_->key) + ": " + error.what());
         }
-        const std::int32_t key = GetKey(level, grade);
-        if (const auto exact = _dict.find(key); exact != _dict.end()) return exact->second;
-        if (_dict.empty() || grade < _minGrade) return _default;
-        if (level < 1) return _dict.begin()->second;
-        const auto& [lastKey, lastValue] = *_dict.rbegin();
-        if (_increment != 0) return Extrapolate(level, lastKey, lastValue);
-        const auto above = _dict.upper_bound(key);
-        if (above == _dict.begin()) return above->second;
-        if (above != _dict.end()) return std::prev(above)->second;
-        return GetGrade(lastKey) == grade ? lastValue : T{};
+        return table_->Get(level, grade, _default);
     }
 
     // The number of stored entries; 0 until the first Get converts the data.
-    int count() const { return static_cast<int>(_dict.size()); }
+    int count() const { return table_ ? static_cast<int>(table_->entries.size()) : 0; }
 
 private:
     using Traits = ConditionValueTraits<T>;
+    using Entry = std::pair<std::int32_t, T>;
 
-    void ConvertValues() const {
-        for (const ElementPtr& node : _nodes) {
-            const T value = Parse(Utility::Trim(node->text));
-            const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(*node, "Level", 1);
-            _increment = SmartXmlNodeExtensions::GetAttributeDouble(*node, "Increment", 0);
-            if (repeatMaxGrade < 0) {
-                const std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(*node, "Grade", 0);
-                if (grade < _minGrade) _minGrade = grade;
-                _dict[GetKey(level, grade)] = value;
+    struct Table {
+        std::string_view key;
+        // Ascending by key.
+        std::vector<Entry> entries;
+        double increment = 0;
+        bool inited = false;
+        // The elements until they are converted.
+        ElementList nodes;
+        ElementList lists;
+        std::int32_t repeatMaxGrade = -1;
+        std::int32_t minGrade = 3;
+
+        void Convert() {
+            if (inited) return;
+            inited = true;
+            ConvertValues();
+            ConvertLists();
+            nodes = {};
+            lists = {};
+        }
+
+        T Get(std::int32_t level, std::int32_t grade, T fallback) const {
+            const std::int32_t wanted = GetKey(level, grade);
+            const auto above = std::upper_bound(entries.begin(), entries.end(), wanted,
+                                                [](std::int32_t k, const Entry& entry) { return k < entry.first; });
+            if (above != entries.begin() && std::prev(above)->first == wanted) return std::prev(above)->second;
+            if (entries.empty() || grade < minGrade) return fallback;
+            if (level < 1) return entries.front().second;
+            const auto& [lastKey, lastValue] = entries.back();
+            if (increment != 0) return Extrapolate(level, lastKey, lastValue, fallback);
+            if (above == entries.begin()) return above->second;
+            if (above != entries.end()) return std::prev(above)->second;
+            return GetGrade(lastKey) == grade ? lastValue : T{};
+        }
+
+        void ConvertValues() {
+            for (const ElementPtr& node : nodes) {
+                const T value = Parse(Utility::Trim(node->text));
+                const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(*node, "Level", 1);
+                increment = SmartXmlNodeExtensions::GetAttributeDouble(*node, "Increment", 0);
+                if (repeatMaxGrade < 0) {
+                    const std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(*node, "Grade", 0);
+                    if (grade < minGrade) minGrade = grade;
+                    Store(GetKey(level, grade), value);
+                } else {
+                    minGrade = 0;
+                    for (std::int32_t grade = 0; grade <= repeatMaxGrade; ++grade) Store(GetKey(level, grade), value);
+                }
+            }
+        }
+
+        void ConvertLists() {
+            for (const ElementPtr& node : lists) {
+                const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(*node, "Level", 1);
+                std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(*node, "Grade", 0);
+                if (const auto type = node->GetAttributeText("Type")) {
+                    if (Utility::EqualsIgnoringCase(*type, "out")) grade = 0;
+                    if (Utility::EqualsIgnoringCase(*type, "in")) grade = 1;
+                }
+                increment = SmartXmlNodeExtensions::GetAttributeDouble(*node, "Increment", 0);
+                if (grade < minGrade) minGrade = grade;
+                std::string_view rest = node->text;
+                for (std::int32_t item = 0;; ++item) {
+                    const std::size_t comma = rest.find(',');
+                    const auto itemLevel =
+                        static_cast<std::int32_t>(static_cast<std::uint32_t>(level) + static_cast<std::uint32_t>(item));
+                    Store(GetKey(itemLevel, grade), Parse(rest.substr(0, comma)));
+                    if (comma == std::string_view::npos) break;
+                    rest.remove_prefix(comma + 1);
+                }
+            }
+        }
+
+        // A later value under the same key wins.
+        void Store(std::int32_t at, T value) {
+            const auto place = std::lower_bound(entries.begin(), entries.end(), at,
+                                                [](const Entry& entry, std::int32_t k) { return entry.first < k; });
+            if (place != entries.end() && place->first == at) {
+                place->second = value;
             } else {
-                _minGrade = 0;
-                for (std::int32_t grade = 0; grade <= repeatMaxGrade; ++grade) _dict[GetKey(level, grade)] = value;
+                entries.insert(place, Entry{at, value});
             }
         }
-    }
 
-    void ConvertLists() const {
-        for (const ElementPtr& node : _listNodes) {
-            const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(*node, "Level", 1);
-            std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(*node, "Grade", 0);
-            if (const auto type = node->GetAttributeText("Type")) {
-                if (Utility::EqualsIgnoringCase(*type, "out")) grade = 0;
-                if (Utility::EqualsIgnoringCase(*type, "in")) grade = 1;
-            }
-            _increment = SmartXmlNodeExtensions::GetAttributeDouble(*node, "Increment", 0);
-            if (grade < _minGrade) _minGrade = grade;
-            std::string_view rest = node->text;
-            for (std::int32_t item = 0;; ++item) {
-                const std::size_t comma = rest.find(',');
-                const auto itemLevel = static_cast<std::int32_t>(static_cast<std::uint32_t>(level) + static_cast<std::uint32_t>(item));
-                _dict[GetKey(itemLevel, grade)] = Parse(rest.substr(0, comma));
-                if (comma == std::string_view::npos) break;
-                rest.remove_prefix(comma + 1);
-            }
+        static T Parse(std::string_view text) {
+            const std::optional<T> value = Traits::Parse(text);
+            if (!value) throw DataFormatError("bad value \"" + std::string(text) + "\"");
+            return *value;
         }
-    }
 
-    T Parse(std::string_view text) const {
-        const std::optional<T> value = Traits::Parse(text);
-        if (!value) throw DataFormatError("bad value \"" + std::string(text) + "\"");
-        return *value;
-    }
+        T Extrapolate(std::int32_t level, std::int32_t lastKey, T lastValue, T fallback) const {
+            const double steps = static_cast<double>(level) - GetLevel(lastKey);
+            const double result = increment * steps + static_cast<double>(static_cast<float>(lastValue));
+            if (const std::optional<T> value = Traits::FromDouble(result)) return *value;
+            engine::Log::Error("Levelled value " + std::string(key) + ": level " + std::to_string(level) + " is out of range");
+            return fallback;
+        }
+    };
 
-    T Extrapolate(std::int32_t level, std::int32_t lastKey, T lastValue) const {
-        const double steps = static_cast<double>(level) - GetLevel(lastKey);
-        const double result = _increment * steps + static_cast<double>(static_cast<float>(lastValue));
-        const std::optional<T> value = Traits::FromDouble(result);
-        if (value) return *value;
-        engine::Log::Error("Levelled value " + key_ + ": level " + std::to_string(level) + " is out of range");
-        return _default;
-    }
-
-    std::string key_;
-    mutable std::map<std::int32_t, T> _dict;
     T _default{};
-    mutable double _increment = 0;
-    mutable bool _inited = false;
-    mutable ElementList _nodes;
-    mutable ElementList _listNodes;
-    std::int32_t repeatMaxGrade = -1;
-    mutable std::int32_t _minGrade = 3;
+    std::unique_ptr<Table> table_;
 };

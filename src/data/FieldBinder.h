@@ -7,13 +7,16 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
+#include "app/core/UtilityText.h"
+#include "data/CaseInsensitive.h"
 #include "data/ConditionValue.h"
 #include "data/DataFormatError.h"
 #include "data/SmartXmlNodeExtensions.h"
 #include "data/TXMLElement.h"
-#include "data/Vectors.h"
+#include "engine/Math.h"
 #include "engine/Log.h"
 
 // The child name a record field is written under: "id" is "ID", any other
@@ -24,27 +27,48 @@ std::string KeyOf(std::string_view fieldName);
 // them, declared once per type in place of reflection:
 //
 //   static const FieldBinder<ResourceUnit> fields{
-//       BindField<ResourceUnit>("skillHeroPrice", &ResourceUnit::skillHeroPrice), ...};
+//       {BindField<ResourceUnit>("skillHeroPrice", &ResourceUnit::skillHeroPrice), ...}};
 //   fields.ParseSmart(unit, node);
 template <class Record>
 class FieldBinder {
 public:
     struct Field {
         std::string key;
+        // Levelled values are read from the children K, K + "List" and K + "Repeat".
+        bool levelled = false;
         // Reads the field from the element; raises DataFormatError on a bad text.
         std::function<void(Record&, const TXMLElement&, const std::string& key)> read;
+        // Gives a levelled field an empty table.
+        std::function<void(Record&)> clear;
     };
 
     FieldBinder(std::initializer_list<std::vector<Field>> groups) {
-        for (const std::vector<Field>& group : groups) fields_.insert(fields_.end(), group.begin(), group.end());
+        for (const std::vector<Field>& group : groups) {
+            for (const Field& field : group) {
+                byKey_.emplace(field.key, fields_.size());
+                fields_.push_back(field);
+            }
+        }
     }
 
     // Reads every field from its child, each on its own: a field whose child
     // is absent (or, for numbers, flags, enumerations and vectors, empty)
     // keeps its current value, a text that does not parse is reported as a
-    // warning and leaves the field as it was.
+    // warning and leaves the field as it was. A levelled field always gets a
+    // new table, an empty one without children.
     void ParseSmart(Record& record, const TXMLElement& element) const {
-        for (const Field& field : fields_) {
+        // A record has far fewer children than its type has fields: the
+        // children name the fields to read.
+        std::vector<bool> present(fields_.size(), false);
+        for (const ElementPtr& child : element.GetChildren()) {
+            if (const std::optional<std::size_t> field = FieldOf(child->name)) present[*field] = true;
+        }
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            const Field& field = fields_[i];
+            if (!present[i]) {
+                if (field.levelled) field.clear(record);
+                continue;
+            }
             try {
                 field.read(record, element, field.key);
             } catch (const DataFormatError&) {
@@ -55,7 +79,21 @@ public:
     }
 
 private:
+    // The field a child of that name belongs to, if any.
+    std::optional<std::size_t> FieldOf(std::string_view name) const {
+        if (const auto found = byKey_.find(name); found != byKey_.end()) return found->second;
+        for (std::string_view suffix : {std::string_view("List"), std::string_view("Repeat")}) {
+            if (name.size() <= suffix.size() || !Utility::EqualsIgnoringCase(name.substr(name.size() - suffix.size()), suffix)) {
+                continue;
+            }
+            const auto found = byKey_.find(name.substr(0, name.size() - suffix.size()));
+            if (found != byKey_.end() && fields_[found->second].levelled) return found->second;
+        }
+        return std::nullopt;
+    }
+
     std::vector<Field> fields_;
+    std::unordered_map<std::string, std::size_t, CaseInsensitive::Hash, CaseInsensitive::Equal> byKey_;
 };
 
 namespace FieldBinding {
@@ -88,13 +126,11 @@ Value Read(const TXMLElement& element, const std::string& key, const Value& curr
         const std::optional<DateTime> parsed = InvariantParse::Date(text);
         if (!parsed) throw DataFormatError("bad date \"" + text + "\" in " + key);
         return parsed;
-    } else if constexpr (std::same_as<Value, Vector2>) {
+    } else if constexpr (std::same_as<Value, engine::Vec2>) {
         return GetChildVector2(element, key, current);
-    } else if constexpr (std::same_as<Value, Vector3>) {
-        return GetChildVector3(element, key, current);
     } else {
-        static_assert(std::same_as<Value, Vector4>, "the binder cannot read fields of this type");
-        return GetChildVector4(element, key, current);
+        static_assert(std::same_as<Value, engine::Vec3>, "the binder cannot read fields of this type");
+        return GetChildVector3(element, key, current);
     }
 }
 
@@ -106,12 +142,19 @@ Value Read(const TXMLElement& element, const std::string& key, const Value& curr
 template <class Record, class Owner, class Value>
     requires std::derived_from<Record, Owner>
 typename FieldBinder<Record>::Field BindField(std::string_view fieldName, Value Owner::*member) {
-    return {KeyOf(fieldName), [member](Record& record, const TXMLElement& element, const std::string& key) {
-                Value& field = record.*member;
-                if constexpr (FieldBinding::IsConditionValue<Value>::value) {
-                    field = Value(element, key, {});
-                } else if (element.GetChild(key)) {
-                    field = FieldBinding::Read(element, key, field);
-                }
-            }};
+    typename FieldBinder<Record>::Field field;
+    field.key = KeyOf(fieldName);
+    field.levelled = FieldBinding::IsConditionValue<Value>::value;
+    field.read = [member](Record& record, const TXMLElement& element, const std::string& key) {
+        Value& value = record.*member;
+        if constexpr (FieldBinding::IsConditionValue<Value>::value) {
+            value = Value(element, key, {});
+        } else if (element.GetChild(key)) {
+            value = FieldBinding::Read(element, key, value);
+        }
+    };
+    if constexpr (FieldBinding::IsConditionValue<Value>::value) {
+        field.clear = [member](Record& record) { record.*member = Value(); };
+    }
+    return field;
 }

@@ -31,7 +31,7 @@ const FieldBinder<ResourceAchievement>& Fields() {
 
 ResourceAchievement::ResourceAchievement(const SmartXmlNode& node) {
     Read(*this, Fields(), node);
-    sprite = LazyLoad<ImageAsset>(node.GetChildText("Sprite"));
+    sprite = SpriteRef(node.GetChildText("Sprite"));
     for (const ElementPtr& line : node.GetChildren("AddItem")) addItems.emplace_back(*line);
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "data/ArtAsset.h"
 #include "data/EnumParse.h"
 #include "data/LazyLoad.h"
 #include "data/ResourceBase.h"
@@ -42,7 +41,7 @@ public:
     std::int32_t completeParam3 = 0;
     std::int32_t completeParam4 = 0;
     std::int32_t group = 0;
-    LazyLoad<ImageAsset> sprite;
+    SpriteRef sprite;
     std::int32_t rewardGooglePoint = 0;
     std::optional<std::string> googleAchievementID;
     std::optional<std::string> webURL;

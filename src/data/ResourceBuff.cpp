@@ -21,9 +21,9 @@ const FieldBinder<ResourceBuff>& Fields() {
 
 ResourceBuff::ResourceBuff(const SmartXmlNode& node) {
     Read(*this, Fields(), node);
-    sprite = LazyLoad<ImageAsset>(node.GetChildText("Sprite"), "Units/Buffs/buff_" + std::to_string(id) + ".png");
-    prefab = LazyLoad<TemplateAsset>(node.GetChildText("Prefab"));
-    skillPrefab = LazyLoad<TemplateAsset>(node.GetChildText("SkillPrefab"));
+    sprite = SpriteRef(node.GetChildText("Sprite"), "Units/Buffs/buff_" + std::to_string(id) + ".png");
+    prefab = TemplateRef(node.GetChildText("Prefab"));
+    skillPrefab = TemplateRef(node.GetChildText("SkillPrefab"));
 }
 
 const ResourceBuff* ResourceBuff::Get(std::int32_t dataID) { return ResourceManager::Get().GetBuffByID(dataID); }

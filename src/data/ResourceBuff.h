@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "data/ArtAsset.h"
 #include "data/ConditionValue.h"
 #include "data/LazyLoad.h"
 #include "data/ResourceBase.h"
@@ -20,10 +19,10 @@ public:
 
     // With the fallback "Units/Buffs/buff_{id}.png" for a named image that
     // cannot be loaded.
-    LazyLoad<ImageAsset> sprite;
+    SpriteRef sprite;
     float time = 10;
     std::optional<std::string> sound;
-    LazyLoad<TemplateAsset> prefab;
-    LazyLoad<TemplateAsset> skillPrefab;
+    TemplateRef prefab;
+    TemplateRef skillPrefab;
     ConditionValue<float> statParam1, statParam2, statParam3;
 };

@@ -129,18 +129,18 @@ ResourceItem::ResourceItem(const SmartXmlNode& node) {
 void ResourceItem::ReadArt(const SmartXmlNode& node) {
     const std::string number = std::to_string(id);
     const std::optional<std::string> spriteName = node.GetChildText("Sprite");
-    const auto image = [&](std::string_view key) { return LazyLoad<ImageAsset>(node.GetChildText(key, spriteName)); };
-    prefab = LazyLoad<TemplateAsset>(node.GetChildText("Prefab"));
-    nearPrefab = LazyLoad<TemplateAsset>(node.GetChildText("NearPrefab"));
-    shotPrefab = LazyLoad<TemplateAsset>(node.GetChildText("ShotPrefab", "Units/VFX/Prefab/fx_damage.prefab"));
-    sprite = LazyLoad<ImageAsset>(spriteName.value_or("Units/Items/item_" + number + ".png"));
+    const auto image = [&](std::string_view key) { return SpriteRef(node.GetChildText(key, spriteName)); };
+    prefab = TemplateRef(node.GetChildText("Prefab"));
+    nearPrefab = TemplateRef(node.GetChildText("NearPrefab"));
+    shotPrefab = TemplateRef(node.GetChildText("ShotPrefab", "Units/VFX/Prefab/fx_damage.prefab"));
+    sprite = SpriteRef(spriteName.value_or("Units/Items/item_" + number + ".png"));
     spriteSmall = image("SpriteSmall");
     spritePortrait = image("SpritePortrait");
     spriteThumb = image("SpriteThumb");
     spriteSkill = image("SpriteSkill");
-    spriteAni1 = LazyLoad<ImageAsset>(node.GetChildText("SpriteAni1"));
-    spriteAni2 = LazyLoad<ImageAsset>(node.GetChildText("SpriteAni2"));
-    spriteProjectile = LazyLoad<ImageAsset>(node.GetChildText("SpriteProjectile", "Units/Items/item_" + number + "_projectile.png"));
+    spriteAni1 = SpriteRef(node.GetChildText("SpriteAni1"));
+    spriteAni2 = SpriteRef(node.GetChildText("SpriteAni2"));
+    spriteProjectile = SpriteRef(node.GetChildText("SpriteProjectile", "Units/Items/item_" + number + "_projectile.png"));
 }
 
 void ResourceItem::ReadTexts(const SmartXmlNode& node) {

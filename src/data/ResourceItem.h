@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "data/ArtAsset.h"
 #include "data/ConditionValue.h"
 #include "data/EnumParse.h"
 #include "data/InvariantParse.h"
 #include "data/LazyLoad.h"
 #include "data/ResourceBase.h"
 #include "data/SmartXmlNode.h"
-#include "data/Vectors.h"
+#include "engine/Math.h"
 
 class ResourceUnit;
 
@@ -110,13 +109,13 @@ public:
     Type type = Type::UNKNOWN;
     CardType cardType = CardType::UNKNOWN;
     std::int32_t grade = 0;
-    LazyLoad<ImageAsset> sprite;
-    LazyLoad<ImageAsset> spriteSmall, spritePortrait, spriteThumb, spriteSkill;
-    LazyLoad<ImageAsset> spriteAni1, spriteAni2;
-    LazyLoad<ImageAsset> spriteProjectile;
-    LazyLoad<TemplateAsset> prefab;
-    Vector2 prefabOffset;
-    LazyLoad<TemplateAsset> nearPrefab, shotPrefab;
+    SpriteRef sprite;
+    SpriteRef spriteSmall, spritePortrait, spriteThumb, spriteSkill;
+    SpriteRef spriteAni1, spriteAni2;
+    SpriteRef spriteProjectile;
+    TemplateRef prefab;
+    engine::Vec2 prefabOffset;
+    TemplateRef nearPrefab, shotPrefab;
     float shotPrefabTime = 1;
     std::int32_t maxCount = -1;
     bool visible = true;

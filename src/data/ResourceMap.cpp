@@ -22,7 +22,7 @@ const FieldBinder<ResourceMap>& Fields() {
     return fields;
 }
 
-float Length(Vector2 from, Vector2 to) {
+float Length(engine::Vec2 from, engine::Vec2 to) {
     const float dx = to.x - from.x;
     const float dy = to.y - from.y;
     return std::sqrt(dx * dx + dy * dy);
@@ -63,24 +63,24 @@ ResourceMap::ResourceMap(const SmartXmlNode& node) {
 
 const ResourceMap* ResourceMap::Get(std::int32_t id) { return ResourceManager::Get().GetMapByID(id); }
 
-Vector2 ResourceMap::GetPointWithDistance(std::int32_t localDeckID, float dist, float& dirX, Vector2 fallback,
+engine::Vec2 ResourceMap::GetPointWithDistance(std::int32_t localDeckID, float dist, float& dirX, engine::Vec2 fallback,
                                           bool lastPointIfOut) const {
     const std::optional<MovePath>& chosen = localDeckID == 2 && movePath2 ? movePath2 : movePath1;
     if (!chosen || chosen->points.empty()) return fallback;
     const MovePath& path = *chosen;
     float remaining = std::clamp(dist, 0.0f, path.distance);
-    std::optional<Vector2> found;
+    std::optional<engine::Vec2> found;
     bool directionKnown = false;
     for (std::size_t i = 1; i < path.points.size(); ++i) {
-        const Vector2 from = path.points[i - 1];
-        const Vector2 to = path.points[i];
+        const engine::Vec2 from = path.points[i - 1];
+        const engine::Vec2 to = path.points[i];
         const float length = Length(from, to);
         if (remaining < length) {
             if (!directionKnown && std::fabs(to.x - from.x) > std::numeric_limits<float>::denorm_min()) {
                 dirX = to.x > from.x ? 1.0f : -1.0f;
                 directionKnown = true;
             }
-            if (!found) found = Vector2{from.x + (to.x - from.x) / length * remaining, from.y + (to.y - from.y) / length * remaining};
+            if (!found) found = engine::Vec2{from.x + (to.x - from.x) / length * remaining, from.y + (to.y - from.y) / length * remaining};
         }
         remaining -= length;
     }

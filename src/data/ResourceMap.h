@@ -9,7 +9,7 @@
 #include "data/ResourceBase.h"
 #include "data/ResourceItem.h"
 #include "data/SmartXmlNode.h"
-#include "data/Vectors.h"
+#include "engine/Math.h"
 
 // The scene a match is played in, the paths its monsters walk and its
 // rewards, read from "Maps.xml".
@@ -21,7 +21,7 @@ public:
         // Raises DataFormatError for a bad coordinate.
         explicit MovePath(const TXMLElement& element);
 
-        std::vector<Vector2> points;
+        std::vector<engine::Vec2> points;
         // The sum of the segment lengths, 0 for fewer than two points.
         float distance = 0;
     };
@@ -47,7 +47,7 @@ public:
     // and is left as it was when none has. Past the end: the last point when
     // `lastPointIfOut`, else `fallback`; a map without a path answers
     // `fallback` too.
-    Vector2 GetPointWithDistance(std::int32_t localDeckID, float dist, float& dirX, Vector2 fallback,
+    engine::Vec2 GetPointWithDistance(std::int32_t localDeckID, float dist, float& dirX, engine::Vec2 fallback,
                                  bool lastPointIfOut) const;
 
     // The room mode of matches on this map.

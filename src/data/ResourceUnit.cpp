@@ -33,10 +33,10 @@ const FieldBinder<ResourceUnit>& Fields() {
 ResourceUnit::ResourceUnit(const SmartXmlNode& node) {
     Read(*this, Fields(), node);
     const std::string number = std::to_string(id);
-    prefab = LazyLoad<TemplateAsset>(node.GetChildText("Prefab"));
-    deadPrefab = LazyLoad<TemplateAsset>(node.GetChildText("DeadPrefab"));
-    sprite = LazyLoad<ImageAsset>(node.GetChildText("Sprite"), "Units/unit_" + number + ".png");
-    spriteIcon = LazyLoad<ImageAsset>(node.GetChildText("SpriteIcon"), "Units/unit_" + number + "_icon.png");
+    prefab = TemplateRef(node.GetChildText("Prefab"));
+    deadPrefab = TemplateRef(node.GetChildText("DeadPrefab"));
+    sprite = SpriteRef(node.GetChildText("Sprite"), "Units/unit_" + number + ".png");
+    spriteIcon = SpriteRef(node.GetChildText("SpriteIcon"), "Units/unit_" + number + "_icon.png");
     width = GetChildFloat(node, "Width", 96);
     height = GetChildFloat(node, "Height", 96);
     hitWidth = GetChildFloat(node, "HitWidth", 100);

@@ -4,12 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "data/ArtAsset.h"
 #include "data/EnumParse.h"
 #include "data/LazyLoad.h"
 #include "data/ResourceBase.h"
 #include "data/SmartXmlNode.h"
-#include "data/Vectors.h"
+#include "engine/Math.h"
 
 // A figure a card puts on the board, or a monster that walks the path, read
 // from "Units.xml".
@@ -23,24 +22,24 @@ public:
     static const ResourceUnit* Get(std::int32_t id);
 
     Type type = Type::UNKNOWN;
-    LazyLoad<TemplateAsset> prefab;
-    LazyLoad<TemplateAsset> deadPrefab;
+    TemplateRef prefab;
+    TemplateRef deadPrefab;
     // With the fallbacks "Units/unit_{id}.png" and "Units/unit_{id}_icon.png"
     // for a named image that cannot be loaded.
-    LazyLoad<ImageAsset> sprite;
-    LazyLoad<ImageAsset> spriteIcon;
+    SpriteRef sprite;
+    SpriteRef spriteIcon;
     float width = 96;
     float height = 96;
     float hitWidth = 100;
     float hitHeight = 200;
-    Vector3 scale{1, 1, 1};
+    engine::Vec3 scale{1, 1, 1};
     std::optional<std::string> sound;
     std::optional<std::string> hitSound;
     float moveSpeed = 800;
     std::int32_t skillHeroPrice = 100;
     std::int32_t skillBuffID = 0;
     std::int32_t cardID = 1000;
-    Vector3 particleScale{1, 1, 1};
+    engine::Vec3 particleScale{1, 1, 1};
 };
 
 template <>

@@ -79,19 +79,14 @@ bool GetChildBoolean(const TXMLElement& element, std::string_view key, bool fall
     return ReadChild(element, key, fallback, "boolean", Utility::ParseBoolean);
 }
 
-Vector2 GetChildVector2(const TXMLElement& element, std::string_view key, Vector2 fallback) {
+engine::Vec2 GetChildVector2(const TXMLElement& element, std::string_view key, engine::Vec2 fallback) {
     const auto c = ReadComponents(element, key, 2);
-    return c ? Vector2{(*c)[0], (*c)[1]} : fallback;
+    return c ? engine::Vec2{(*c)[0], (*c)[1]} : fallback;
 }
 
-Vector3 GetChildVector3(const TXMLElement& element, std::string_view key, Vector3 fallback) {
+engine::Vec3 GetChildVector3(const TXMLElement& element, std::string_view key, engine::Vec3 fallback) {
     const auto c = ReadComponents(element, key, 3);
-    return c ? Vector3{(*c)[0], (*c)[1], (*c)[2]} : fallback;
-}
-
-Vector4 GetChildVector4(const TXMLElement& element, std::string_view key, Vector4 fallback) {
-    const auto c = ReadComponents(element, key, 4);
-    return c ? Vector4{(*c)[0], (*c)[1], (*c)[2], (*c)[3]} : fallback;
+    return c ? engine::Vec3{(*c)[0], (*c)[1], (*c)[2]} : fallback;
 }
 
 std::int32_t GetAttributeInt(const TXMLElement& element, std::string_view key, std::int32_t fallback) {

@@ -8,7 +8,7 @@
 
 #include "data/EnumParse.h"
 #include "data/TXMLElement.h"
-#include "data/Vectors.h"
+#include "engine/Math.h"
 
 // Typed reads of a record element's children and attributes. They read
 // through the element's own lookups, so a record node answers from its index
@@ -25,11 +25,10 @@ std::int32_t GetChildInt(const TXMLElement& element, std::string_view key, std::
 std::int64_t GetChildLong(const TXMLElement& element, std::string_view key, std::int64_t fallback);
 float GetChildFloat(const TXMLElement& element, std::string_view key, float fallback);
 bool GetChildBoolean(const TXMLElement& element, std::string_view key, bool fallback);
-// The text split at every comma; the first two, three or four items are x,
-// y, z and w, further items are ignored and too few raise.
-Vector2 GetChildVector2(const TXMLElement& element, std::string_view key, Vector2 fallback);
-Vector3 GetChildVector3(const TXMLElement& element, std::string_view key, Vector3 fallback);
-Vector4 GetChildVector4(const TXMLElement& element, std::string_view key, Vector4 fallback);
+// The text split at every comma; the first two or three items are x, y and
+// z, further items are ignored and too few raise.
+engine::Vec2 GetChildVector2(const TXMLElement& element, std::string_view key, engine::Vec2 fallback);
+engine::Vec3 GetChildVector3(const TXMLElement& element, std::string_view key, engine::Vec3 fallback);
 
 std::int32_t GetAttributeInt(const TXMLElement& element, std::string_view key, std::int32_t fallback);
 float GetAttributeFloat(const TXMLElement& element, std::string_view key, float fallback);

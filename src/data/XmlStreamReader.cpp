@@ -16,10 +16,11 @@ bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'
 
 }  // namespace
 
-// Expat pushes; the reader pulls. Every handler queues the nodes it
-// completes and suspends the parse, which Read resumes once the queue is
-// empty again. Character data arrives in pieces and is only complete when
-// the next markup comes, so it is queued then.
+// Expat pushes; the reader pulls. The handlers queue the nodes they
+// complete, and Read hands expat the next block of the text once the queue is
+// empty, so the queue never holds more than one block's nodes. Character
+// data arrives in pieces and is only complete when the next markup comes, so
+// it is queued then.
 struct XmlStreamReader::Parser {
     explicit Parser(std::string_view text) : text(text), expat(XML_ParserCreate("UTF-8")) {
         if (!expat) throw DataFormatError("out of memory for the XML parser");
@@ -33,36 +34,22 @@ struct XmlStreamReader::Parser {
     ~Parser() { XML_ParserFree(expat); }
 
     // Fills the queue with at least one node; false at the end of the text.
+    // A fault is raised once the nodes before it have been read.
     bool Pump() {
         while (queue.empty()) {
-            XML_Status status;
-            XML_ParsingStatus parsing;
-            XML_GetParsingStatus(expat, &parsing);
-            if (parsing.parsing == XML_SUSPENDED) {
-                status = XML_ResumeParser(expat);
-            } else if (parsing.parsing == XML_FINISHED) {
-                return false;
-            } else {
-                const std::size_t size = std::min(kChunkSize, text.size() - fed);
-                const bool last = fed + size == text.size();
-                status = XML_Parse(expat, text.data() + fed, static_cast<int>(size), last);
-                fed += size;
+            if (!fault.empty()) throw DataFormatError(fault);
+            if (finished) return false;
+            const std::size_t size = std::min(kChunkSize, text.size() - fed);
+            finished = fed + size == text.size();
+            if (XML_Parse(expat, text.data() + fed, static_cast<int>(size), finished) == XML_STATUS_ERROR) {
+                fault = "malformed XML at line " + std::to_string(XML_GetCurrentLineNumber(expat)) + ", column " +
+                        std::to_string(XML_GetCurrentColumnNumber(expat) + 1) + ": " +
+                        XML_ErrorString(XML_GetErrorCode(expat));
+                finished = true;
             }
-            if (status == XML_STATUS_ERROR) Fail();
+            fed += size;
         }
         return true;
-    }
-
-    [[noreturn]] void Fail() const {
-        throw DataFormatError("malformed XML at line " + std::to_string(XML_GetCurrentLineNumber(expat)) +
-                              ", column " + std::to_string(XML_GetCurrentColumnNumber(expat) + 1) + ": " +
-                              XML_ErrorString(XML_GetErrorCode(expat)));
-    }
-
-    void Suspend() {
-        XML_ParsingStatus parsing;
-        XML_GetParsingStatus(expat, &parsing);
-        if (parsing.parsing == XML_PARSING) XML_StopParser(expat, XML_TRUE);
     }
 
     void FlushText() {
@@ -81,7 +68,6 @@ struct XmlStreamReader::Parser {
         FlushText();
         node.line = XML_GetCurrentLineNumber(expat);
         queue.push_back(std::move(node));
-        Suspend();
     }
 
     // Expat reports an empty element as a start and an end; only the raw
@@ -138,7 +124,6 @@ struct XmlStreamReader::Parser {
         self.pending.clear();
         node.line = self.pendingLine;
         self.queue.push_back(std::move(node));
-        self.Suspend();
     }
 
     static void OnComment(void* data, const XML_Char*) { PushOther(data); }
@@ -151,6 +136,8 @@ struct XmlStreamReader::Parser {
 
     std::string_view text;
     std::size_t fed = 0;
+    bool finished = false;
+    std::string fault;
     XML_Parser expat;
     std::deque<Node> queue;
     std::string pending;

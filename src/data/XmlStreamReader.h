@@ -11,8 +11,8 @@
 // A forward-only reader over an XML text: it yields start tags with their
 // attributes and whether they close themselves, text, CDATA sections and end
 // tags in document order, with the predefined and character entities
-// expanded. Nothing but the node at hand and the few nodes of the token
-// being read are held, so a large data file is never kept as a tree.
+// expanded. Only the nodes of the block of text being read are held, so a
+// large data file is never kept as a tree.
 class XmlStreamReader {
 public:
     enum class NodeType {

@@ -6,14 +6,30 @@
 #include <memory>
 
 #include "app/core/EventPublisher.h"
+#include "engine/Fields.h"
+#include "engine/Tween.h"
+#include "engine/audio/Audio.h"
+#include "engine/widgets/Selection.h"
 #include "net/EdgeClient.h"
 #include "net/WorldClient.h"
 #include "ui/PopupHost.h"
+
+namespace {
+constexpr float kPopInSeconds = 0.2f;
+}
 
 void UIPopup::OnCreate() {
     WorldClient::Get().AddListener(*this);
     if (PopupHost* host = PopupHost::Get()) host->Events().AddListener(*this);
     EdgeClient::Get().AddListener(*this);
+    // No control under the popup keeps keyboard or controller focus.
+    engine::Selection::Clear();
+    if (animated && contents) {
+        contents->Transform().SetLocalScale({0, 0, 0});
+        engine::Tweens::Get().Scale(*contents, {1, 1, 1}, kPopInSeconds).OnComplete([popup = engine::Handle<UIPopup>(this)] {
+            if (popup) popup->Refresh();
+        });
+    }
 }
 
 void UIPopup::OnStart() {
@@ -57,9 +73,34 @@ void UIPopup::LogEvent() { SendAnalytics("Popup_Added"); }
 
 void UIPopup::LogEventEnd() { SendAnalytics("Popup_Removed"); }
 
+bool UIPopup::InvokeAction(std::string_view action) {
+    if (action == "OnOK") {
+        OnOK();
+    } else if (action == "OnCancel") {
+        OnCancel();
+    } else if (action == "Hide") {
+        Hide();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void UIPopup::DescribeFields(engine::Fields& fields) {
+    Component::DescribeFields(fields);
+    fields.Field("contents", contents);
+    fields.Field("blockRaycasts", blockRaycasts);
+    fields.Field("cancelable", cancelable);
+    fields.Field("animated", animated);
+}
+
 UIPopup* UIPopup::ShowPopup(std::string_view name) {
     PopupHost* host = PopupHost::Get();
     return host ? host->ShowPopup(name) : nullptr;
+}
+
+void UIPopup::PlayMusic(std::string_view name) {
+    if (engine::Audio* audio = engine::Audio::Find()) audio->PlayMusic(name);
 }
 
 void UIPopup::PlayFX(std::string_view name) {

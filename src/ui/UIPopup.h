@@ -9,13 +9,15 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
+#include "engine/widgets/ActionTarget.h"
 
 // The base of every popup and dialog. It listens to the hub and both server
 // connections from its creation to its destruction, refreshes and reports
 // "Popup_Added" on its first frame, and on Hide reports "Popup_Removed",
 // leaves the hub's stack and destroys its object. The hub is reached through
-// PopupHost. Main thread only.
-class UIPopup : public engine::Component, public EventListener {
+// PopupHost. Its template's buttons name its operations ("OnOK",
+// "OnCancel", "Hide" and those each dialog adds). Main thread only.
+class UIPopup : public engine::Component, public EventListener, public engine::ActionTarget {
 public:
     // The result of the stock dialogs: 1 for OK or yes, 0 for no or cancel;
     // the choice list passes the chosen index or -1.
@@ -40,6 +42,9 @@ public:
 
     UIPopup* ShowPopup(std::string_view name);
 
+    bool InvokeAction(std::string_view action) override;
+    void DescribeFields(engine::Fields& fields) override;
+
     // Hide has run: the object goes at the end of the frame.
     bool IsHidden() const { return hidden_; }
 
@@ -55,6 +60,8 @@ protected:
     void OnStart() override;
     void OnDestroy() override;
 
+    // Starts that music unless it is the one playing.
+    void PlayMusic(std::string_view name);
     void PlayFX(std::string_view name);
     void PlayClick();
     void ShowLoading();

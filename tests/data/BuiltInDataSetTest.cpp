@@ -154,7 +154,7 @@ TEST_F(BuiltInDataSetTest, SeasonsTiersAndLevelledValuesAnswerAsTheScreensExpect
     const ResourceUnit& lucy = *ResourceItem::Get(2000)->unit();
     EXPECT_EQ(ResourceItem::Get(lucy.cardID)->ContainsTag(Tag::AVATAR_CARD), true);
     float dirX = 0;
-    EXPECT_EQ(ResourceMap::Get(1)->GetPointWithDistance(1, 0, dirX, {}, true), (Vector2{-300, 600}));
+    EXPECT_EQ(ResourceMap::Get(1)->GetPointWithDistance(1, 0, dirX, {}, true), (engine::Vec2{-300, 600}));
     EXPECT_EQ(ResourceMap::Get(2)->maxWidth, ResourceMap::Get(2)->movePath1->distance);
 }
 

@@ -19,7 +19,7 @@ struct Record : BaseRecord {
     std::string sound = "in_dagger_shot";
     std::optional<std::string> androidID;
     std::optional<DateTime> untilAt;
-    Vector3 scale{1, 1, 1};
+    engine::Vec3 scale{1, 1, 1};
     ConditionValue<int> heroEXP;
 };
 
@@ -60,7 +60,7 @@ TEST(FieldBinderTest, BindsPresentChildrenAndKeepsDefaultsForAbsentOrEmptyOnes) 
     EXPECT_EQ(record.androidID, "com.game.pack");
     ASSERT_TRUE(record.untilAt);
     EXPECT_EQ(record.untilAt->time_since_epoch().count(), 1893553445);
-    EXPECT_EQ(record.scale, (Vector3{2, 2, 2}));
+    EXPECT_EQ(record.scale, (engine::Vec3{2, 2, 2}));
     EXPECT_EQ(record.heroEXP.Get(2, 0), 6);
     EXPECT_TRUE(log.Lines().empty());
 }

@@ -45,12 +45,12 @@ TEST(ItemDefinitionTest, NamesItsArtAfterItsIdOrItsSprite) {
     files.Write("Units/Items/item_42.png", "png");
     const ResourceItem named = Item("");
     ASSERT_TRUE(named.sprite);
-    EXPECT_EQ(named.sprite.Get()->name, "Units/Items/item_42.png");
+    EXPECT_EQ(named.sprite.Get()->name, "EmbeddedResources/Units/Items/item_42");
     EXPECT_FALSE(named.spriteThumb) << "no name at all without a Sprite child";
     files.Write("Art/a.png", "a");
     const ResourceItem withSprite = Item("<Sprite>Art/a.png</Sprite><SpriteSmall>Art/missing.png</SpriteSmall>");
     ASSERT_TRUE(withSprite.spriteThumb);
-    EXPECT_EQ(withSprite.spriteThumb.Get()->name, "Art/a.png");
+    EXPECT_EQ(withSprite.spriteThumb.Get()->name, "EmbeddedResources/Art/a");
     EXPECT_FALSE(withSprite.spriteSmall);
 }
 

@@ -26,8 +26,8 @@ TEST(UnitDefinitionTest, ConstructorReadsSizesAndSpeedOverTheBinder) {
     EXPECT_EQ(unit.height, 96.0f);
     EXPECT_EQ(unit.hitWidth, 100.0f);
     EXPECT_EQ(unit.hitHeight, 200.0f);
-    EXPECT_EQ(unit.particleScale, (Vector3{2, 2, 2}));
-    EXPECT_EQ(unit.scale, (Vector3{1, 1, 1}));
+    EXPECT_EQ(unit.particleScale, (engine::Vec3{2, 2, 2}));
+    EXPECT_EQ(unit.scale, (engine::Vec3{1, 1, 1}));
     EXPECT_EQ(unit.type, ResourceUnit::Type::BUILDING);
     EXPECT_EQ(unit.cardID, 1005);
     EXPECT_EQ(unit.skillHeroPrice, 100);
@@ -41,7 +41,7 @@ TEST(UnitDefinitionTest, AMissingImageFallsBackToTheUnitsOwnNameOnce) {
     const auto unnamed = Make<ResourceUnit>("");
     engine::LogCapture log;
     ASSERT_TRUE(named.sprite);
-    EXPECT_EQ(named.sprite.Get()->name, "Units/unit_3.png");
+    EXPECT_EQ(named.sprite.Get()->name, "EmbeddedResources/Units/unit_3");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Utility::LoadResource() Failed to load Units/missing.png"));
     log.Clear();
     EXPECT_TRUE(named.sprite);
@@ -52,21 +52,33 @@ TEST(UnitDefinitionTest, AMissingImageFallsBackToTheUnitsOwnNameOnce) {
 TEST(LazyLoadTest, LoadsOnFirstUseAndSettlesAfterAFailure) {
     TempResources files;
     // Made before the file exists: nothing is loaded until the first use.
-    const LazyLoad<ImageAsset> first("Art/a.png");
-    const LazyLoad<ImageAsset> second("Art/a.png");
+    const SpriteRef first("Art/a.png");
+    const SpriteRef second("Art/a.png");
     files.Write("Art/a.png", "a");
     engine::LogCapture log;
     ASSERT_TRUE(first);
     ASSERT_TRUE(second);
     EXPECT_NE(first.Get(), second.Get()) << "each reference keeps its own asset";
-    const LazyLoad<ImageAsset> withoutName(std::nullopt, "Art/a.png");
+    const SpriteRef withoutName(std::nullopt, "Art/a.png");
     EXPECT_FALSE(withoutName) << "the fallback only stands in for a name that failed";
-    const LazyLoad<ImageAsset> bothMissing("Art/x.png", "Art/y.png");
+    const SpriteRef bothMissing("Art/x.png", "Art/y.png");
     log.Clear();
     EXPECT_FALSE(bothMissing);
     EXPECT_EQ(log.Lines().size(), 2u);
     EXPECT_FALSE(bothMissing);
     EXPECT_EQ(log.Lines().size(), 2u) << "no second try";
+}
+
+TEST(LazyLoadTest, TemplatesLoadAsTheEnginesTemplates) {
+    TempResources files;
+    files.Write("Units/VFX/fx_hit.prefab", R"({"name": "fx_hit"})");
+    files.Write("Units/VFX/fx_bad.prefab", "not json");
+    const TemplateRef effect("Units/VFX/fx_hit.prefab");
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(effect.Get()->Name(), "EmbeddedResources/Units/VFX/fx_hit");
+    engine::LogCapture log;
+    EXPECT_FALSE(TemplateRef("Units/VFX/fx_bad.prefab"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "not valid JSON"));
 }
 
 TEST(BuffDefinitionTest, ReadsItsLevelledParametersAndArt) {
@@ -119,7 +131,7 @@ struct PointCase {
     int deck;
     float dist;
     bool lastIfOut;
-    Vector2 expected;
+    engine::Vec2 expected;
     float dirX;  // 5 stands for "left as it was"
 };
 

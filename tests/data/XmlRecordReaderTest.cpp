@@ -52,14 +52,22 @@ TEST(XmlStreamReaderTest, MalformedTextRaisesWithItsPlace) {
 
 TEST(XmlStreamReaderTest, ReadsTextsLargerThanOneBlock) {
     std::string text = "<Root>";
-    for (int i = 0; i < 20000; ++i) text += "<R ID=\"" + std::to_string(i) + "\"><V>" + std::string(5, 'x') + "</V></R>";
+    for (int i = 0; i < 20000; ++i) {
+        text += "<R ID=\"" + std::to_string(i) + "\"><V>" + std::string(5, 'x') + "</V></R><E ID=\"" + std::to_string(i) + "\" />";
+    }
     text += "</Root>";
     XmlStreamReader reader(text);
     int records = 0;
+    int selfClosing = 0;
+    int ends = 0;
     while (reader.Read()) {
-        if (reader.nodeType() == XmlStreamReader::NodeType::Element && reader.name() == "R") ++records;
+        if (reader.nodeType() == XmlStreamReader::NodeType::Element && reader.name() == "R" && !reader.isEmptyElement()) ++records;
+        if (reader.nodeType() == XmlStreamReader::NodeType::Element && reader.name() == "E" && reader.isEmptyElement()) ++selfClosing;
+        if (reader.nodeType() == XmlStreamReader::NodeType::EndElement) ++ends;
     }
     EXPECT_EQ(records, 20000);
+    EXPECT_EQ(selfClosing, 20000);
+    EXPECT_EQ(ends, 2 * 20000 + 1);
 }
 
 TEST(SmartXmlNodeTest, IndexesDirectChildrenByNameIgnoringCase) {
@@ -144,8 +152,8 @@ TEST(TypedGettersTest, EmptyChildrenGiveTheDefaultAndBadTextsRaise) {
     EXPECT_EQ(GetChildEnum(*node, "Bad", Kind::FAST), Kind::FAST);
     EXPECT_EQ(GetChildEnum(*node, "Num", Kind::NONE), static_cast<Kind>(99));
     EXPECT_THROW(GetChildVector3(*node, "V2", {}), DataFormatError);
-    EXPECT_EQ(GetChildVector3(*node, "V4", {}), (Vector3{1, 2, 3}));
-    EXPECT_EQ(GetChildVector2(*node, "Missing", {5, 6}), (Vector2{5, 6}));
+    EXPECT_EQ(GetChildVector3(*node, "V4", {}), (engine::Vec3{1, 2, 3}));
+    EXPECT_EQ(GetChildVector2(*node, "Missing", {5, 6}), (engine::Vec2{5, 6}));
 }
 
 TEST(TypedGettersTest, NumbersReadTheSameWhateverTheDeviceLocale) {

@@ -5,31 +5,48 @@
 #include <vector>
 
 #include "app/core/EventPublisher.h"
+#include "engine/Object.h"
+#include "engine/SceneObject.h"
+#include "engine/Template.h"
 #include "ui/PopupHost.h"
 
 namespace ui::testing {
 
-// A hub stand-in that records what the toolkit asks of it; installed for its
-// lifetime.
+// A hub stand-in, installed for its lifetime: it opens popups from their
+// templates as root objects, keeps them newest first and records what the
+// toolkit asks of it.
 class FakePopupHost : public PopupHost {
 public:
     struct Analytics {
         std::string event;
         AnalyticsParameters parameters;
     };
+    struct Alert {
+        Popup_Alert::Type type;
+        std::string text;
+    };
 
     FakePopupHost() { PopupHost::Set(this); }
     ~FakePopupHost() { PopupHost::Set(nullptr); }
 
     EventPublisher& Events() override { return events; }
-    void HandlePopupRemoved(UIPopup& popup) override { removed.push_back(popup.ClassName()); }
-    UIPopup* ShowPopup(std::string_view name) override {
-        shown.emplace_back(name);
-        return nullptr;
+    void HandlePopupRemoved(UIPopup& popup) override {
+        removed.push_back(popup.ClassName());
+        std::erase(popups, engine::Handle<UIPopup>(popup));
     }
-    Popup_Alert* ShowAlert(Popup_Alert::Type type, const std::string& text, UIPopup::Callback, int, int) override {
+    UIPopup* ShowPopup(std::string_view name) override {
+        const auto found = engine::Template::Load("Popups/" + std::string(name));
+        if (!found) return nullptr;
+        UIPopup* popup = found->Instantiate().GetComponent<UIPopup>();
+        popups.insert(popups.begin(), popup);
+        return popup;
+    }
+    Popup_Alert* ShowAlert(Popup_Alert::Type type, const std::string& text, UIPopup::Callback callback, int price,
+                           int cashPrice) override {
         alerts.push_back({type, text});
-        return nullptr;
+        auto* alert = dynamic_cast<Popup_Alert*>(ShowPopup("Popup_Alert"));
+        if (alert) alert->Initialize(type, text, std::move(callback), price, cashPrice);
+        return alert;
     }
     void ShowLoading() override { ++loadingShown; }
     void HideLoading() override { ++loadingHidden; }
@@ -40,7 +57,7 @@ public:
     engine::Sprite CoinSprite() const override { return {"Images/Coin"}; }
     engine::Sprite RubySprite() const override { return {"Images/Ruby"}; }
 
-    // "Popup_Added:Popup_Alert" per analytics event, for comparing in one go.
+    // "Popup_Added:Name=Popup_Alert" per analytics event, to compare in one go.
     std::vector<std::string> AnalyticsLines() const {
         std::vector<std::string> lines;
         for (const Analytics& a : analytics) {
@@ -51,14 +68,17 @@ public:
         return lines;
     }
 
-    struct Alert {
-        Popup_Alert::Type type;
-        std::string text;
-    };
+    template <class T>
+    T* Newest() const {
+        for (const auto& popup : popups) {
+            if (auto* match = dynamic_cast<T*>(popup.Get())) return match;
+        }
+        return nullptr;
+    }
 
     EventPublisher events;
+    std::vector<engine::Handle<UIPopup>> popups;
     std::vector<std::string> removed;
-    std::vector<std::string> shown;
     std::vector<Alert> alerts;
     std::vector<std::string> sounds;
     std::vector<Analytics> analytics;

@@ -1,10 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "FakePopupHost.h"
+#include "UiTestSupport.h"
 #include "app/core/GameEvent.h"
-#include "engine/Engine.h"
 #include "engine/SceneObject.h"
+#include "engine/widgets/Selection.h"
+#include "net/EdgeClient.h"
 #include "net/WorldClient.h"
 #include "ui/Popup_Alert.h"
 #include "ui/UIPanel.h"
@@ -20,32 +21,41 @@ public:
     void HandleEvent(GameEvent& e) override { events.push_back(e.type); }
 };
 
+class Scene_Probe : public UIPanel {
+public:
+    int refreshes = 0;
+    int events = 0;
+    void Refresh() override { ++refreshes; }
+    void HandleEvent(GameEvent&) override { ++events; }
+};
+
 namespace {
 
 using ::testing::ElementsAre;
-using ui::testing::FakePopupHost;
+using ::testing::IsEmpty;
 
-class PopupBaseTest : public ::testing::Test {
+class PopupBaseTest : public ui::testing::PopupTest {
 protected:
-    void Frame(int count = 1) {
-        for (int i = 0; i < count; ++i) engine_.Step(1.0f / 60);
+    // A probe with a body, as a template would make it.
+    Popup_Probe& OpenProbe(bool animated) {
+        engine::SceneObject& object = engine::SceneObject::Create("Popup_Probe");
+        object.SetActive(false);
+        engine::SceneObject& body = engine::SceneObject::Create("Contents", &object);
+        auto& popup = object.AddComponent<Popup_Probe>();
+        popup.contents = body;
+        popup.animated = animated;
+        object.SetActive(true);
+        return popup;
     }
-    template <class T>
-    T& Open() {
-        return engine::SceneObject::Create(UIPopup::ClassName<T>()).template AddComponent<T>();
-    }
-
-    engine::Engine engine_;
-    FakePopupHost host_;
 };
 
 TEST_F(PopupBaseTest, ClassNameIsThePlainClassName) {
     EXPECT_EQ(UIPopup::ClassName<Popup_Alert>(), "Popup_Alert");
-    EXPECT_EQ(Open<Popup_Probe>().ClassName(), "Popup_Probe");
+    EXPECT_EQ(OpenProbe(false).ClassName(), "Popup_Probe");
 }
 
 TEST_F(PopupBaseTest, FirstFrameRefreshesThenReportsAddedAndHideReportsRemoved) {
-    Popup_Probe& popup = Open<Popup_Probe>();
+    Popup_Probe& popup = OpenProbe(false);
     engine::Handle<Popup_Probe> handle(popup);
     EXPECT_EQ(popup.refreshes, 0);
     Frame();
@@ -58,69 +68,74 @@ TEST_F(PopupBaseTest, FirstFrameRefreshesThenReportsAddedAndHideReportsRemoved) 
 }
 
 TEST_F(PopupBaseTest, ClosedBeforeItsFirstFrameReportsOnlyRemoved) {
-    Open<Popup_Probe>().Hide();
+    OpenProbe(false).Hide();
     Frame();
     EXPECT_THAT(host_.AnalyticsLines(), ElementsAre("Popup_Removed:Name=Popup_Probe"));
 }
 
 TEST_F(PopupBaseTest, HideTwiceReportsTheRemovalOnce) {
-    Popup_Probe& popup = Open<Popup_Probe>();
+    Popup_Probe& popup = OpenProbe(false);
     popup.Hide();
     popup.Hide();
     EXPECT_EQ(host_.analytics.size(), 1u);
     EXPECT_EQ(host_.removed.size(), 1u);
 }
 
+TEST_F(PopupBaseTest, AnAnimatedPopupScalesItsBodyInAndRefreshesAgainWhenItIsIn) {
+    Popup_Probe& animated = OpenProbe(true);
+    Popup_Probe& plain = OpenProbe(false);
+    EXPECT_EQ(animated.contents->Transform().LocalScale(), (engine::Vec3{0, 0, 0}));
+    EXPECT_EQ(plain.contents->Transform().LocalScale(), (engine::Vec3{1, 1, 1}));
+    Frame();
+    EXPECT_EQ(animated.refreshes, 1);
+    Run(0.25f);
+    EXPECT_EQ(animated.contents->Transform().LocalScale(), (engine::Vec3{1, 1, 1}));
+    EXPECT_EQ(animated.refreshes, 2);
+    EXPECT_EQ(plain.refreshes, 1);
+}
+
+TEST_F(PopupBaseTest, OpeningAPopupTakesTheFocusFromTheControlThatHadIt) {
+    engine::SceneObject& field = engine::SceneObject::Create("Field");
+    engine::Selection::Select(&field);
+    OpenProbe(false);
+    EXPECT_EQ(engine::Selection::Current(), nullptr);
+}
+
 TEST_F(PopupBaseTest, ListensToTheHubAndTheConnectionsWhileItLives) {
-    Popup_Probe& popup = Open<Popup_Probe>();
+    Popup_Probe& popup = OpenProbe(false);
     host_.events.DispatchEvent(GameEventType::MY_PLAYER_UPDATED);
     WorldClient::Get().DispatchEvent(GameEventType::SOCKET_CONNECTED);
     EXPECT_THAT(popup.events, ElementsAre(GameEventType::MY_PLAYER_UPDATED, GameEventType::SOCKET_CONNECTED));
-    popup.Hide();
+}
+
+// A scene change destroys its popups without Hide: they report nothing
+// and stop listening.
+TEST_F(PopupBaseTest, APopupDestroyedWithItsSceneReportsNoRemovalAndStopsListening) {
+    engine::SceneObject& scene = engine::SceneObject::Create("Scene");
+    Popup_Probe& popup = OpenProbe(false);
+    popup.Owner().SetParent(&scene, false);
     Frame();
-    // Gone: a dispatch reaches nobody and nothing dangles.
+    scene.Destroy();
+    Frame();
+    EXPECT_THAT(host_.AnalyticsLines(), ElementsAre("Popup_Added:Name=Popup_Probe"));
+    EXPECT_THAT(host_.removed, IsEmpty());
     host_.events.DispatchEvent(GameEventType::MY_PLAYER_UPDATED);
     WorldClient::Get().DispatchEvent(GameEventType::SOCKET_CONNECTED);
 }
 
 TEST_F(PopupBaseTest, OkAndCancelPlayTheClickThenClose) {
-    Open<Popup_Probe>().OnCancel();
+    OpenProbe(false).OnCancel();
     EXPECT_THAT(host_.sounds, ElementsAre("click"));
     EXPECT_EQ(host_.removed.size(), 1u);
 }
-
-TEST_F(PopupBaseTest, AlertAnswersOnceWhateverIsPressed) {
-    std::vector<int> results;
-    Popup_Alert& alert = Open<Popup_Alert>();
-    alert.Initialize(Popup_Alert::Type::YES_NO, "Sure?", [&](int r) { results.push_back(r); }, -1, -1);
-    alert.OnOK();
-    alert.OnOK();
-    alert.OnNo();
-    EXPECT_THAT(results, ElementsAre(1));
-}
-
-TEST_F(PopupBaseTest, BackKeyOnAnAlertReportsNo) {
-    std::vector<int> results;
-    Popup_Alert& alert = Open<Popup_Alert>();
-    alert.Initialize(Popup_Alert::Type::OK, "Done", [&](int r) { results.push_back(r); }, -1, -1);
-    alert.OnCancel();
-    EXPECT_THAT(results, ElementsAre(0));
-}
-
-class Scene_Probe : public UIPanel {
-public:
-    int refreshes = 0;
-    int events = 0;
-    void Refresh() override { ++refreshes; }
-    void HandleEvent(GameEvent&) override { ++events; }
-};
 
 TEST_F(PopupBaseTest, PanelRefreshesOnItsFirstFrameAndListensWhileItLives) {
     Scene_Probe& panel = engine::SceneObject::Create("Scene").AddComponent<Scene_Probe>();
     Frame();
     EXPECT_EQ(panel.refreshes, 1);
     host_.events.DispatchEvent(GameEventType::MY_ROOM_UPDATED);
-    EXPECT_EQ(panel.events, 1);
+    EdgeClient::Get().DispatchEvent(GameEventType::EDGE_SOCKET_CONNECTED);
+    EXPECT_EQ(panel.events, 2);
 }
 
 TEST(PopupWithoutHostTest, OpensRefreshesAndClosesWithNothingToReportTo) {

@@ -59,6 +59,13 @@ TEST(DecodeErrors, Table) {
         Bad<MatchingUpdated>("matching state 0", "08 00", WireErrorKind::NotAMember),
         Bad<TChat>("chat type 5", "10 05", WireErrorKind::NotAMember),
         Bad<TChat>("negative chat type", "10 FF FF FF FF FF FF FF FF FF 01", WireErrorKind::NotAMember),
+        Bad<TArgument>("argument kind 5", "08 05", WireErrorKind::NotAMember),
+        Bad<TArgument>("negative argument kind", "08 FF FF FF FF FF FF FF FF FF 01", WireErrorKind::NotAMember),
+        Bad<UnitComponentMessage>("argument kind 5 inside a message", "08 01 2A 02 08 05", WireErrorKind::NotAMember),
+        Bad<SearchExchangeItems>("packed item ids cut inside a value", "0A 02 05 80", WireErrorKind::Truncated),
+        Bad<WelcomeField>("map data past the end", "2A 03 AA", WireErrorKind::Truncated),
+        Bad<GetClan::Result>("clan sent as a varint", "18 01", WireErrorKind::WrongWireType),
+        Bad<TTrade>("bool of 2", "50 02", WireErrorKind::Malformed),
         {"cards nested past the bound",
          [] {
              try {
@@ -113,6 +120,14 @@ TEST(EncodeErrors, UnlistedEnumerationValuesFailTheWrite) {
     TChat chat;
     chat.type = static_cast<TChat::Type>(9);
     EXPECT_EQ(EncodeError(chat), WireErrorKind::NotAMember);
+    for (int32_t kind : {5, -1}) {
+        TArgument argument;
+        argument.type = static_cast<ArgumentType>(kind);
+        EXPECT_EQ(EncodeError(argument), WireErrorKind::NotAMember) << kind;
+        UnitComponentMessage message;
+        message.args.push_back(std::move(argument));
+        EXPECT_EQ(EncodeError(message), WireErrorKind::NotAMember) << kind;
+    }
     EXPECT_EQ(EncodeError(Packet()), WireErrorKind::NotAMember);
 }
 

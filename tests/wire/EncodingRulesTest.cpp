@@ -17,6 +17,9 @@ TEST(ConstructorDefaults, NonZeroDefaultsAndNullStrings) {
     EXPECT_EQ(CreateRoom().speedRatio, 1.0f);
     EXPECT_EQ(JoinRoom().speedRatio, 1.0f);
     EXPECT_EQ(TRoom().speedRatio, 1.0f);
+    EXPECT_EQ(StartMatching().speedRatio, 1.0f);
+    EXPECT_EQ(RoomPlayerDeckUpdated().sourceIndex, -1);
+    EXPECT_EQ(TSkill().initLevel, 1);
 
     EXPECT_FALSE(WriteChat::Result().message.has_value());
     EXPECT_FALSE(TChatMessage().senderName.has_value());

@@ -4,45 +4,12 @@
 #include "WireTestSupport.h"
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <memory>
 
 using namespace wire_test;
 
 namespace {
-
-struct ByteVector {
-    std::string name;
-    std::string hex;
-    std::function<std::vector<uint8_t>()> encode;
-    std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> decodeAndEncode;
-};
-
-template <class T>
-ByteVector Vector(std::string name, std::function<void(T&)> build, std::string hex) {
-    return ByteVector{
-        std::move(name), std::move(hex),
-        [build] {
-            T value;
-            build(value);
-            return Encode(value);
-        },
-        [](const std::vector<uint8_t>& bytes) { return Encode(Decode<T>(bytes)); }};
-}
-
-template <class T>
-ByteVector Fresh(std::string name, std::string hex) {
-    return Vector<T>(std::move(name), [](T&) {}, std::move(hex));
-}
-
-void CheckAll(const std::vector<ByteVector>& table) {
-    for (const ByteVector& vector : table) {
-        SCOPED_TRACE(vector.name);
-        EXPECT_EQ(ToHex(vector.encode()), vector.hex);
-        EXPECT_EQ(ToHex(vector.decodeAndEncode(Hex(vector.hex))), vector.hex);
-    }
-}
 
 TEST(FamilyVectors, CommonRecords) {
     CheckAll({

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
+#include <map>
 
 using namespace wire_test;
 
@@ -47,6 +49,10 @@ TEST(TypeKeys, LookupIsByExactType) {
     EXPECT_EQ(networkSerializer::GetKeyImpl(typeid(WriteChat::Result)), 320);
     EXPECT_EQ(networkSerializer::GetKeyImpl(typeid(Packet::Type)), 158);
     EXPECT_EQ(networkSerializer::GetKeyImpl(typeid(MatchingState)), 149);
+    EXPECT_EQ(networkSerializer::GetKeyImpl(typeid(AchievementUpdated)), 0);
+    EXPECT_EQ(networkSerializer::GetKeyImpl(typeid(AddFriend::Result)), 4);
+    EXPECT_EQ(networkSerializer::GetKeyImpl(typeid(TArgument)), 234);
+    EXPECT_EQ(networkSerializer::GetKeyImpl(typeid(UseSpawnCard)), 316);
     EXPECT_EQ(networkSerializer::GetKeyImpl(typeid(SubRoom)), -1);
     EXPECT_EQ(networkSerializer::GetKeyImpl(typeid(int)), -1);
 }
@@ -97,6 +103,13 @@ TEST(TypeKeys, WrongClassIsAnInvalidCastAndASubclassIsRefused) {
     } catch (const WireError& error) {
         EXPECT_EQ(error.Kind(), WireErrorKind::NullReference);
     }
+    AddFriend::Result added;
+    try {
+        networkSerializer::Serialize(3, &added, writer);
+        FAIL();
+    } catch (const WireError& error) {
+        EXPECT_EQ(error.Kind(), WireErrorKind::InvalidCast);
+    }
     EXPECT_EQ(writer.Size(), 0u);
     // A subclass inside a record is refused as well.
     JoinRoom::Result joined;
@@ -111,6 +124,11 @@ TEST(TypeKeys, DeserializeMergesIntoTheGivenObjectOrMakesOne) {
     auto* login = dynamic_cast<Login*>(made.get());
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(login->useMapSlot, -1);
+    ProtoReader secondEmptyReader(empty);
+    std::unique_ptr<WireObject> update = networkSerializer::Deserialize(0, nullptr, secondEmptyReader);
+    auto* achievement = dynamic_cast<AchievementUpdated*>(update.get());
+    ASSERT_NE(achievement, nullptr);
+    EXPECT_EQ(achievement->achievement, nullptr);
 
     auto existing = std::make_unique<JoinRoom>();
     existing->mode = 5;
@@ -170,11 +188,89 @@ TEST(TypeKeys, SchemaDescriptionMatchesTheKeys) {
     for (int32_t key = 0; key < networkSerializer::kKeyCount; ++key) {
         EXPECT_EQ(schema["keys"][key].get<std::string>(), networkSerializer::KeyName(key));
     }
+    EXPECT_TRUE(schema["keyed"].empty());
+    EXPECT_EQ(schema["classes"].size(), 317u);
+    EXPECT_EQ(schema["enums"].size(), 4u);
     const auto& room = schema["classes"]["TRoom"];
     EXPECT_EQ(room["key"], 280);
     EXPECT_EQ(room["fields"][11]["name"], "teamScoers");
     EXPECT_EQ(room["fields"][11]["repeated"], true);
     EXPECT_EQ(room["fields"][11]["packed"], true);
+}
+
+// The bytes of a default object of every class key whose writer puts fields
+// down even at their defaults; every other default object encodes to nothing.
+const std::map<std::string, std::string> kWrittenAtDefaults = {
+    {"CancelMatching", "08 00"},
+    {"CloseChat", "08 00"},
+    {"CloseChat.Result", "08 00"},
+    {"JoinChat.Result", "08 00"},
+    {"LeaveChat.Result", "08 00"},
+    {"ListChat.Result", "08 00"},
+    {"Packet", "10 66"},  // the walk gives the envelope a type; 0 is no message id
+    {"TChat", "08 00 10 00 18 00 28 00"},
+    {"TChatMessage", "08 00 10 00 28 00"},
+    {"WriteChat", "08 00"},
+    {"WriteChat.Result", "08 00 10 00 18 00"},
+};
+
+std::vector<uint8_t> SerializeByKey(int32_t key, const WireObject& value) {
+    ProtoWriter writer;
+    networkSerializer::Serialize(key, &value, writer);
+    return writer.TakeBytes();
+}
+
+std::unique_ptr<WireObject> DeserializeByKey(int32_t key, const std::vector<uint8_t>& bytes) {
+    ProtoReader reader(bytes);
+    return networkSerializer::Deserialize(key, nullptr, reader);
+}
+
+template <class E>
+void CheckEnumerationKey(int32_t key, E value, const std::string& hex) {
+    ProtoWriter writer;
+    networkSerializer::Serialize(key, value, writer);
+    std::vector<uint8_t> bytes = writer.TakeBytes();
+    EXPECT_EQ(ToHex(bytes), hex) << networkSerializer::KeyName(key);
+    ProtoReader reader(bytes);
+    reader.ReadFieldHeader();
+    EXPECT_EQ(networkSerializer::DeserializeEnum<E>(key, reader), value) << networkSerializer::KeyName(key);
+}
+
+TEST(TypeKeys, EveryKeyEncodesAndDecodesADefaultValue) {
+    const std::map<std::string, std::function<void(int32_t)>> enumerations = {
+        {"ArgumentType", [](int32_t key) { CheckEnumerationKey(key, ArgumentType::Integer, "08 00"); }},
+        {"MatchingState",
+         [](int32_t key) { CheckEnumerationKey(key, MatchingState::Failed, "08 FF FF FF FF FF FF FF FF FF 01"); }},
+        {"Packet.Type", [](int32_t key) { CheckEnumerationKey(key, Packet::Type::Login, "08 64"); }},
+        {"TChat.Type", [](int32_t key) { CheckEnumerationKey(key, TChat::Type::Direct, "08 00"); }},
+    };
+    int classes = 0;
+    int enums = 0;
+    for (int32_t key = 0; key < networkSerializer::kKeyCount; ++key) {
+        const std::string name = networkSerializer::KeyName(key);
+        SCOPED_TRACE(name);
+        if (auto enumeration = enumerations.find(name); enumeration != enumerations.end()) {
+            enumeration->second(key);
+            ++enums;
+            continue;
+        }
+        std::unique_ptr<WireObject> made = DeserializeByKey(key, {});
+        ASSERT_NE(made, nullptr);
+        const WireObject& object = *made;
+        EXPECT_EQ(networkSerializer::GetKeyImpl(typeid(object)), key);
+        if (auto* packet = dynamic_cast<Packet*>(made.get())) {
+            packet->type = Packet::Type::Ping;
+        }
+        std::vector<uint8_t> bytes = SerializeByKey(key, object);
+        auto written = kWrittenAtDefaults.find(name);
+        EXPECT_EQ(ToHex(bytes), written == kWrittenAtDefaults.end() ? "" : written->second);
+        std::unique_ptr<WireObject> again = DeserializeByKey(key, bytes);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(SerializeByKey(key, *again), bytes);
+        ++classes;
+    }
+    EXPECT_EQ(classes, 317);
+    EXPECT_EQ(enums, 4);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +89,63 @@ WireErrorKind EncodeError(const T& value) {
 inline std::string KeptHex(const WireObject& object) {
     const ExtensionData* kept = object.GetExtensionObject();
     return kept == nullptr ? "" : ToHex(kept->bytes);
+}
+
+// One byte vector of a family table: the object built in code must encode to
+// exactly hex, and hex must decode to an object that encodes to it again.
+struct ByteVector {
+    std::string name;
+    std::string hex;
+    std::function<std::vector<uint8_t>()> encode;
+    std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> decodeAndEncode;
+};
+
+template <class T>
+ByteVector Vector(std::string name, std::function<void(T&)> build, std::string hex) {
+    return ByteVector{
+        std::move(name), std::move(hex),
+        [build] {
+            T value;
+            build(value);
+            return Encode(value);
+        },
+        [](const std::vector<uint8_t>& bytes) { return Encode(Decode<T>(bytes)); }};
+}
+
+template <class T>
+ByteVector Fresh(std::string name, std::string hex) {
+    return Vector<T>(std::move(name), [](T&) {}, std::move(hex));
+}
+
+inline void CheckAll(const std::vector<ByteVector>& table) {
+    for (const ByteVector& vector : table) {
+        SCOPED_TRACE(vector.name);
+        EXPECT_EQ(ToHex(vector.encode()), vector.hex);
+        EXPECT_EQ(ToHex(vector.decodeAndEncode(Hex(vector.hex))), vector.hex);
+    }
+}
+
+// How a received body reads, shown by writing the object again: repeated
+// records come out merged, list elements grouped in arrival order and kept
+// fields after the declared ones.
+struct Rewrite {
+    std::string name;
+    std::string input;
+    std::string output;
+    std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> decodeAndEncode;
+};
+
+template <class T>
+Rewrite Rewritten(std::string name, std::string input, std::string output) {
+    return Rewrite{std::move(name), std::move(input), std::move(output),
+                   [](const std::vector<uint8_t>& bytes) { return Encode(Decode<T>(bytes)); }};
+}
+
+inline void CheckAll(const std::vector<Rewrite>& table) {
+    for (const Rewrite& rewrite : table) {
+        SCOPED_TRACE(rewrite.name);
+        EXPECT_EQ(ToHex(rewrite.decodeAndEncode(Hex(rewrite.input))), rewrite.output);
+    }
 }
 
 }  // namespace wire_test

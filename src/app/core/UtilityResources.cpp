@@ -36,4 +36,20 @@ std::optional<Bytes> LoadResource<Bytes>(std::string_view path) {
     return Find<Bytes>(path, [](const std::string& name) { return engine::Resources::LoadBytes(name); });
 }
 
+std::optional<engine::Sprite> LoadSprite(std::string_view path) {
+    return Find<engine::Sprite>(path, [](const std::string& name) -> std::optional<engine::Sprite> {
+        if (!engine::Resources::Find(name)) return std::nullopt;
+        return engine::Sprite{name};
+    });
+}
+
+std::shared_ptr<const engine::Template> LoadTemplate(std::string_view path) {
+    const auto found = Find<std::shared_ptr<const engine::Template>>(
+        path, [](const std::string& name) -> std::optional<std::shared_ptr<const engine::Template>> {
+            if (!engine::Resources::Find(name)) return std::nullopt;
+            return engine::Template::Load(name);
+        });
+    return found.value_or(nullptr);
+}
+
 }  // namespace Utility

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/Template.h"
+#include "engine/widgets/Sprite.h"
 
 // Loading the game's resources by their file path, extension included
 // ("Units.xml", "Units/Items/item_1000.png"). A resource is taken from the
@@ -25,5 +29,11 @@ std::optional<std::string> LoadResource<std::string>(std::string_view path);
 
 template <>
 std::optional<Bytes> LoadResource<Bytes>(std::string_view path);
+
+// The art of the same lookup: an image as the sprite that shows it, a
+// template of scene objects as the engine reads it. None, logged like any
+// resource found nowhere, when there is no such file.
+std::optional<engine::Sprite> LoadSprite(std::string_view path);
+std::shared_ptr<const engine::Template> LoadTemplate(std::string_view path);
 
 }  // namespace Utility

@@ -138,7 +138,7 @@ def parse_field(words, where):
             flags.add(flag)
         else:
             raise SchemaError(f"{where}: unknown flag '{flag}'")
-    if not re.fullmatch(r"[A-Za-z][A-Za-z0-9]*", name):
+    if not re.fullmatch(r"[A-Za-z][A-Za-z0-9_]*", name):
         raise SchemaError(f"{where}: bad field name '{name}'")
     return Field(number, name, type_name, is_list, flags, default, where)
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/widgets/Graphic.h"
+
+namespace engine {
+
+// Where a label's text sits in its rectangle.
+enum class TextAnchor {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+
+// A text in one colour, with rich-text colour tags ("<color=#RRGGBB>" or
+// "<color=#RRGGBBAA>" up to "</color>", nested) colouring parts of it.
+class Label : public Graphic {
+public:
+    // A stretch of text in one colour, as it is shown.
+    struct Run {
+        std::string text;
+        Color color;
+        friend bool operator==(const Run&, const Run&) = default;
+    };
+
+    std::string text;
+    int fontSize = 14;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool richText = true;
+
+    // The text as shown, tags taken out (with rich text on).
+    std::string ShownText() const;
+    // The shown text in coloured stretches; a tag that does not parse shows
+    // as it stands.
+    std::vector<Run> Runs() const;
+
+    void DescribeFields(Fields& fields) override;
+};
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+#include "platform/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <stdexcept>
+
+#include "engine/Time.h"
+
+// The process's multi handle and the frame it was last advanced in.
+class WebTransfers {
+public:
+    static WebTransfers& Get() {
+        static WebTransfers transfers;
+        return transfers;
+    }
+
+    void Add(CURL* easy) { curl_multi_add_handle(multi_, easy); }
+    void Remove(CURL* easy) { curl_multi_remove_handle(multi_, easy); }
+
+    // Moves every transfer on, once per frame, and finishes those that ended.
+    void Advance() {
+        const int frame = engine::Time::FrameCount();
+        if (frame == lastFrame_) return;
+        lastFrame_ = frame;
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            WebRequest* request = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
+            if (request != nullptr) request->Finish(message->data.result);
+        }
+    }
+
+private:
+    WebTransfers() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi_ = curl_multi_init();
+        if (multi_ == nullptr) throw std::runtime_error("libcurl multi handle could not be made");
+    }
+
+    CURLM* multi_ = nullptr;
+    int lastFrame_ = -1;
+};
+
+struct WebRequest::Transfer {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    curl_mime* mime = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+    std::string postBody;
+    bool added = false;
+
+    ~Transfer() {
+        if (added) WebTransfers::Get().Remove(easy);
+        if (easy != nullptr) curl_easy_cleanup(easy);
+        if (mime != nullptr) curl_mime_free(mime);
+        if (headers != nullptr) curl_slist_free_all(headers);
+    }
+};
+
+namespace {
+
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+}  // namespace
+
+WebRequest::WebRequest(const std::string& url, const Headers& headers) : transfer_(std::make_unique<Transfer>()) {
+    WebTransfers::Get();  // curl_global_init before the first easy handle
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr) throw std::runtime_error("libcurl easy handle could not be made");
+    transfer_->easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer_->errorText);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body_);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    for (const auto& [name, value] : headers) {
+        transfer_->headers = curl_slist_append(transfer_->headers, (name + ": " + value).c_str());
+    }
+}
+
+WebRequest::~WebRequest() = default;
+
+std::unique_ptr<WebRequest> WebRequest::Get(const std::string& url, const Headers& headers) {
+    std::unique_ptr<WebRequest> request(new WebRequest(url, headers));
+    request->Start();
+    return request;
+}
+
+std::unique_ptr<WebRequest> WebRequest::Post(const std::string& url, const std::string& body, const Headers& headers) {
+    Headers withType = headers;
+    withType.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    std::unique_ptr<WebRequest> request(new WebRequest(url, withType));
+    Transfer& transfer = *request->transfer_;
+    transfer.postBody = body;
+    curl_easy_setopt(transfer.easy, CURLOPT_POSTFIELDS, transfer.postBody.c_str());
+    curl_easy_setopt(transfer.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.postBody.size()));
+    request->Start();
+    return request;
+}
+
+std::unique_ptr<WebRequest> WebRequest::Upload(const std::string& url, const WebForm& form) {
+    std::unique_ptr<WebRequest> request(new WebRequest(url, form.headers));
+    Transfer& transfer = *request->transfer_;
+    transfer.mime = curl_mime_init(transfer.easy);
+    for (const WebForm::Field& field : form.fields()) {
+        curl_mimepart* part = curl_mime_addpart(transfer.mime);
+        curl_mime_name(part, field.name.c_str());
+        curl_mime_data(part, field.value.data(), field.value.size());
+    }
+    for (const WebForm::File& file : form.files()) {
+        curl_mimepart* part = curl_mime_addpart(transfer.mime);
+        curl_mime_name(part, file.name.c_str());
+        curl_mime_data(part, reinterpret_cast<const char*>(file.data.data()), file.data.size());
+        curl_mime_filename(part, file.fileName.c_str());
+        curl_mime_type(part, file.mimeType.c_str());
+    }
+    curl_easy_setopt(transfer.easy, CURLOPT_MIMEPOST, transfer.mime);
+    request->Start();
+    return request;
+}
+
+void WebRequest::Start() {
+    curl_easy_setopt(transfer_->easy, CURLOPT_HTTPHEADER, transfer_->headers);
+    WebTransfers::Get().Add(transfer_->easy);
+    transfer_->added = true;
+}
+
+bool WebRequest::IsDone() {
+    if (!done_) WebTransfers::Get().Advance();
+    return done_;
+}
+
+void WebRequest::Finish(int result) {
+    done_ = true;
+    curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &responseCode_);
+    if (result != CURLE_OK) {
+        error_ = transfer_->errorText[0] != '\0' ? transfer_->errorText : curl_easy_strerror(static_cast<CURLcode>(result));
+    } else if (responseCode_ >= 400) {
+        error_ = "HTTP error " + std::to_string(responseCode_);
+    }
+}

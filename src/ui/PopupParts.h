@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/Object.h"
+#include "engine/SceneObject.h"
+#include "engine/widgets/Label.h"
+
+// Null-safe steps on the parts a popup's template supplies: a template that
+// lacks a part leaves that step undone instead of failing the popup.
+namespace PopupParts {
+
+inline void SetShown(const engine::Handle<engine::SceneObject>& part, bool shown) {
+    if (part) part->SetActive(shown);
+}
+
+template <class T>
+void SetShown(const engine::Handle<T>& part, bool shown) {
+    if (part) part->Owner().SetActive(shown);
+}
+
+inline void SetText(const engine::Handle<engine::Label>& label, std::string_view text) {
+    if (label) label->text = std::string(text);
+}
+
+// The label of the descendant of that name ("Text", the caption of a button).
+inline engine::Label* ChildLabel(engine::SceneObject& object, std::string_view name) {
+    engine::SceneObject* child = object.Search(name);
+    return child ? child->GetComponent<engine::Label>() : nullptr;
+}
+
+template <class T>
+void SetChildText(const engine::Handle<T>& part, std::string_view name, std::string_view text) {
+    if (!part) return;
+    if (engine::Label* label = ChildLabel(part->Owner(), name)) label->text = std::string(text);
+}
+
+}  // namespace PopupParts

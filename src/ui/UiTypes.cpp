@@ -1,0 +1,43 @@
+#include "ui/UiTypes.h"
+
+#include "engine/ComponentTypes.h"
+#include "engine/widgets/WidgetTypes.h"
+#include "ui/AnimatedButton.h"
+#include "ui/Popup_Alert.h"
+#include "ui/Popup_CenterLabel.h"
+#include "ui/Popup_CenterToast.h"
+#include "ui/Popup_ChangeColor.h"
+#include "ui/Popup_GotInvite.h"
+#include "ui/Popup_Input.h"
+#include "ui/Popup_Loading.h"
+#include "ui/Popup_Select.h"
+#include "ui/Popup_Toast.h"
+#include "ui/ScrollRectEx.h"
+#include "ui/UITableSet.h"
+#include "ui/UITableView.h"
+
+namespace {
+
+template <class T>
+void Register() {
+    engine::ComponentTypes::Get().Register<T>(UIPopup::ClassName<T>());
+}
+
+}  // namespace
+
+void RegisterUiTypes() {
+    engine::RegisterWidgetTypes();
+    Register<AnimatedButton>();
+    Register<ScrollRectEx>();
+    Register<UITableView>();
+    Register<UITableSet>();
+    Register<Popup_Alert>();
+    Register<Popup_Input>();
+    Register<Popup_Select>();
+    Register<Popup_ChangeColor>();
+    Register<Popup_GotInvite>();
+    Register<Popup_Loading>();
+    Register<Popup_Toast>();
+    Register<Popup_CenterLabel>();
+    Register<Popup_CenterToast>();
+}

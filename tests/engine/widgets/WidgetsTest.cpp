@@ -1,0 +1,204 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "../EngineFixture.h"
+#include "engine/ComponentTypes.h"
+#include "engine/Input.h"
+#include "engine/Template.h"
+#include "engine/widgets/ActionTarget.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/InputField.h"
+#include "engine/widgets/Label.h"
+#include "engine/widgets/Selection.h"
+#include "engine/widgets/WidgetTypes.h"
+
+namespace engine {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct RunCase {
+    const char* text;
+    std::vector<Label::Run> runs;
+};
+
+const Color kWhite{1, 1, 1, 1};
+const Color kRed{1, 0, 0, 1};
+const Color kHalfGreen{0, 1, 0, 128.0f / 255};
+
+class LabelRunsTest : public testing::EngineTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(LabelRunsTest, ColourTagsColourTheirStretch) {
+    Label& label = SceneObject::Create("Label").AddComponent<Label>();
+    label.text = GetParam().text;
+    EXPECT_EQ(label.Runs(), GetParam().runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, LabelRunsTest,
+    ::testing::Values(RunCase{"plain", {{"plain", kWhite}}},
+                      RunCase{"a<color=#FF0000>b</color>c", {{"a", kWhite}, {"b", kRed}, {"c", kWhite}}},
+                      RunCase{"<color=#FF0000>x<color=#00FF0080>y</color>z</color>",
+                              {{"x", kRed}, {"y", kHalfGreen}, {"z", kRed}}},
+                      // Tags that do not parse show as written; a stray close tag too.
+                      RunCase{"<color=red>x</color>", {{"<color=red>x</color>", kWhite}}},
+                      RunCase{"1 < 2</color>", {{"1 < 2</color>", kWhite}}},
+                      RunCase{"<color=#FF0000>open", {{"open", kRed}}}));
+
+TEST(LabelTest, WithoutRichTextTagsAreText) {
+    Engine engine;
+    Label& label = SceneObject::Create("Label").AddComponent<Label>();
+    label.text = "<color=#FF0000>b</color>";
+    label.richText = false;
+    EXPECT_EQ(label.ShownText(), "<color=#FF0000>b</color>");
+    label.richText = true;
+    EXPECT_EQ(label.ShownText(), "b");
+}
+
+TEST(ImageTest, FillAmountStaysWithinZeroAndOne) {
+    Engine engine;
+    Image& image = SceneObject::Create("Image").AddComponent<Image>();
+    image.SetFillAmount(1.5f);
+    EXPECT_EQ(image.FillAmount(), 1.0f);
+    image.SetFillAmount(-0.5f);
+    EXPECT_EQ(image.FillAmount(), 0.0f);
+}
+
+class InputFieldTest : public testing::EngineTest {
+protected:
+    InputFieldTest() : object_(SceneObject::Create("Input")), field_(object_.AddComponent<InputField>()) {
+        SceneObject& text = SceneObject::Create("Text", &object_);
+        field_.textComponent = text.AddComponent<Label>();
+        SceneObject& placeholder = SceneObject::Create("Placeholder", &object_);
+        field_.placeholder = placeholder.AddComponent<Label>();
+    }
+    SceneObject& object_;
+    InputField& field_;
+};
+
+TEST_F(InputFieldTest, TheCharacterLimitCountsCharactersNotBytes) {
+    field_.SetCharacterLimit(3);
+    field_.SetText("h\xC3\xA9llo");  // "héllo"
+    EXPECT_EQ(field_.Text(), "h\xC3\xA9l");
+    field_.Type("x");
+    EXPECT_EQ(field_.Text(), "h\xC3\xA9l");
+    field_.SetCharacterLimit(1);
+    EXPECT_EQ(field_.Text(), "h");
+    field_.SetCharacterLimit(0);
+    field_.Type("ello");
+    EXPECT_EQ(field_.Text(), "hello");
+}
+
+TEST_F(InputFieldTest, IntegerContentTakesDigitsAndALeadingMinusOnly) {
+    field_.contentType = InputField::ContentType::IntegerNumber;
+    field_.SetText("-12a-3 4");
+    EXPECT_EQ(field_.Text(), "-1234");
+    field_.SetText("5");
+    field_.Type("-6");
+    EXPECT_EQ(field_.Text(), "56");
+}
+
+TEST_F(InputFieldTest, ShowsItsTextOrThePlaceholderAndReportsTheEndOfEditing) {
+    std::vector<std::string> ended;
+    field_.onEndEdit.Connect([&](const std::string& text) { ended.push_back(text); });
+    EXPECT_TRUE(field_.placeholder->Owner().ActiveSelf());
+    field_.Type("abc");
+    EXPECT_EQ(field_.textComponent->text, "abc");
+    EXPECT_FALSE(field_.placeholder->Owner().ActiveSelf());
+    field_.OnPointerClick({});
+    EXPECT_EQ(Selection::Current(), &object_);
+    field_.EndEdit();
+    EXPECT_EQ(Selection::Current(), nullptr);
+    EXPECT_THAT(ended, ElementsAre("abc"));
+}
+
+// A template target: records the actions its buttons name.
+class Counter : public Component, public ActionTarget {
+public:
+    bool InvokeAction(std::string_view action) override {
+        if (action != "Count") return false;
+        ++count;
+        return true;
+    }
+    int count = 0;
+};
+
+class ButtonTest : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        RegisterWidgetTypes();
+        ComponentTypes::Get().Register<Counter>("Counter");
+        engine_.SetScreenSize({800, 600});
+    }
+};
+
+constexpr const char* kButtonTemplate = R"({
+  "name": "Popup", "components": [{"type": "Counter"}],
+  "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+  "children": [{"name": "Button", "rect": {"anchoredPosition": [0, 0], "sizeDelta": [100, 40]},
+                "components": [{"type": "Image"},
+                               {"type": "Button", "fields": {"onClickTargets": ["."], "onClickActions": ["Count"]}}]}]
+})";
+
+TEST_F(ButtonTest, ATapRunsTheTemplateListenersThenTheRuntimeOnes) {
+    auto popupTemplate = Template::Parse(kButtonTemplate, "Popup");
+    ASSERT_TRUE(popupTemplate);
+    SceneObject& popup = popupTemplate->Instantiate();
+    Counter& counter = *popup.GetComponent<Counter>();
+    Button& button = *popup.FindChild("Button")->GetComponent<Button>();
+    std::vector<int> seen;
+    button.onClick.AddListener([&] { seen.push_back(counter.count); });
+
+    Input::Get().Click({400, 300});
+    Frame();
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_THAT(seen, ElementsAre(1));
+
+    button.onClick.SetPersistentListenerEnabled(0, false);
+    button.onClick.RemoveAllListeners();
+    button.onClick.AddListener([&] { seen.push_back(-1); });
+    Input::Get().Click({400, 300});
+    Frame();
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_THAT(seen, ElementsAre(1, -1));
+}
+
+TEST_F(ButtonTest, AClonedButtonKeepsItsTemplateListenersOnTheCopy) {
+    SceneObject& popup = Template::Parse(kButtonTemplate, "Popup")->Instantiate();
+    SceneObject& copy = SceneObject::Clone(popup, nullptr);
+    copy.FindChild("Button")->GetComponent<Button>()->onClick.Invoke();
+    EXPECT_EQ(copy.GetComponent<Counter>()->count, 1);
+    EXPECT_EQ(popup.GetComponent<Counter>()->count, 0);
+}
+
+TEST_F(ButtonTest, NoClickWhileNotInteractableOrInAGroupThatTakesNoInput) {
+    SceneObject& popup = Template::Parse(kButtonTemplate, "Popup")->Instantiate();
+    Button& button = *popup.FindChild("Button")->GetComponent<Button>();
+    int clicks = 0;
+    button.onClick.AddListener([&] { ++clicks; });
+    button.interactable = false;
+    button.OnPointerClick({});
+    button.interactable = true;
+    CanvasGroup& group = popup.AddComponent<CanvasGroup>();
+    group.interactable = false;
+    button.OnPointerClick({});
+    EXPECT_EQ(clicks, 0);
+    group.interactable = true;
+    button.OnPointerClick({});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonTest, AGroupThatBlocksNoTouchesLetsThemThrough) {
+    SceneObject& below = Template::Parse(kButtonTemplate, "Popup")->Instantiate();
+    SceneObject& above = Template::Parse(kButtonTemplate, "Popup")->Instantiate();
+    above.AddComponent<CanvasGroup>().blocksRaycasts = false;
+    Input::Get().Click({400, 300});
+    Frame();
+    EXPECT_EQ(below.GetComponent<Counter>()->count, 1);
+    EXPECT_EQ(above.GetComponent<Counter>()->count, 0);
+}
+
+}  // namespace
+}  // namespace engine

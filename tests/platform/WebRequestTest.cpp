@@ -1,0 +1,114 @@
+#include "platform/WebRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "http_server/LoopbackHttpServer.h"
+
+namespace {
+
+using loopback::HttpServer;
+
+class WebRequestTest : public ::testing::Test {
+protected:
+    // Steps frames as the game would until the request is done.
+    bool Finish(WebRequest& request) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            engine_.Step(1.0f / 60);
+            if (request.IsDone()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    engine::Engine engine_;
+    HttpServer server_;
+};
+
+TEST_F(WebRequestTest, AGetSendsItsHeadersAndReadsTheAnswer) {
+    server_.SetAnswer("/rank", {.body = R"({"status":0})"});
+    auto request = WebRequest::Get(server_.Url("/rank?season=3"), {{"X-OS", "android"}, {"X-Version", "2601"}});
+    ASSERT_TRUE(Finish(*request));
+    EXPECT_EQ(request->error(), "");
+    EXPECT_EQ(request->responseCode(), 200);
+    EXPECT_EQ(request->text(), R"({"status":0})");
+    const auto requests = server_.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].query, "season=3");
+    EXPECT_EQ(requests[0].Header("X-OS"), "android");
+    EXPECT_EQ(requests[0].Header("X-Version"), "2601");
+}
+
+TEST_F(WebRequestTest, APostSendsTheFieldsUrlEncodedAndAnUploadAsMultipart) {
+    server_.SetAnswer("/post", {.body = "{}"});
+    WebForm form;
+    form.AddField("name", "a b&c=d");
+    form.AddField("x", "y");
+    auto post = WebRequest::Post(server_.Url("/post"), form.Encoded(), {{"Authorization", "Token t"}});
+    ASSERT_TRUE(Finish(*post));
+
+    form.AddBinaryData("image", {0x89, 'P', 'N', 'G', 0x00}, "face.png", "image/png");
+    form.headers = {{"Authorization", "Token t"}};
+    auto upload = WebRequest::Upload(server_.Url("/post"), form);
+    ASSERT_TRUE(Finish(*upload));
+
+    const auto requests = server_.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].body, "name=a%20b%26c%3Dd&x=y");
+    EXPECT_EQ(requests[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(requests[0].Field("name"), "a b&c=d");
+    EXPECT_EQ(requests[0].Header("Authorization"), "Token t");
+
+    EXPECT_EQ(requests[1].Header("Content-Type").rfind("multipart/form-data", 0), 0u);
+    EXPECT_EQ(requests[1].Header("Authorization"), "Token t");
+    EXPECT_EQ(requests[1].Field("name"), "a b&c=d");
+    ASSERT_EQ(requests[1].files.count("image"), 1u);
+    const HttpServer::Request::File& file = requests[1].files.find("image")->second;
+    EXPECT_EQ(file.fileName, "face.png");
+    EXPECT_EQ(file.contentType, "image/png");
+    EXPECT_EQ(file.content, std::string("\x89PNG\0", 5));
+}
+
+TEST_F(WebRequestTest, HttpErrorsRefusedConnectionsAndOtherSchemesReportAnError) {
+    auto missing = WebRequest::Get(server_.Url("/nowhere"), {});
+    ASSERT_TRUE(Finish(*missing));
+    EXPECT_EQ(missing->error(), "HTTP error 404");
+
+    int closedPort = 0;
+    {
+        HttpServer gone;
+        closedPort = gone.port();
+    }
+    auto refused = WebRequest::Get("http://127.0.0.1:" + std::to_string(closedPort) + "/", {});
+    ASSERT_TRUE(Finish(*refused));
+    EXPECT_NE(refused->error(), "");
+
+    auto file = WebRequest::Get("file:///etc/hostname", {});
+    ASSERT_TRUE(Finish(*file));
+    EXPECT_NE(file->error(), "");
+    EXPECT_EQ(file->text(), "");
+}
+
+TEST_F(WebRequestTest, ARequestReleasedWhileTheServerHoldsItEndsItsTransfer) {
+    HttpServer::Answer never;
+    never.hang = true;
+    server_.SetAnswer("/hang", never);
+    auto request = WebRequest::Get(server_.Url("/hang"), {});
+    for (int frame = 0; frame < 20 && server_.Requests().empty(); ++frame) {
+        engine_.Step(1.0f / 60);
+        EXPECT_FALSE(request->IsDone());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(server_.Requests().size(), 1u);
+    EXPECT_FALSE(request->IsDone());
+    request.reset();
+    auto next = WebRequest::Get(server_.Url("/nowhere"), {});
+    EXPECT_TRUE(Finish(*next));
+}
+
+}  // namespace
