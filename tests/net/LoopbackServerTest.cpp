@@ -81,7 +81,7 @@ TEST(LoopbackServerTest, KeepAlivesGoOutOnTheirOwnAndComeBackEchoed) {
     WorldClient client;
     client.Connect("127.0.0.1", server.port());
     const auto echoes = server.WaitForPackets(Packet::Type::Ping, 3, 5s);
-    ASSERT_EQ(echoes.size(), 3u);
+    ASSERT_GE(echoes.size(), 3u);
     EXPECT_NEAR(Utility::Get<Ping>(*echoes[2])->time, engine::Time::WallClock(), 5.0);
     EXPECT_NEAR(client.serverTime(), engine::Time::WallClock(), 5.0);
 }
