@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -54,6 +57,23 @@ TEST(LoopbackServerTest, EachRoleAnswersItsOwnSignInWithTheConfiguredResult) {
     const auto worldRequests = world.ReceivedPackets();
     ASSERT_EQ(worldRequests.size(), 2u);
     EXPECT_EQ(worldRequests[0]->type, Packet::Type::Login);
+}
+
+std::ptrdiff_t OpenDescriptors() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+}
+
+TEST(LoopbackServerTest, ClientsThatHungUpAreLetGoOfAtTheNextConnect) {
+    LoopbackServer server;
+    WorldClient client;
+    client.Connect("127.0.0.1", server.port());
+    ASSERT_TRUE(server.WaitForClients(1, 5s));
+    const std::ptrdiff_t before = OpenDescriptors();
+    for (std::size_t i = 0; i < 20; ++i) {
+        client.Connect("127.0.0.1", server.port());  // hangs up first
+        ASSERT_TRUE(server.WaitForClients(i + 2, 5s));
+    }
+    EXPECT_LE(OpenDescriptors(), before + 3);
 }
 
 TEST(LoopbackServerTest, KeepAlivesGoOutOnTheirOwnAndComeBackEchoed) {
