@@ -14,8 +14,6 @@ void ComponentTypes::Add(std::string name, std::type_index type, Factory factory
     factories_[std::move(name)] = std::move(factory);
 }
 
-bool ComponentTypes::IsRegistered(std::string_view name) const { return factories_.find(name) != factories_.end(); }
-
 Component* ComponentTypes::Add(SceneObject& object, std::string_view name) const {
     const auto found = factories_.find(name);
     if (found == factories_.end()) return nullptr;

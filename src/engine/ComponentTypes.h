@@ -24,7 +24,6 @@ public:
 
     template <class T>
     void Register(std::string name);
-    bool IsRegistered(std::string_view name) const;
 
     // Adds a new component of the named type to `object`; null when no type
     // has that name.

@@ -23,13 +23,14 @@ const std::filesystem::path& Resources::Root() { return RootPath(); }
 
 std::optional<std::filesystem::path> Resources::Find(std::string_view name) {
     if (name.empty()) return std::nullopt;
-    const std::filesystem::path wanted = RootPath() / std::filesystem::path(name);
-    // A name never climbs out of the resource folder, nor replaces it by
-    // starting from the root of the file system.
-    if (std::filesystem::path(name).has_root_path()) return std::nullopt;
-    for (const auto& part : std::filesystem::path(name)) {
+    const std::filesystem::path relative(name);
+    // A name never climbs out of the resource folder, nor replaces it with
+    // a root of its own.
+    if (relative.has_root_path()) return std::nullopt;
+    for (const auto& part : relative) {
         if (part == "..") return std::nullopt;
     }
+    const std::filesystem::path wanted = RootPath() / relative;
     std::error_code error;
     const std::filesystem::path folder = wanted.parent_path();
     const std::filesystem::path stem = wanted.filename();

@@ -130,13 +130,21 @@ bool Routines::IsDue(std::size_t index) {
         case Kind::Until: {
             bool due = true;
             bool failed = true;
+            // Running meanwhile, so that a condition that stops its routine
+            // (or deactivates its host) does not destroy it mid-call.
+            entries_[index].running = true;
             Guarded("Routine wait condition", [&] {
                 due = !wait.condition || wait.condition();
                 failed = false;
             });
+            Entry& entry = entries_[index];
+            entry.running = false;
             // A condition that throws ends its routine rather than retrying forever.
-            if (failed) End(index);
-            return due && !failed;
+            if (failed || entry.stopRequested) {
+                End(index);
+                return false;
+            }
+            return due;
         }
         default: return true;
     }

@@ -17,7 +17,8 @@ struct Tweens::Record {
     std::uint32_t generation = 1;
     bool alive = false;
     ObjectId target;
-    std::unique_ptr<Track> track;
+    // Shared with the step that runs it, as its setter may kill this very tween.
+    std::shared_ptr<Track> track;
     float duration = 0;
     float delay = 0;
     float elapsed = 0;
@@ -140,12 +141,15 @@ void Tweens::Step(float delta) {
             End(record, false);
             continue;
         }
+        const std::uint32_t generation = record.generation;
         bool finished = false;
         bool failed = true;
         Guarded("Tween", [&] {
             finished = Advance(record, delta);
             failed = false;
         });
+        // Its setter killed it, and may have started another in its record.
+        if (record.generation != generation) continue;
         // A setter that throws would throw every frame: the tween goes.
         if (failed) {
             End(record, false);
@@ -162,17 +166,20 @@ bool Tweens::Advance(Record& record, float delta) {
         delta = -record.delay;
         record.delay = 0;
     }
+    const std::shared_ptr<Track> track = record.track;
+    const std::uint32_t generation = record.generation;
     if (!record.started) {
         record.started = true;
-        record.track->Begin();
+        track->Begin();
+        if (record.generation != generation) return false;
     }
     record.elapsed += delta;
     for (;;) {
         const bool loopOver = record.duration <= 0 || record.elapsed >= record.duration;
         const float share = loopOver ? 1 : record.elapsed / record.duration;
         const bool backwards = record.loopType == LoopType::Yoyo && record.loopsDone % 2 == 1;
-        record.track->Apply(Evaluate(record.ease, backwards ? 1 - share : share));
-        if (!loopOver) return false;
+        track->Apply(Evaluate(record.ease, backwards ? 1 - share : share));
+        if (record.generation != generation || !loopOver) return false;
         ++record.loopsDone;
         if (record.loops >= 0 && record.loopsDone >= record.loops) return true;
         // Zero-length loops repeat once per frame rather than endlessly now.
@@ -182,16 +189,19 @@ bool Tweens::Advance(Record& record, float delta) {
 }
 
 void Tweens::Kill(Record& record, bool complete) {
+    const std::uint32_t generation = record.generation;
     if (complete && Object::Find(record.target)) {
         // Where its last loop ends; an endless one goes to its end value.
+        const std::shared_ptr<Track> track = record.track;
         Guarded("Tween", [&] {
-            if (!record.started) record.track->Begin();
+            if (!record.started) track->Begin();
             const int lastLoop = record.loops < 0 ? 0 : record.loops - 1;
             const bool backwards = record.loopType == LoopType::Yoyo && lastLoop % 2 == 1;
-            record.track->Apply(backwards ? 0 : 1);
+            track->Apply(backwards ? 0 : 1);
         });
     }
-    End(record, complete);
+    // Unless its setter killed it meanwhile.
+    if (record.generation == generation) End(record, complete);
 }
 
 void Tweens::End(Record& record, bool complete) {

@@ -259,11 +259,7 @@ double Client::serverTime() const {
     return ServerTimeLocked(engine::Time::WallClock());
 }
 
-std::chrono::system_clock::time_point Client::serverDateTime() const {
-    using std::chrono::system_clock;
-    const std::chrono::duration<double> sinceEpoch(serverTime());
-    return system_clock::time_point(std::chrono::duration_cast<system_clock::duration>(sinceEpoch));
-}
+Utility::UtcTime Client::serverDateTime() const { return Utility::FromSeconds(serverTime()); }
 
 std::uint32_t Client::latency() const {
     std::lock_guard lock(clockMutex_);

@@ -2,12 +2,12 @@
 
 #include "app/core/EventPublisher.h"
 #include "app/core/GameEventType.h"
+#include "app/core/UtilityTime.h"
 #include "net/Connection.h"
 #include "net/ConnectionSettings.h"
 #include "net/LoadingIndicator.h"
 #include "net/schema/WireMessages.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -90,7 +90,7 @@ public:
 
     // The server's clock in Unix seconds, estimated from the keep-alives.
     double serverTime() const;
-    std::chrono::system_clock::time_point serverDateTime() const;
+    Utility::UtcTime serverDateTime() const;
     // The latency the last keep-alive carried, as the server sent it.
     std::uint32_t latency() const;
 

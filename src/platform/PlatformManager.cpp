@@ -1,13 +1,17 @@
 #include "platform/PlatformManager.h"
 
+#include "app/core/UtilityDigest.h"
 #include "app/core/UtilityNumber.h"
+#include "app/core/UtilityText.h"
 #include "data/InterfaceLanguage.h"
+#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
 #include "platform/DeviceLocale.h"
 #include "platform/RecordingAnalytics.h"
 
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -63,6 +67,21 @@ void PlatformManager::LogScreen(std::string_view title) {
 std::string PlatformManager::GetLanguage() {
     static const std::string language = DeviceLocale::LanguageName(DeviceLocale::Current());
     return language;
+}
+
+std::string PlatformManager::GetDeviceID() {
+    static const std::string deviceID = [] {
+        for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+            std::ifstream in(file);
+            std::string machineID;
+            if (std::getline(in, machineID) && !Utility::Trim(machineID).empty()) {
+                return Utility::MD5("merge-defence-client:" + std::string(Utility::Trim(machineID)));
+            }
+        }
+        engine::Log::Warning("PlatformManager: the machine has no id");
+        return std::string();
+    }();
+    return deviceID;
 }
 
 std::string PlatformManager::GetCountry() {

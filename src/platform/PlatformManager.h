@@ -38,6 +38,11 @@ public:
     static std::string GetLanguage();
     // The country code of the device's locale; empty when it names none.
     static std::string GetCountry();
+    // The device's unique identifier, the same on every run: on this
+    // platform a digest of the machine id kept for this application, so that
+    // the machine id itself never leaves the device; empty, logged, when the
+    // machine has none.
+    static std::string GetDeviceID();
 
 protected:
     void OnCreate() override;

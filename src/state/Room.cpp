@@ -26,6 +26,8 @@ namespace {
 
 constexpr std::string_view kMatchScene = "Scene_Game";
 
+std::uint64_t lastSerial = 0;
+
 std::uint32_t DeckOf(const TPlayer& player) {
     return player.game ? player.game->deckID : 0;
 }
@@ -57,7 +59,8 @@ Room* Room::Get() {
 }
 
 Room::Room(TRoom room, TRoomConfig config, TPlayer me)
-    : troom(std::move(room)),
+    : serial(++lastSerial),
+      troom(std::move(room)),
       troomConfig(std::move(config)),
       id(troom.id),
       mode(troom.mode),

@@ -59,6 +59,9 @@ public:
     void LeaveRoom();
     void ObserveNextPlayer(int offset);
 
+    // Tells this room from every other joined in the process, so that a
+    // packet held across a scene change is applied once to each.
+    const std::uint64_t serial;
     TRoom troom;
     TRoomConfig troomConfig;
     std::vector<PlayerPtr> players;

@@ -1,6 +1,7 @@
 #include "ui/UIPanel.h"
 
 #include "app/core/EventPublisher.h"
+#include "engine/Input.h"
 #include "net/EdgeClient.h"
 #include "net/WorldClient.h"
 #include "ui/PopupHost.h"
@@ -22,3 +23,12 @@ void UIPanel::OnDestroy() {
 void UIPanel::Refresh() {}
 
 void UIPanel::HandleEvent(GameEvent&) {}
+
+bool UIPanel::IsPointerOnUI(int button) const {
+    const engine::Input& input = engine::Input::Get();
+    for (const int pointer : input.PointersDown()) {
+        if (button >= 0 && pointer != button) continue;
+        if (input.IsPointerOverTarget(pointer)) return true;
+    }
+    return false;
+}

@@ -10,6 +10,10 @@ public:
     virtual void Refresh();
     void HandleEvent(GameEvent& e) override;
 
+    // Whether a finger now down is over a UI object: the finger of that id,
+    // or any finger when `button` is negative.
+    bool IsPointerOnUI(int button) const;
+
 protected:
     void OnCreate() override;
     void OnStart() override;

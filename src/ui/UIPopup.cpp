@@ -33,8 +33,9 @@ void UIPopup::OnCreate() {
 }
 
 void UIPopup::OnStart() {
-    // Closed before its first frame: it was never shown, so it reports no opening.
-    if (hidden_) return;
+    // Closed or destroyed before its first frame: it was never shown, so it
+    // reports no opening.
+    if (hidden_ || IsDestroyed()) return;
     Refresh();
     LogEvent();
 }

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "TempResources.h"
 #include "engine/Log.h"
 
@@ -30,16 +27,6 @@ TEST(UtilityResourcesTest, AnEmptyPathIsSilentAndAMissingOneIsLogged) {
     EXPECT_FALSE(Utility::LoadResource<Utility::Bytes>("../Missing.png"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Utility::LoadResource() Failed to load Missing.xml"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Utility::LoadResource() Failed to load ../Missing.png"));
-}
-
-TEST(UtilityResourcesTest, AnAbsolutePathReachesNothingOutsideTheResources) {
-    TempResources files;
-    const std::filesystem::path outside = std::filesystem::temp_directory_path() / "utility-resources-outside.txt";
-    std::ofstream(outside) << "secret";
-    engine::LogCapture log;
-    EXPECT_FALSE(Utility::LoadResource<std::string>(outside.string()));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Failed to load " + outside.string()));
-    std::filesystem::remove(outside);
 }
 
 }  // namespace

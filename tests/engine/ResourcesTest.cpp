@@ -34,10 +34,14 @@ TEST_F(ResourcesTest, FindsByNameWithoutExtensionAndStripsEveryByteOrderMark) {
 
 TEST_F(ResourcesTest, MissingOrEscapingNamesFindNothing) {
     Write("Outside.txt", "x");
+    const std::filesystem::path beside = root_.string() + "-beside";
+    std::ofstream(beside.string() + ".txt") << "x";
     EXPECT_FALSE(Resources::LoadText("Texts/Missing"));
     EXPECT_FALSE(Resources::LoadText("NoFolder/Missing"));
     EXPECT_FALSE(Resources::LoadText(""));
     EXPECT_FALSE(Resources::LoadText("Texts/../Outside"));
+    EXPECT_FALSE(Resources::LoadText(beside.string()));  // an absolute name would replace the root
+    std::filesystem::remove(beside.string() + ".txt");
     EXPECT_TRUE(Resources::LoadText("Outside"));
 }
 

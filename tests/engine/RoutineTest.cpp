@@ -155,6 +155,24 @@ TEST_F(RoutineTest, RoutinesStopThemselvesAndEachOtherSafely) {
     EXPECT_LE(steps, 1);
 }
 
+TEST_F(RoutineTest, AConditionThatDeactivatesItsHostEndsItsRoutineSilently) {
+    bool ended = false;
+    bool resumed = false;
+    host_.StartRoutine([](SceneObject& object, bool& ended, bool& resumed) -> Routine {
+        EndMarker marker{ended};
+        co_await WaitUntil{[&object] {
+            object.SetActive(false);
+            return true;
+        }};
+        resumed = true;
+    }(host_.Owner(), ended, resumed));
+
+    Frame(2);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(resumed);
+    EXPECT_EQ(Routines::Get().Count(), 0u);
+}
+
 TEST_F(RoutineTest, AFailingRoutineIsLoggedAndEnds) {
     LogCapture log;
     host_.StartRoutine([]() -> Routine {

@@ -119,6 +119,27 @@ TEST_F(TweenTest, ACompletionCanStartTheNextTween) {
     EXPECT_EQ(ends, (std::vector<float>{1, 3}));
 }
 
+TEST_F(TweenTest, ASetterThatKillsItsOwnTweenEndsItOnce) {
+    Tween self;
+    self = Tweens::Get().To<float>(
+        object_, [this] { return value_; },
+        [&](const float& v) {
+            value_ = v;
+            if (v >= 1) self.Kill();
+        },
+        1, 0.1f);
+    self.SetLoops(3);
+    Seconds(0.5f);
+    EXPECT_FALSE(self.IsAlive());
+
+    // Its record is free once, so two new tweens get two records.
+    Tween first = Tweens::Get().Scale(object_, {2, 2, 2}, 1);
+    Tween second = Tweens::Get().Resize(object_, {10, 10}, 1);
+    first.Kill();
+    EXPECT_TRUE(second.IsAlive());
+    EXPECT_EQ(Tweens::Get().Count(), 1u);
+}
+
 TEST(EaseTest, EveryEaseStartsAtZeroAndEndsAtOne) {
     for (int ease = static_cast<int>(Ease::Linear); ease <= static_cast<int>(Ease::InOutBounce); ++ease) {
         EXPECT_FLOAT_EQ(Evaluate(static_cast<Ease>(ease), 0), 0) << ease;

@@ -1,5 +1,6 @@
 #include "ClientTestSupport.h"
 
+#include "app/core/UtilityTime.h"
 #include "engine/Log.h"
 #include "net/EdgeClient.h"
 #include "net/Frame.h"
@@ -107,6 +108,13 @@ TEST_F(ClientTest, KeepAlivesAreEchoedOnTheReadThreadAndSteerTheServerClock) {
 
     client.Pump();
     EXPECT_TRUE(events.seen.empty());  // keep-alives raise no event
+}
+
+TEST_F(ClientTest, AServerClockPastTheCalendarGivesItsLastSecond) {
+    ConnectTo(server);
+    ASSERT_TRUE(server.SendPing(1e300, 0));
+    ASSERT_EQ(server.WaitForPackets(Packet::Type::Ping, 1, 5s).size(), 1u);
+    EXPECT_EQ(client.serverDateTime(), Utility::FromSeconds(1e300));
 }
 
 TEST_F(ClientTest, AReplyRunsItsCallbackThenTheEventAndHidesTheLoadingFirst) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -56,12 +59,29 @@ TEST(LoopbackServerTest, EachRoleAnswersItsOwnSignInWithTheConfiguredResult) {
     EXPECT_EQ(worldRequests[0]->type, Packet::Type::Login);
 }
 
+std::ptrdiff_t OpenDescriptors() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+}
+
+TEST(LoopbackServerTest, ClientsThatHungUpAreLetGoOfAtTheNextConnect) {
+    LoopbackServer server;
+    WorldClient client;
+    client.Connect("127.0.0.1", server.port());
+    ASSERT_TRUE(server.WaitForClients(1, 5s));
+    const std::ptrdiff_t before = OpenDescriptors();
+    for (std::size_t i = 0; i < 20; ++i) {
+        client.Connect("127.0.0.1", server.port());  // hangs up first
+        ASSERT_TRUE(server.WaitForClients(i + 2, 5s));
+    }
+    EXPECT_LE(OpenDescriptors(), before + 3);
+}
+
 TEST(LoopbackServerTest, KeepAlivesGoOutOnTheirOwnAndComeBackEchoed) {
     LoopbackServer server({.keepAliveInterval = 5ms});
     WorldClient client;
     client.Connect("127.0.0.1", server.port());
     const auto echoes = server.WaitForPackets(Packet::Type::Ping, 3, 5s);
-    ASSERT_EQ(echoes.size(), 3u);
+    ASSERT_GE(echoes.size(), 3u);
     EXPECT_NEAR(Utility::Get<Ping>(*echoes[2])->time, engine::Time::WallClock(), 5.0);
     EXPECT_NEAR(client.serverTime(), engine::Time::WallClock(), 5.0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
@@ -64,6 +65,17 @@ TEST(PlatformManagerTest, TheLanguageIsWorkedOutOnceForTheProcess) {
     setenv("LC_ALL", first == "Korean" ? "en_US" : "ko_KR", 1);
     EXPECT_EQ(PlatformManager::GetLanguage(), first);
     unsetenv("LC_ALL");
+}
+
+TEST(PlatformManagerTest, TheDeviceIdIsStableAndIsNotTheMachineIdItself) {
+    const std::string id = PlatformManager::GetDeviceID();
+    EXPECT_EQ(PlatformManager::GetDeviceID(), id);
+    std::ifstream in("/etc/machine-id");
+    std::string machineID;
+    if (std::getline(in, machineID)) {
+        EXPECT_EQ(id.size(), 32u);
+        EXPECT_EQ(id.find(machineID), std::string::npos);
+    }
 }
 
 class PlatformManagerSceneTest : public ::testing::Test {

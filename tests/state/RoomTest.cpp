@@ -175,6 +175,9 @@ TEST_F(RoomTest, ALobbyRoomOnlyRaisesItsEventAndAPlayingOneEntersTheMatchAtOnce)
     EXPECT_EQ(hub_.sounds, (std::vector<std::string>{"fx_mode_1"}));
     EXPECT_EQ(hub_.raised, Events{MY_ROOM_UPDATED});
     EXPECT_TRUE(room_->isStarted());
+    const std::uint64_t first = room_->serial;
+    room_ = std::make_unique<Room>(TRoom{}, TRoomConfig{}, TPlayer{});
+    EXPECT_GT(room_->serial, first);
 }
 
 TEST_F(RoomTest, ACooperativeRoomCountsTheAvatarWhenItAsksForTheMatch) {

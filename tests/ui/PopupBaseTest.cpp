@@ -3,7 +3,9 @@
 
 #include "UiTestSupport.h"
 #include "app/core/GameEvent.h"
+#include "engine/Input.h"
 #include "engine/SceneObject.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/Selection.h"
 #include "net/EdgeClient.h"
 #include "net/WorldClient.h"
@@ -136,6 +138,22 @@ TEST_F(PopupBaseTest, PanelRefreshesOnItsFirstFrameAndListensWhileItLives) {
     host_.events.DispatchEvent(GameEventType::MY_ROOM_UPDATED);
     EdgeClient::Get().DispatchEvent(GameEventType::EDGE_SOCKET_CONNECTED);
     EXPECT_EQ(panel.events, 2);
+}
+
+TEST_F(PopupBaseTest, IsPointerOnUIAsksAboutTheFingersThatAreDown) {
+    Scene_Probe& panel = engine::SceneObject::Create("Scene").AddComponent<Scene_Probe>();
+    engine::SceneObject& button = engine::SceneObject::Create("Button");
+    button.Transform().SetSizeDelta({100, 100});
+    button.AddComponent<engine::Image>();
+    EXPECT_FALSE(panel.IsPointerOnUI(-1));
+    engine::Input& input = engine::Input::Get();
+    input.PointerDown({10, 10}, 1);
+    input.PointerDown({360, 640}, 2);
+    Frame();
+    EXPECT_TRUE(panel.IsPointerOnUI(-1));
+    EXPECT_TRUE(panel.IsPointerOnUI(2));
+    EXPECT_FALSE(panel.IsPointerOnUI(1));
+    EXPECT_FALSE(panel.IsPointerOnUI(3));
 }
 
 TEST(PopupWithoutHostTest, OpensRefreshesAndClosesWithNothingToReportTo) {

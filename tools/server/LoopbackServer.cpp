@@ -61,10 +61,22 @@ void LoopbackServer::AcceptLoop() {
         auto connection = std::make_shared<net::Connection>(
             std::move(*socket), settings_.key, settings_.maxFrameLength,
             [this](net::Connection& from, std::span<std::uint8_t> body) { OnBody(from, body); });
-        std::lock_guard lock(mutex_);
-        clients_.push_back(std::move(connection));
-        ++acceptedCount_;
-        changed_.notify_all();
+        std::vector<std::shared_ptr<net::Connection>> ended;
+        {
+            std::lock_guard lock(mutex_);
+            // Clients that hung up go, so a long run keeps none of their
+            // descriptors or threads.
+            std::erase_if(clients_, [&](const std::shared_ptr<net::Connection>& client) {
+                if (client->open()) return false;
+                ended.push_back(client);
+                return true;
+            });
+            clients_.push_back(std::move(connection));
+            ++acceptedCount_;
+            changed_.notify_all();
+        }
+        // Outside the lock: their read threads may be waiting for it.
+        for (const std::shared_ptr<net::Connection>& client : ended) client->Close();
     }
 }
 

@@ -705,8 +705,8 @@ def describe(classes, enums, keys, names):
             wire = "Varint"
         else:
             wire = "LengthDelimited"
-        entry = {"number": field.number, "name": field.name, "type": field.type, "kind": field.kind,
-                 "wire": wire, "repeated": field.is_list}
+        entry = {"number": field.number, "name": field.name, "member": field.member, "type": field.type,
+                 "kind": field.kind, "wire": wire, "repeated": field.is_list}
         if field.kind == "record":
             entry["message"] = field.type
         if field.kind == "enum":

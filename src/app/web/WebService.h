@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/Routine.h"
+#include "platform/WebForm.h"
+
+// The plain HTTP web service, which answers in JSON. Each request carries
+// the account's token and the client's version, operating system and
+// language as headers, waits at most 20 seconds of game time, reports
+// failures to the player when `verbose` (offering the same request again
+// when `retry`), and hands the answer to its callback. The requests run as
+// routines on the platform services' object, so they outlive the scene
+// that started them. Main thread only.
+class WebService {
+public:
+    // The answer object (null on failure), its status, and the message of a
+    // failure. Called exactly once per request unless the player is offered
+    // a retry, and then once for the request that is not retried.
+    using Callback = std::function<void(const nlohmann::json* object, int status, std::optional<std::string> message)>;
+
+    static constexpr float kTimeout = 20;
+
+    static void HttpGet(const std::string& url, Callback callback, bool verbose, bool retry);
+    // The form's text fields, URL-encoded.
+    static void HttpPost(const std::string& url, WebForm postData, Callback callback, bool verbose, bool retry);
+    // The whole form, files included, as multipart/form-data.
+    static void HttpPostUpload(const std::string& url, WebForm postData, Callback callback, bool verbose, bool retry);
+
+    // The preference "LOGIN_TOKEN", empty when absent.
+    static std::string GetLoginToken();
+
+    // The base of URLs that begin with "/": the development override
+    // Config::fixWebHost when set, else this setting (a loopback host in
+    // development runs, the public one otherwise, unless set).
+    static std::string WebHost();
+    static void SetWebHost(std::optional<std::string> host);
+
+private:
+    struct Request {
+        std::string url;
+        std::optional<WebForm> form;
+        Callback callback;
+        bool verbose;
+        bool retry;
+        bool upload;
+    };
+
+    static void Start(Request request);
+    static engine::Routine _HttpRequest(Request request);
+};
