@@ -1,0 +1,31 @@
+#include "popups/PopupTypes.h"
+
+#include "engine/ComponentTypes.h"
+#include "popups/Popup_CreateRoom.h"
+#include "popups/Popup_GotItems.h"
+#include "popups/Popup_GotItems_Simple.h"
+#include "popups/Popup_Matching.h"
+#include "popups/Popup_ModeLobby.h"
+#include "popups/Popup_RankTierChanged.h"
+#include "popups/Popup_Rooms.h"
+#include "popups/Popup_SelectMode.h"
+
+namespace {
+
+template <class T>
+void Register() {
+    engine::ComponentTypes::Get().Register<T>(UIPopup::ClassName<T>());
+}
+
+}  // namespace
+
+void RegisterPopupTypes() {
+    Register<Popup_CreateRoom>();
+    Register<Popup_GotItems>();
+    Register<Popup_GotItems_Simple>();
+    Register<Popup_Matching>();
+    Register<Popup_ModeLobby>();
+    Register<Popup_RankTierChanged>();
+    Register<Popup_Rooms>();
+    Register<Popup_SelectMode>();
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the game popups with the component registry under their class
+// names, so that their templates ("Popups/" + class name) can make them.
+void RegisterPopupTypes();

@@ -1,0 +1,51 @@
+#include "popups/Popup_RankTierChanged.h"
+
+#include <string>
+#include <utility>
+
+#include "app/UtilitySceneGraph.h"
+#include "app/core/UtilityFormat.h"
+#include "data/ResourceItem.h"
+#include "engine/widgets/Label.h"
+
+namespace {
+
+std::string TierName(int tierID) {
+    const ResourceItem* tier = ResourceItem::Get(tierID);
+    return tier && tier->name ? *tier->name : std::to_string(tierID);
+}
+
+void SetLabel(UIPopup& popup, std::string_view name, std::string text) {
+    if (auto* label = Utility::Get<engine::Label>(popup, name)) label->text = std::move(text);
+}
+
+void SetShown(UIPopup& popup, std::string_view name, bool shown) {
+    if (engine::SceneObject* part = Utility::Get(popup, name)) part->SetActive(shown);
+}
+
+}  // namespace
+
+void Popup_RankTierChanged::Initialize(const ShowRankTierChanged& l, Callback callback) {
+    callback_ = std::move(callback);
+    const bool rankUp = l.newTierID > l.oldTierID;
+    SetLabel(*this, "OldTier", TierName(l.oldTierID));
+    SetLabel(*this, "NewTier", TierName(l.newTierID));
+    SetLabel(*this, "RankEXP", Utility::SFormat("{0:n0}", l.rankEXP));
+    SetShown(*this, "RankUp", rankUp);
+    SetShown(*this, "RankDown", !rankUp);
+    PlayFX(rankUp ? "ui_rank_up" : "ui_rank_down");
+}
+
+void Popup_RankTierChanged::OnOK() {
+    RunCallback();
+    UIPopup::OnOK();
+}
+
+void Popup_RankTierChanged::OnCancel() {
+    RunCallback();
+    UIPopup::OnCancel();
+}
+
+void Popup_RankTierChanged::RunCallback() {
+    if (Callback callback = std::exchange(callback_, {})) callback();
+}

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "HubFixture.h"
+#include "app/UtilitySceneGraph.h"
+#include "data/Localizer.h"
+#include "data/ResourceManager.h"
+#include "engine/widgets/Label.h"
+#include "popups/Popup_CreateRoom.h"
+#include "popups/Popup_GotItems.h"
+#include "popups/Popup_GotItems_Simple.h"
+#include "popups/Popup_Matching.h"
+#include "popups/Popup_ModeLobby.h"
+#include "popups/Popup_RankTierChanged.h"
+#include "popups/Popup_Rooms.h"
+#include "popups/Popup_SelectMode.h"
+
+namespace hub_testing {
+namespace {
+
+constexpr int kBoxWithReveal = 7201;  // carries PLAY_GREAT
+constexpr int kPlainItem = 5002;
+
+class GamePopupsTest : public HubTest {
+protected:
+    GamePopupsTest() {
+        ResourceManager::Get().Reload();
+        Localizer::Get().Initialize(true);
+    }
+
+    static std::vector<TItem> Items(int count) {
+        std::vector<TItem> items(count);
+        for (int i = 0; i < count; ++i) items[i].dataID = 1000 + i;
+        return items;
+    }
+};
+
+TEST_F(GamePopupsTest, RewardsThatAskForItGetTheBoxRevealOthersTheSimpleList) {
+    int closed = 0;
+    Popup_GotItems::Show(kBoxWithReveal, Items(2), "ignored", [&] { ++closed; });
+    Popup_GotItems* reveal = hub_.GetPopup<Popup_GotItems>();
+    ASSERT_NE(reveal, nullptr);
+    EXPECT_EQ(reveal->Items().size(), 2u);
+    EXPECT_EQ(hub_.GetPopup<Popup_GotItems_Simple>(), nullptr);
+
+    reveal->Hide();
+    reveal->Hide();
+    EXPECT_EQ(closed, 1);
+
+    Popup_GotItems::Show(kPlainItem, Items(3), "", {});
+    Popup_GotItems_Simple* list = hub_.GetPopup<Popup_GotItems_Simple>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Items().size(), 3u);
+    EXPECT_EQ(Utility::Get<engine::Label>(*list, "Title")->text, "Rewards");
+    EXPECT_EQ(sounds_->Played(), (std::vector<std::string>{"Sounds/ui_reward_get"}));
+    list->Hide();  // no close action: nothing to run
+
+    Popup_GotItems::Show(-1, Items(1), "Mail", [&] { ++closed; });  // an unknown definition: the list
+    list = hub_.GetPopup<Popup_GotItems_Simple>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Utility::Get<engine::Label>(*list, "Title")->text, "Mail");
+    list->Hide();
+    EXPECT_EQ(closed, 2);
+}
+
+TEST_F(GamePopupsTest, ARankChangeShowsBothTiersWithTheEffectOfItsDirectionAndCallsBackOnce) {
+    for (const bool up : {true, false}) {
+        SCOPED_TRACE(up ? "up" : "down");
+        ShowRankTierChanged change;
+        change.oldTierID = up ? 20001 : 20002;
+        change.newTierID = up ? 20002 : 20001;
+        change.rankEXP = 12345;
+        int called = 0;
+        auto* popup = hub_.ShowPopup<Popup_RankTierChanged>();
+        ASSERT_NE(popup, nullptr);
+        popup->Initialize(change, [&] { ++called; });
+
+        EXPECT_EQ(Utility::Get<engine::Label>(*popup, "OldTier")->text, up ? "Bronze" : "Silver");
+        EXPECT_EQ(Utility::Get<engine::Label>(*popup, "NewTier")->text, up ? "Silver" : "Bronze");
+        EXPECT_EQ(Utility::Get<engine::Label>(*popup, "RankEXP")->text, "12,345");
+        EXPECT_EQ(Utility::Get(*popup, "RankUp")->ActiveSelf(), up);
+        EXPECT_EQ(Utility::Get(*popup, "RankDown")->ActiveSelf(), !up);
+        EXPECT_EQ(sounds_->Played().back(), up ? "Sounds/ui_rank_up" : "Sounds/ui_rank_down");
+
+        if (up) {
+            popup->OnOK();
+        } else {
+            EXPECT_TRUE(hub_.BackPopup());
+        }
+        popup->OnOK();
+        EXPECT_EQ(called, 1);
+        EXPECT_TRUE(popup->IsHidden());
+    }
+}
+
+TEST_F(GamePopupsTest, EveryGamePopupHasATemplateOfItsClass) {
+    EXPECT_NE(hub_.ShowPopup<Popup_Matching>(), nullptr);
+    EXPECT_NE(hub_.ShowPopup<Popup_ModeLobby>(), nullptr);
+    EXPECT_NE(hub_.ShowPopup<Popup_SelectMode>(), nullptr);
+    EXPECT_NE(hub_.ShowPopup<Popup_CreateRoom>(), nullptr);
+    EXPECT_NE(hub_.ShowPopup<Popup_Rooms>(), nullptr);
+    EXPECT_NE(hub_.ShowPopup<Popup_GotItems>(), nullptr);
+    EXPECT_NE(hub_.ShowPopup<Popup_GotItems_Simple>(), nullptr);
+    EXPECT_NE(hub_.ShowPopup<Popup_RankTierChanged>(), nullptr);
+}
+
+}  // namespace
+}  // namespace hub_testing
