@@ -3,6 +3,7 @@
 #include "net/schema/WireError.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -64,10 +65,11 @@ void ProtoWriter::WriteRaw(const uint8_t* data, size_t size) {
 
 std::vector<uint8_t> ProtoWriter::TakeBytes() {
     buffer_.resize(Size());
-    position_ = nullptr;
-    end_ = nullptr;
+    std::vector<uint8_t> bytes = std::exchange(buffer_, {});
+    position_ = buffer_.data();
+    end_ = buffer_.data();
     depth_ = 0;
-    return std::move(buffer_);
+    return bytes;
 }
 
 void ProtoWriter::Grow(size_t n) {

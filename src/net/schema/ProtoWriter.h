@@ -81,7 +81,7 @@ private:
     // Written bytes end at position_, the room for more at end_; both point
     // into buffer_, which only Grow resizes.
     std::vector<uint8_t> buffer_;
-    uint8_t* position_ = nullptr;
-    uint8_t* end_ = nullptr;
+    uint8_t* position_ = buffer_.data();
+    uint8_t* end_ = buffer_.data();
     int depth_ = 0;
 };
