@@ -43,6 +43,13 @@ TEST(DecodeErrors, Table) {
         Bad<TRoom>("record past the end", "42 10 08 01", WireErrorKind::Truncated),
         Bad<TRoom>("huge length", "12 FF FF FF FF 0F", WireErrorKind::Truncated),
         Bad<TRoom>("length past the end of its record", "42 03 12 05 61", WireErrorKind::Truncated),
+        // The outer record goes on, so the bytes behind the inner one are there to be misread.
+        Bad<TRoom>("varint past the end of its record", "42 02 08 FF 01 48 01 48 01 48 01",
+                   WireErrorKind::Truncated),
+        Bad<TRoom>("long varint past the end of its record", "42 03 08 FF FF 7F 48 01 48 01 48 01",
+                   WireErrorKind::Truncated),
+        Bad<TRoom>("header past the end of its record", "42 01 A0 01 48 01 48 01 48 01 48 01",
+                   WireErrorKind::Truncated),
         Bad<TItem>("field number 0", "00 01", WireErrorKind::Malformed),
         Bad<TItem>("integer sent length-delimited", "0A 01 00", WireErrorKind::WrongWireType),
         Bad<TRoom>("string sent as a varint", "10 01", WireErrorKind::WrongWireType),

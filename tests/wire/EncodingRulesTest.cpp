@@ -80,6 +80,26 @@ TEST(OmissionRules, IntegerWidths) {
     EXPECT_EQ(EncodeHex(item), "60 FF FF FF FF 0F");
 }
 
+TEST(VarintWidths, EveryLengthReadsBackAmidOtherFields) {
+    std::vector<int64_t> values{-1, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
+    for (int bits = 7; bits < 64; bits += 7) {
+        values.push_back((int64_t{1} << bits) - 1);
+        values.push_back(int64_t{1} << bits);
+    }
+    for (int64_t value : values) {
+        TItem item;
+        item.id = value;
+        item.dataID = 3;
+        // A card behind it: the value is read both with and without input to spare after it.
+        item.cards.emplace_back().id = value;
+        TItem decoded = Decode<TItem>(Encode(item));
+        EXPECT_EQ(decoded.id, value);
+        EXPECT_EQ(decoded.dataID, 3);
+        ASSERT_EQ(decoded.cards.size(), 1u);
+        EXPECT_EQ(decoded.cards[0].id, value);
+    }
+}
+
 TEST(NumericLists, PackedAndUnpackedFormsReadAlike) {
     struct Case {
         const char* hex;

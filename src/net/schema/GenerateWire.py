@@ -343,20 +343,21 @@ def read_field(field, names):
         reader_call = f"reader.{SCALARS[field.type][3]}()"
         if not field.is_list:
             return [f"{access} = {reader_call};"]
+        append = [f"MakeRoom({access}, reader);", f"{access}.push_back({reader_call});"]
         if "packed" in field.flags:
             return [f"if (reader.CurrentWireType() == WireType::LengthDelimited) {{",
                     f"    reader.ReadPacked({access});",
-                    "} else {",
-                    f"    {access}.push_back({reader_call});",
-                    "}"]
-        return [f"{access}.push_back({reader_call});"]
+                    "} else {"] + [f"    {line}" for line in append] + ["}"]
+        return append
     if field.kind == "enum":
         enum_type = names[field.type].cpp
-        target = f"{access}.emplace_back()" if field.is_list else access
-        return [f"ReadMember<{enum_type}>(reader, {target});"]
+        if field.is_list:
+            return [f"MakeRoom({access}, reader);", f"ReadMember<{enum_type}>(reader, {access}.emplace_back());"]
+        return [f"ReadMember<{enum_type}>(reader, {access});"]
     if field.kind == "string":
-        target = f"{access}.emplace_back()" if field.is_list else access
-        return [f"reader.ReadString({target});"]
+        if field.is_list:
+            return [f"MakeRoom({access}, reader);", f"reader.ReadString({access}.emplace_back());"]
+        return [f"reader.ReadString({access});"]
     if field.kind == "bytes":
         return [f"reader.AppendBytes({access});"]
     if field.is_list:
@@ -370,16 +371,28 @@ def emit_routines(cls, names):
     for field in cls.fields:
         lines += write_field(field, names)
     lines += ["    writer.AppendExtensionData(value);", "}", ""]
+    # Fields mostly arrive in ascending order, so after each one the next
+    # declared field is tried first and falls through to its case; only a
+    # field out of that order goes back through the switch.
     lines += [f"void networkSerializer::Read({cls.cpp}& value, ProtoReader& reader) {{",
-              "    while (uint32_t field = reader.ReadFieldHeader()) {",
+              "    uint32_t field = reader.ReadFieldHeader();",
+              "    while (field != 0) {",
               "        switch (field) {"]
-    for field in cls.fields:
+    for index, field in enumerate(cls.fields):
         lines.append(f"        case {field.number}:")
         lines += [f"            {line}" for line in read_field(field, names)]
-        lines.append("            break;")
+        lines.append("            field = reader.ReadFieldHeader();")
+        if index + 1 < len(cls.fields):
+            lines += [f"            if (field != {cls.fields[index + 1].number}) {{",
+                      "                continue;",
+                      "            }",
+                      "            [[fallthrough]];"]
+        else:
+            lines.append("            continue;")
     lines += ["        default:",
               "            reader.AppendExtensionData(value);",
-              "            break;",
+              "            field = reader.ReadFieldHeader();",
+              "            continue;",
               "        }",
               "    }",
               "}",
@@ -423,6 +436,7 @@ def emit_serializer_header(classes, enums, key_count):
              '#include "net/schema/ProtoWriter.h"',
              '#include "net/schema/WireMessages.h"',
              "",
+             "#include <algorithm>",
              "#include <cstdint>",
              "#include <memory>",
              "#include <optional>",
@@ -513,8 +527,17 @@ def emit_serializer_header(classes, enums, key_count):
         "        Read(*record, reader);",
         "        reader.EndSubItem(item);",
         "    }",
+        "    // Called on a list's field header, before its value: a full list takes",
+        "    // room for every occurrence still to come at once.",
+        "    template <class T>",
+        "    static void MakeRoom(std::vector<T>& list, const ProtoReader& reader) {",
+        "        if (list.size() == list.capacity()) {",
+        "            list.reserve(std::max(list.size() + reader.CountOccurrences(), 2 * list.size()));",
+        "        }",
+        "    }",
         "    template <class T>",
         "    static void ReadElement(std::vector<T>& list, ProtoReader& reader) {",
+        "        MakeRoom(list, reader);",
         "        ProtoReader::SubItem item = reader.StartSubItem();",
         "        Read(list.emplace_back(), reader);",
         "        reader.EndSubItem(item);",

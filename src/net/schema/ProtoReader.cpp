@@ -2,6 +2,7 @@
 
 #include "net/schema/WireError.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -144,6 +145,9 @@ void ProtoReader::ReadPacked(std::vector<int32_t>& values) {
     size_t length = ReadLength();
     const uint8_t* outerEnd = end_;
     end_ = position_ + length;
+    // Every value ends in one byte below 0x80.
+    values.reserve(values.size() + static_cast<size_t>(std::count_if(
+                                       position_, end_, [](uint8_t byte) { return byte < 0x80; })));
     while (position_ != end_) {
         values.push_back(static_cast<int32_t>(ReadVarint()));
     }
@@ -188,6 +192,55 @@ void ProtoReader::SkipField() {
     throw WireError(WireErrorKind::WrongWireType, "field " + std::to_string(fieldNumber_) + " has wire type " +
                                                       std::to_string(static_cast<int>(wireType_)) +
                                                       ", which the protocol does not use");
+}
+
+size_t ProtoReader::CountOccurrences() const {
+    const uint64_t current = (uint64_t{fieldNumber_} << 3) | static_cast<uint8_t>(wireType_);
+    size_t count = 0;
+    const uint8_t* at = fieldStart_;
+    while (at != end_) {
+        // The header of whatever field starts here, then its value.
+        uint64_t header = 0;
+        int shift = 0;
+        do {
+            if (at == end_ || shift >= 35) {
+                return count;
+            }
+            header |= static_cast<uint64_t>(*at & 0x7F) << shift;
+            shift += 7;
+        } while (*at++ >= 0x80);
+        uint64_t length = 0;
+        switch (static_cast<WireType>(header & 7)) {
+        case WireType::Varint:
+            while (at != end_ && *at >= 0x80) {
+                ++at;
+            }
+            length = 1;
+            break;
+        case WireType::Fixed64:
+            length = 8;
+            break;
+        case WireType::Fixed32:
+            length = 4;
+            break;
+        case WireType::LengthDelimited:
+            for (shift = 0; at != end_ && shift < 64; shift += 7) {
+                length |= static_cast<uint64_t>(*at & 0x7F) << shift;
+                if (*at++ < 0x80) {
+                    break;
+                }
+            }
+            break;
+        default:
+            return count;
+        }
+        if (length > static_cast<uint64_t>(end_ - at)) {
+            return count;
+        }
+        at += length;
+        count += header == current ? 1 : 0;
+    }
+    return count;
 }
 
 void ProtoReader::AppendExtensionData(WireObject& object) {
