@@ -59,8 +59,12 @@ private:
     template <class U>
     [[gnu::always_inline]] void WriteLittleEndian(U bits) {
         uint8_t* out = Reserve(sizeof(U));
-        for (size_t i = 0; i < sizeof(U); ++i) {
-            out[i] = static_cast<uint8_t>(bits >> (8 * i));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, &bits, sizeof(U));
+        } else {
+            for (size_t i = 0; i < sizeof(U); ++i) {
+                out[i] = static_cast<uint8_t>(bits >> (8 * i));
+            }
         }
         position_ = out + sizeof(U);
     }
