@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/PopupStack.h"
+#include "net/schema/WireMessages.h"
 #include "app/core/EventPublisher.h"
 #include "engine/Color.h"
 #include "engine/Object.h"
@@ -19,7 +20,9 @@
 #include "ui/PopupHost.h"
 #include "ui/UIPopup.h"
 
+class MyPlayer;
 class Popup_Loading;
+class Room;
 class Popup_Toast;
 class Scene_Base;
 
@@ -48,6 +51,24 @@ public:
     void HandleSceneLeft(Scene_Base& left);
     // The current scene, or null between scenes.
     Scene_Base* scene() const;
+
+    // Changes scenes through the current scene (Scene_Base::GoScene).
+    void GoScene(const std::string& name, bool forced);
+
+    // --- Sign-in state -------------------------------------------------------
+    // The last LoginResult of the world server; null before the first.
+    std::unique_ptr<LoginResult> loginResult;
+    // The edge server the last edge sign-in reply named; 0 until then.
+    int edgeServerID = 0;
+    MyPlayer* myPlayer() const { return _myPlayer.get(); }
+    Room* room() const { return _room.get(); }
+    // Replaces the signed-in player and forgets the room, without an event.
+    void HandleLoginResult(LoginResult lr);
+    // Makes the joined room and opens its screen: the room-lobby popup for a
+    // friendship room waiting in its lobby, else the match scene. Raises
+    // MY_ROOM_UPDATED once the hub holds the new room.
+    void HandleJoinedRoom(JoinRoom::Result l);
+    void DestroyRoom();
 
     // --- Popups ----------------------------------------------------------
     // A new popup from the template "Popups/" + id; null, with the warning
@@ -178,5 +199,7 @@ private:
 
     std::map<int, engine::Sprite> _medalSprites;
     std::set<std::string, std::less<>> _loadedFXs;
+    std::unique_ptr<MyPlayer> _myPlayer;
+    std::unique_ptr<Room> _room;
     std::unique_ptr<Host> host_;
 };
