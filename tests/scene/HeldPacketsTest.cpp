@@ -43,6 +43,7 @@ protected:
         answer.serverID = 5;
         edge_.SetLoginEdgeResult(std::move(answer));
         GameManager::Get().HandleLoginResult(LoginResult{});
+        GameManager::Get().edgeServerID = 0;
         Enter("Scene_Lobby");
         WorldClient::Get().Connect("127.0.0.1", world_.port());
         EdgeClient::Get().Connect("127.0.0.1", edge_.port());

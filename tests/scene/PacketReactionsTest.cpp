@@ -65,7 +65,7 @@ protected:
             login.edgeServers.push_back(std::move(server));
         }
         GameManager::Get().HandleLoginResult(std::move(login));
-        GameManager::Get().edgeServerID = 2;
+        GameManager::Get().edgeServerID = 0;
         GameManager::Get().AddListener(events_);
         Enter("Scene_Lobby");
         WorldClient::Get().Connect("127.0.0.1", world_.port());
