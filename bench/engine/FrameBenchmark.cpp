@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "AllocationCount.h"
+#include "AllocationCounter.h"
 
 #include "engine/Component.h"
 #include "engine/Engine.h"
@@ -41,9 +41,9 @@ void BM_FrameOverTenThousandObjects(benchmark::State& state) {
     }
     for (int warmUp = 0; warmUp < 10; ++warmUp) engine.Step(1.0f / 60);
 
-    const std::size_t before = AllocationCount();
+    const long before = AllocationCount();
     for (auto _ : state) engine.Step(1.0f / 60);
-    const std::size_t allocated = AllocationCount() - before;
+    const long allocated = AllocationCount() - before;
 
     state.counters["allocations per frame"] =
         benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(state.iterations()));

@@ -20,7 +20,6 @@
 #include "AllocationCounter.h"
 #include "OurSchema.h"
 #include "ReferenceFiller.h"
-#include "WireFieldVisitors.h"
 
 #include "bodies.pb.h"
 #include "friend.pb.h"
@@ -108,8 +107,10 @@ void SideBySide(benchmark::State& state, const std::function<void()>& ours, cons
     state.counters["protoc_allocs"] = static_cast<double>(theirsAllocations) / operations;
 }
 
-// A message or record on its own.
-template <class Theirs>
+// A message or record on its own. Our class is named at the call, not looked
+// up by key: dispatching over every class would instantiate each case for all
+// of them and make this one file take minutes and gigabytes to compile.
+template <class Ours, class Theirs>
 void Plain(benchmark::State& state, const Theirs& (*make)(), bool encode) {
     if (!HasOurClass(state, *Theirs::descriptor())) {
         return;
@@ -117,7 +118,7 @@ void Plain(benchmark::State& state, const Theirs& (*make)(), bool encode) {
     const Theirs& content = make();
     const std::string bytes = content.SerializeAsString();
     state.counters["bytes"] = static_cast<double>(bytes.size());
-    crosscheck::WithClassOfKey(OurKeyOf(*Theirs::descriptor()), [&]<class Ours>(std::type_identity<Ours>) {
+    {
         Ours object;
         ProtoReader source(AsBytes(bytes));
         networkSerializer::Read(object, source);
@@ -155,11 +156,11 @@ void Plain(benchmark::State& state, const Theirs& (*make)(), bool encode) {
                     benchmark::DoNotOptimize(&decoded);
                 });
         }
-    });
+    }
 }
 
 // An envelope carrying one body, the extension body of the reference.
-template <class Body, class Extension>
+template <class Ours, class Body, class Extension>
 void Envelope(benchmark::State& state, const Extension& extension, const wire_reference::Packet& (*make)(),
               bool encode) {
     if (!HasOurClass(state, *Body::descriptor())) {
@@ -169,7 +170,7 @@ void Envelope(benchmark::State& state, const Extension& extension, const wire_re
     const std::string bytes = content.SerializeAsString();
     state.counters["bytes"] = static_cast<double>(bytes.size());
     const Body& body = content.GetExtension(extension);
-    crosscheck::WithClassOfKey(OurKeyOf(*Body::descriptor()), [&]<class Ours>(std::type_identity<Ours>) {
+    {
         const Packet received = Utility::DeserializePacket(AsBytes(bytes));
         if (Utility::SerializePacket(received) != std::vector<uint8_t>(bytes.begin(), bytes.end())) {
             state.SkipWithError("our encoding differs from protobuf's; see the cross-check tests");
@@ -209,14 +210,14 @@ void Envelope(benchmark::State& state, const Extension& extension, const wire_re
                     benchmark::DoNotOptimize(&packet);
                 });
         }
-    });
+    }
 }
 
 // A gathering of envelopes: decoding extracts every body on our side too.
-template <class Body>
+template <class Ours, class Body>
 void Gathering(benchmark::State& state, const wire_reference::PacketGathering& (*make)(), bool encode) {
     if (encode) {
-        Plain(state, make, true);
+        Plain<PacketGathering>(state, make, true);
         return;
     }
     if (!HasOurClass(state, *wire_reference::PacketGathering::descriptor()) ||
@@ -225,7 +226,7 @@ void Gathering(benchmark::State& state, const wire_reference::PacketGathering& (
     }
     const std::string bytes = make().SerializeAsString();
     state.counters["bytes"] = static_cast<double>(bytes.size());
-    crosscheck::WithClassOfKey(OurKeyOf(*Body::descriptor()), [&]<class Ours>(std::type_identity<Ours>) {
+    {
         SideBySide(
             state,
             [&] {
@@ -242,7 +243,7 @@ void Gathering(benchmark::State& state, const wire_reference::PacketGathering& (
                 decoded.ParseFromString(bytes);
                 benchmark::DoNotOptimize(&decoded);
             });
-    });
+    }
 }
 
 const wire_reference::Packet& PingEnvelope() {
@@ -334,17 +335,17 @@ void Register(const std::string& name, const std::function<void(benchmark::State
 
 const bool registered = [] {
     Register("PingEnvelope", [](benchmark::State& state, bool encode) {
-        Envelope<wire_reference::Ping>(state, wire_reference::ping, PingEnvelope, encode);
+        Envelope<Ping, wire_reference::Ping>(state, wire_reference::ping, PingEnvelope, encode);
     });
     Register("UnitAttacked",
-             [](benchmark::State& state, bool encode) { Plain(state, UnitAttackedContent, encode); });
+             [](benchmark::State& state, bool encode) { Plain<UnitAttacked>(state, UnitAttackedContent, encode); });
     Register("RoomUpdatedFourPlayers",
-             [](benchmark::State& state, bool encode) { Plain(state, RoomWithFourPlayers, encode); });
-    Register("LoginResultBag500", [](benchmark::State& state, bool encode) { Plain(state, LoginWithFullBag, encode); });
+             [](benchmark::State& state, bool encode) { Plain<RoomUpdated>(state, RoomWithFourPlayers, encode); });
+    Register("LoginResultBag500", [](benchmark::State& state, bool encode) { Plain<LoginResult>(state, LoginWithFullBag, encode); });
     Register("GetFriendsResult100Players",
-             [](benchmark::State& state, bool encode) { Plain(state, FriendsWithHundredPlayers, encode); });
+             [](benchmark::State& state, bool encode) { Plain<GetFriends::Result>(state, FriendsWithHundredPlayers, encode); });
     Register("PacketGathering20Envelopes", [](benchmark::State& state, bool encode) {
-        Gathering<wire_reference::UnitMove>(state, GatheringOfTwentyMoves, encode);
+        Gathering<UnitMove, wire_reference::UnitMove>(state, GatheringOfTwentyMoves, encode);
     });
     return true;
 }();

@@ -55,7 +55,8 @@ public:
 
     // Collects the parent's elements of the key, which must outlive the table
     // (the binder's keys live as long as the program); raises
-    // DataFormatError when the repeat element's MaxGrade does not parse.
+    // DataFormatError when the repeat element's MaxGrade does not parse or is
+    // beyond kMaxGrade.
     ConditionValue(const TXMLElement& parent, std::string_view key, T fallback) : _default(fallback) {
         ElementList nodes = parent.GetChildren(key);
         ElementList lists = parent.GetChildren(std::string(key) + "List");
@@ -66,7 +67,14 @@ public:
         table_->nodes = std::move(nodes);
         table_->lists = std::move(lists);
         if (repeat) table_->repeatMaxGrade = SmartXmlNodeExtensions::GetAttributeInt(*repeat, "MaxGrade", -1);
+        if (table_->repeatMaxGrade > kMaxGrade) {
+            throw DataFormatError("MaxGrade " + std::to_string(table_->repeatMaxGrade) + " of " + std::string(key) +
+                                  "Repeat is beyond the largest grade, " + std::to_string(kMaxGrade));
+        }
     }
+
+    // The largest grade whose keys stay within 32 bits.
+    static constexpr std::int32_t kMaxGrade = (std::numeric_limits<std::int32_t>::max() - 999) / 1000;
 
     // Wraps around like the 32-bit arithmetic it is, whatever the data holds.
     static constexpr std::int32_t GetKey(std::int32_t level, std::int32_t grade) {

@@ -62,7 +62,14 @@ ResourceManager& ResourceManager::Get() {
 void ResourceManager::Reload() {
     try {
         LoadFile(units, "Units.xml", "Units", "units");
-        LoadFile(items, "Items.xml", "Items", "items");
+        try {
+            LoadFile(items, "Items.xml", "Items", "items");
+        } catch (const DataLoadError&) {
+            // The records stored before the fault may have replaced the one
+            // resSpawn points at.
+            resSpawn = items.Find(ItemIDs::SPAWN_CARD);
+            throw;
+        }
         resSpawn = items.Find(ItemIDs::SPAWN_CARD);
         LoadFile(maps, "Maps.xml", "Maps", "maps");
         LoadFile(buffs, "Buffs.xml", "Buffs", "buffs");

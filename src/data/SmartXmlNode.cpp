@@ -2,6 +2,16 @@
 
 #include <memory>
 
+#include "data/DataFormatError.h"
+
+namespace {
+
+// Element trees are freed recursively, so a record nested without bound
+// would exhaust the stack; real records nest three deep.
+constexpr std::size_t kMaxDepth = 64;
+
+}  // namespace
+
 SmartXmlNode::SmartXmlNode(XmlStreamReader& reader) : line(reader.line()) {
     // Taken before the attributes are looked at: a self-closing record has
     // no children whatever attributes it carries.
@@ -26,6 +36,10 @@ void SmartXmlNode::ReadChildren(XmlStreamReader& reader) {
                     open.back()->AddChildren(std::move(element));
                 }
                 if (!reader.isEmptyElement()) open.push_back(raw);
+                if (open.size() > kMaxDepth) {
+                    throw DataFormatError("elements nested deeper than " + std::to_string(kMaxDepth) + " at line " +
+                                          std::to_string(reader.line()));
+                }
                 break;
             }
             case XmlStreamReader::NodeType::Text:

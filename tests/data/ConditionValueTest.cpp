@@ -91,6 +91,10 @@ TEST(ConditionValueTest, ExtrapolationBeyondThirtyTwoBitsIsReportedAndGivesTheDe
 TEST(ConditionValueTest, ABadMaxGradeFailsTheConstruction) {
     const auto node = ReadRecord(R"(<R ID="1"><DamageRepeat MaxGrade="x"/></R>)");
     EXPECT_THROW(ConditionValue<int>(*node, "Damage", 0), DataFormatError);
+    // Grades past what a key can hold would wrap the keys, and the largest
+    // would never end the repeat.
+    const auto huge = ReadRecord(R"(<R ID="1"><Damage>5</Damage><DamageRepeat MaxGrade="2147483647"/></R>)");
+    EXPECT_THROW(ConditionValue<int>(*huge, "Damage", 0), DataFormatError);
 }
 
 }  // namespace

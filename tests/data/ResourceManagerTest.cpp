@@ -131,6 +131,15 @@ TEST_F(ResourceManagerTest, ASecondReloadReplacesAndKeepsRecordsNoLongerInTheFil
     EXPECT_EQ(manager.items.size(), 2u);
 }
 
+TEST_F(ResourceManagerTest, AnItemsFileFailingAfterTheSpawnItemLeavesNoStaleSpawnItem) {
+    WriteAll();
+    manager.Reload();
+    files.Write("Items.xml", R"(<Items><Item ID="-10"><Name>Spawn 2</Name></Item><Item ID="6"><PriceList/></Item></Items>)");
+    EXPECT_THROW(manager.Reload(), DataLoadError);
+    EXPECT_EQ(manager.resSpawn, manager.GetItemByID(-10));
+    EXPECT_EQ(manager.resSpawn->name, "Spawn 2");
+}
+
 TEST_F(ResourceManagerTest, TheCurrentSeasonIsTheRunningVisibleOneOfLowestId) {
     WriteAll();
     files.Write("Items.xml", R"(<Items>

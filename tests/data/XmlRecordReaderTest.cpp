@@ -108,6 +108,13 @@ TEST(SmartXmlNodeTest, SelfClosingRecordEndsAtItsTagAndTheNextRecordFollows) {
     EXPECT_EQ(records[1]->GetChildText("V"), "1");
 }
 
+TEST(SmartXmlNodeTest, ARecordNestedBeyondReasonIsRefused) {
+    std::string deep;
+    for (int i = 0; i < 200000; ++i) deep += "<A>";
+    for (int i = 0; i < 200000; ++i) deep += "</A>";
+    EXPECT_THROW(ReadRecord("<R ID=\"1\">" + deep + "</R>"), DataFormatError);
+}
+
 TEST(SmartXmlNodeTest, IdNeedsTheExactSpellingWhileAttributeLookupsIgnoreCase) {
     const auto node = ReadRecord(R"(<R id="9" Count=""/>)");
     EXPECT_FALSE(node->id);
