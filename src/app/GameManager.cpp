@@ -11,6 +11,7 @@
 #include "app/core/Config.h"
 #include "app/core/Constants.h"
 #include "app/core/UtilityFormat.h"
+#include "app/core/UtilityVersion.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/Resources.h"
@@ -18,10 +19,12 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "net/Client.h"
+#include "net/EdgeClient.h"
 #include "net/LoadingIndicator.h"
+#include "net/WorldClient.h"
 #include "net/schema/StatusCode.h"
-#include "state/RecordCopy.h"
 #include "platform/PlatformManager.h"
+#include "state/RecordCopy.h"
 #include "state/MyPlayer.h"
 #include "state/Room.h"
 #include "state/RoomMode.h"
@@ -150,6 +153,16 @@ void GameManager::HandleLoginResult(LoginResult lr) {
     _myPlayer.reset();
     _myPlayer = std::make_unique<MyPlayer>(*loginResult, loginResult->player ? CopyRecord(*loginResult->player) : TPlayer{});
     _room.reset();
+    if (_pushToken && !_pushToken->empty()) HandlePushToken(*_pushToken);
+}
+
+void GameManager::HandlePushToken(std::string pushToken) {
+    _pushToken = std::move(pushToken);
+    if (!_myPlayer) return;
+    UpdatePushToken update;
+    update.deviceOS = std::string(Utility::GetOS());
+    update.pushToken = *_pushToken;
+    WorldClient::Get().SendPacket(Packet::Type::UpdatePushToken, update);
 }
 
 void GameManager::HandleJoinedRoom(JoinRoom::Result l) {
@@ -171,6 +184,16 @@ void GameManager::HandleJoinedRoom(JoinRoom::Result l) {
 void GameManager::DestroyRoom() {
     _room.reset();
     DispatchEvent(GameEventType::MY_ROOM_UPDATED);
+}
+
+void GameManager::LeaveRoom() {
+    EdgeClient::Get().SendPacket(Packet::Type::LeaveRoom, ::LeaveRoom{}, {}, true);
+}
+
+void GameManager::DestroyMyPlayer() {
+    DestroyRoom();
+    if (_myPlayer) _myPlayer->Destroy();
+    _myPlayer.reset();
 }
 
 engine::SceneObject* GameManager::PopupLayer() const {

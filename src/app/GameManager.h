@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/PopupStack.h"
-#include "net/schema/WireMessages.h"
 #include "app/core/EventPublisher.h"
 #include "engine/Color.h"
 #include "engine/Object.h"
 #include "engine/Template.h"
 #include "engine/widgets/Sprite.h"
+#include "net/schema/WireMessages.h"
 #include "ui/Popup_Alert.h"
 #include "ui/PopupHost.h"
 #include "ui/UIPopup.h"
@@ -62,13 +62,20 @@ public:
     int edgeServerID = 0;
     MyPlayer* myPlayer() const { return _myPlayer.get(); }
     Room* room() const { return _room.get(); }
-    // Replaces the signed-in player and forgets the room, without an event.
+    // Replaces the signed-in player and forgets the room, without an event;
+    // sends the remembered push token for the new player.
     void HandleLoginResult(LoginResult lr);
+    // Remembers the device's push token and reports it to the world server
+    // while a player is signed in (else with the next sign-in).
+    void HandlePushToken(std::string pushToken);
     // Makes the joined room and opens its screen: the room-lobby popup for a
     // friendship room waiting in its lobby, else the match scene. Raises
     // MY_ROOM_UPDATED once the hub holds the new room.
     void HandleJoinedRoom(JoinRoom::Result l);
     void DestroyRoom();
+    // Asks the edge server to leave the room; the room goes when it says so.
+    void LeaveRoom();
+    void DestroyMyPlayer();
 
     // --- Popups ----------------------------------------------------------
     // A new popup from the template "Popups/" + id; null, with the warning
@@ -201,5 +208,6 @@ private:
     std::set<std::string, std::less<>> _loadedFXs;
     std::unique_ptr<MyPlayer> _myPlayer;
     std::unique_ptr<Room> _room;
+    std::optional<std::string> _pushToken;
     std::unique_ptr<Host> host_;
 };

@@ -10,6 +10,7 @@
 #include "platform/PurchaseManager.h"
 #include "popups/Popup_GotItems_Simple.h"
 #include "popups/Popup_Matching.h"
+#include "popups/Popup_ModeLobby.h"
 #include "popups/Popup_RankTierChanged.h"
 #include "server/LoopbackServer.h"
 #include "social/Popup_Community.h"
@@ -275,6 +276,7 @@ TEST_F(PacketReactionsTest, AJoinIsAskedForItsPasswordOrRefusedOrMakesTheRoom) {
     EXPECT_EQ(GameManager::Get().room(), nullptr);
 
     GameManager::Get().ShowPopup<Popup_Community>();
+    GameManager::Get().ShowPopup<Popup_ModeLobby>();
     JoinRoom::Result joined;
     joined.room = std::make_unique<TRoom>();
     joined.room->id = 31;
@@ -286,7 +288,11 @@ TEST_F(PacketReactionsTest, AJoinIsAskedForItsPasswordOrRefusedOrMakesTheRoom) {
     ASSERT_NE(GameManager::Get().room(), nullptr);
     EXPECT_EQ(GameManager::Get().room()->id, 31);
     EXPECT_FALSE(IsOpen<Popup_Community>());
-    EXPECT_NE(GameManager::Get().GetPopup<UIPopup>(), nullptr);
+    // One waiting room, the new one, for this room.
+    std::vector<Popup_ModeLobby*> lobbies = GameManager::Get().popups.All<Popup_ModeLobby>();
+    std::erase_if(lobbies, [](const Popup_ModeLobby* lobby) { return lobby->IsHidden(); });
+    ASSERT_EQ(lobbies.size(), 1u);
+    EXPECT_EQ(lobbies[0]->room(), GameManager::Get().room());
     // The room's own event comes before the hub holds it; the hub's after.
     EXPECT_EQ(events_.roomWasSet, (std::vector<bool>{false, true}));
 }
