@@ -3,6 +3,7 @@
 #include "net/schema/WireError.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -24,20 +25,20 @@ size_t ProtoWriter::StartSubItem() {
     // One byte is kept for the length, which is enough for most records; a
     // longer record moves its bytes up when it ends.
     Reserve(1);
-    size_t token = size_;
-    ++size_;
+    size_t token = Size();
+    ++position_;
     return token;
 }
 
 void ProtoWriter::EndSubItem(size_t token) {
     --depth_;
-    size_t length = size_ - token - 1;
+    size_t length = Size() - token - 1;
     size_t lengthSize = VarintSize(length);
     if (lengthSize > 1) {
         Reserve(lengthSize - 1);
         uint8_t* start = buffer_.data() + token;
         std::memmove(start + lengthSize, start + 1, length);
-        size_ += lengthSize - 1;
+        position_ += lengthSize - 1;
     }
     uint8_t* out = buffer_.data() + token;
     while (length >= 0x80) {
@@ -59,16 +60,21 @@ void ProtoWriter::WriteRaw(const uint8_t* data, size_t size) {
     }
     uint8_t* out = Reserve(size);
     std::memcpy(out, data, size);
-    size_ += size;
+    position_ = out + size;
 }
 
 std::vector<uint8_t> ProtoWriter::TakeBytes() {
-    buffer_.resize(size_);
-    size_ = 0;
+    buffer_.resize(Size());
+    std::vector<uint8_t> bytes = std::exchange(buffer_, {});
+    position_ = buffer_.data();
+    end_ = buffer_.data();
     depth_ = 0;
-    return std::move(buffer_);
+    return bytes;
 }
 
 void ProtoWriter::Grow(size_t n) {
-    buffer_.resize(std::max({buffer_.size() * 2, size_ + n, size_t{64}}));
+    size_t size = Size();
+    buffer_.resize(std::max({buffer_.size() * 2, size + n, size_t{64}}));
+    position_ = buffer_.data() + size;
+    end_ = buffer_.data() + buffer_.size();
 }

@@ -12,18 +12,23 @@
 
 // Appends protocol-buffers fields to a growing buffer. A failed write throws
 // WireError; the caller then discards the writer, so nothing partial escapes.
+//
+// The numeric writes are forced inline into the generated field writers, where
+// the field headers are constants and fold to single stores.
 class ProtoWriter {
 public:
-    void WriteFieldHeader(uint32_t fieldNumber, WireType type) {
+    [[gnu::always_inline]] void WriteFieldHeader(uint32_t fieldNumber, WireType type) {
         WriteVarint((static_cast<uint64_t>(fieldNumber) << 3) | static_cast<uint8_t>(type));
     }
-    void WriteInt32(int32_t value) { WriteVarint(static_cast<uint64_t>(static_cast<int64_t>(value))); }
-    void WriteInt64(int64_t value) { WriteVarint(static_cast<uint64_t>(value)); }
-    void WriteUInt32(uint32_t value) { WriteVarint(value); }
-    void WriteUInt64(uint64_t value) { WriteVarint(value); }
-    void WriteBool(bool value) { WriteVarint(value ? 1 : 0); }
-    void WriteFloat(float value) { WriteLittleEndian(std::bit_cast<uint32_t>(value)); }
-    void WriteDouble(double value) { WriteLittleEndian(std::bit_cast<uint64_t>(value)); }
+    [[gnu::always_inline]] void WriteInt32(int32_t value) {
+        WriteVarint(static_cast<uint64_t>(static_cast<int64_t>(value)));
+    }
+    [[gnu::always_inline]] void WriteInt64(int64_t value) { WriteVarint(static_cast<uint64_t>(value)); }
+    [[gnu::always_inline]] void WriteUInt32(uint32_t value) { WriteVarint(value); }
+    [[gnu::always_inline]] void WriteUInt64(uint64_t value) { WriteVarint(value); }
+    [[gnu::always_inline]] void WriteBool(bool value) { WriteVarint(value ? 1 : 0); }
+    [[gnu::always_inline]] void WriteFloat(float value) { WriteLittleEndian(std::bit_cast<uint32_t>(value)); }
+    [[gnu::always_inline]] void WriteDouble(double value) { WriteLittleEndian(std::bit_cast<uint64_t>(value)); }
     void WriteString(std::string_view text) { WriteLengthDelimited(text.data(), text.size()); }
     void WriteBytes(const std::vector<uint8_t>& bytes) { WriteLengthDelimited(bytes.data(), bytes.size()); }
 
@@ -36,29 +41,28 @@ public:
     void AppendExtensionData(const WireObject& object);
     void WriteRaw(const uint8_t* data, size_t size);
 
-    size_t Size() const { return size_; }
+    size_t Size() const { return static_cast<size_t>(position_ - buffer_.data()); }
     const uint8_t* Data() const { return buffer_.data(); }
     std::vector<uint8_t> TakeBytes();
 
-    void WriteVarint(uint64_t value) {
+    [[gnu::always_inline]] void WriteVarint(uint64_t value) {
         uint8_t* out = Reserve(10);
-        size_t n = 0;
         while (value >= 0x80) {
-            out[n++] = static_cast<uint8_t>(value | 0x80);
+            *out++ = static_cast<uint8_t>(value | 0x80);
             value >>= 7;
         }
-        out[n++] = static_cast<uint8_t>(value);
-        size_ += n;
+        *out++ = static_cast<uint8_t>(value);
+        position_ = out;
     }
 
 private:
     template <class U>
-    void WriteLittleEndian(U bits) {
+    [[gnu::always_inline]] void WriteLittleEndian(U bits) {
         uint8_t* out = Reserve(sizeof(U));
         for (size_t i = 0; i < sizeof(U); ++i) {
             out[i] = static_cast<uint8_t>(bits >> (8 * i));
         }
-        size_ += sizeof(U);
+        position_ = out + sizeof(U);
     }
     void WriteLengthDelimited(const void* data, size_t size) {
         WriteVarint(size);
@@ -66,15 +70,18 @@ private:
     }
     // Room for n more bytes at the end; the returned pointer is valid until
     // the next write.
-    uint8_t* Reserve(size_t n) {
-        if (buffer_.size() - size_ < n) {
+    [[gnu::always_inline]] uint8_t* Reserve(size_t n) {
+        if (static_cast<size_t>(end_ - position_) < n) {
             Grow(n);
         }
-        return buffer_.data() + size_;
+        return position_;
     }
     void Grow(size_t n);
 
+    // Written bytes end at position_, the room for more at end_; both point
+    // into buffer_, which only Grow resizes.
     std::vector<uint8_t> buffer_;
-    size_t size_ = 0;
+    uint8_t* position_ = buffer_.data();
+    uint8_t* end_ = buffer_.data();
     int depth_ = 0;
 };
