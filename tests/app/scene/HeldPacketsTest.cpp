@@ -14,17 +14,10 @@
 namespace {
 
 using scene_test::Journal;
+using scene_test::MakePacket;
 
 using namespace std::chrono_literals;
 using loopback::LoopbackServer;
-
-template <class Body>
-Packet MakePacket(Packet::Type type, const Body& body) {
-    Packet packet;
-    packet.type = type;
-    Utility::AppendValue(packet, body);
-    return packet;
-}
 
 std::string Handled(const char* scene, Packet::Type type) {
     return std::string(scene) + ":packet " + std::to_string(static_cast<int>(type));

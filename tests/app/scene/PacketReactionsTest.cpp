@@ -26,17 +26,10 @@
 namespace {
 
 using scene_test::Journal;
+using scene_test::MakePacket;
 
 using namespace std::chrono_literals;
 using loopback::LoopbackServer;
-
-template <class Body>
-Packet MakePacket(Packet::Type type, const Body& body) {
-    Packet packet;
-    packet.type = type;
-    Utility::AppendValue(packet, body);
-    return packet;
-}
 
 // Counts the hub's events and notes whether a room was there for each.
 class HubEvents : public EventListener {

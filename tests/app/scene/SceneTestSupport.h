@@ -17,6 +17,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
 #include "net/Client.h"
+#include "net/schema/UtilityPacket.h"
 #include "platform/PlatformManager.h"
 #include "platform/RecordingAnalytics.h"
 #include "popups/PopupTypes.h"
@@ -26,6 +27,15 @@
 #include "engine/widgets/Label.h"
 
 namespace scene_test {
+
+// A packet carrying the body, as a server sends it.
+template <class Body>
+Packet MakePacket(Packet::Type type, const Body& body) {
+    Packet packet;
+    packet.type = type;
+    Utility::AppendValue(packet, body);
+    return packet;
+}
 
 // What the test scenes saw, in order: "Scene_Lobby:refresh",
 // "Scene_Lobby:packet 230", ... Kept outside the scenes, which come and go.
