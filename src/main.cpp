@@ -3,10 +3,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/Scene_Base.h"
+#include "app/components/SceneComponentTypes.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/SceneObject.h"
 #include "engine/Scenes.h"
+#include "popups/PopupTypes.h"
+#include "social/SocialTypes.h"
+#include "ui/UiTypes.h"
 
 namespace {
 
@@ -31,6 +37,14 @@ std::filesystem::path ProgramFolder(const char* invokedAs) {
     return program.parent_path();
 }
 
+// Every component the templates may name.
+void RegisterComponentTypes() {
+    RegisterUiTypes();
+    RegisterSceneComponentTypes();
+    RegisterPopupTypes();
+    RegisterSocialTypes();
+}
+
 }  // namespace
 
 int main(int, char** argv) {
@@ -41,8 +55,11 @@ int main(int, char** argv) {
     }
 
     engine::Engine engine;
-    engine::Scenes::Get().Register("Start", [] {});
-    engine::Scenes::Get().Load("Start");
+    RegisterComponentTypes();
+    // The sign-in screen is the scene base alone until it has a screen of its own.
+    engine::Scenes::Get().Register("Scene_Login",
+                                   [] { engine::SceneObject::Create("Scene_Login").AddComponent<Scene_Base>(); });
+    engine::Scenes::Get().Load("Scene_Login");
     engine::Log::Info("client: running; stop with Ctrl-C");
     engine.Run(stopRequested);
     engine::Log::Info("client: stopped");

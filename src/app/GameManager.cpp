@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "app/SceneLoader.h"
 #include "app/Scene_Base.h"
 #include "app/components/GlobalData.h"
 #include "app/core/Config.h"
 #include "app/core/Constants.h"
 #include "app/core/UtilityFormat.h"
+#include "app/core/UtilityVersion.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/Resources.h"
@@ -17,9 +19,17 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "net/Client.h"
+#include "net/EdgeClient.h"
 #include "net/LoadingIndicator.h"
+#include "net/WorldClient.h"
 #include "net/schema/StatusCode.h"
 #include "platform/PlatformManager.h"
+#include "state/RecordCopy.h"
+#include "state/MyPlayer.h"
+#include "state/Room.h"
+#include "state/RoomMode.h"
+#include "state/RoomState.h"
+#include "state/StateHost.h"
 #include "ui/Popup_CenterLabel.h"
 #include "ui/Popup_Loading.h"
 #include "ui/Popup_Toast.h"
@@ -53,9 +63,20 @@ float ClampVolume(float volume) { return std::isnan(volume) ? 0.0f : std::clamp(
 
 // What the toolkit and the connections ask of the hub, handed to them when
 // the hub is made.
-class GameManager::Host final : public PopupHost, public LoadingIndicator {
+class GameManager::Host final : public PopupHost, public StateHost, public LoadingIndicator {
 public:
     explicit Host(GameManager& hub) : hub_(hub) {}
+
+    Room* room() override { return hub_.room(); }
+    MyPlayer* myPlayer() override { return hub_.myPlayer(); }
+    void LoadScene(std::string_view sceneName) override { SceneLoader::Get().LoadScene(std::string(sceneName), nullptr, true); }
+    void PlayMusic(std::string_view name) override { hub_.PlayMusic(name); }
+    UIPopup* GetPopup(std::string_view className) override {
+        for (UIPopup* popup : hub_.popups.Live()) {
+            if (popup->ClassName() == className) return popup;
+        }
+        return nullptr;
+    }
 
     EventPublisher& Events() override { return hub_; }
     void HandlePopupRemoved(UIPopup& popup) override { hub_.HandlePopupRemoved(popup); }
@@ -93,12 +114,14 @@ bool GameManager::Has() { return hubExists; }
 GameManager::GameManager()
     : _loadingPopupPrefab(engine::Template::Load("Popups/Popup_Loading")), host_(std::make_unique<Host>(*this)) {
     PopupHost::Set(host_.get());
+    StateHost::Set(host_.get());
     Client::SetLoadingIndicator(host_.get());
     hubExists = true;
 }
 
 GameManager::~GameManager() {
     Client::SetLoadingIndicator(nullptr);
+    StateHost::Set(nullptr);
     PopupHost::Set(nullptr);
     hubExists = false;
 }
@@ -117,6 +140,61 @@ void GameManager::HandleSceneLeft(Scene_Base& left) {
 }
 
 Scene_Base* GameManager::scene() const { return scene_.Get(); }
+
+void GameManager::GoScene(const std::string& name, bool forced) {
+    if (Scene_Base* current = scene()) current->GoScene(name, forced);
+}
+
+// --- Sign-in state -----------------------------------------------------------
+
+void GameManager::HandleLoginResult(LoginResult lr) {
+    loginResult = std::make_unique<LoginResult>(std::move(lr));
+    if (_myPlayer) _myPlayer->Destroy();
+    _myPlayer.reset();
+    _myPlayer = std::make_unique<MyPlayer>(*loginResult, loginResult->player ? CopyRecord(*loginResult->player) : TPlayer{});
+    _room.reset();
+    if (_pushToken && !_pushToken->empty()) HandlePushToken(*_pushToken);
+}
+
+void GameManager::HandlePushToken(std::string pushToken) {
+    _pushToken = std::move(pushToken);
+    if (!_myPlayer) return;
+    UpdatePushToken update;
+    update.deviceOS = std::string(Utility::GetOS());
+    update.pushToken = *_pushToken;
+    WorldClient::Get().SendPacket(Packet::Type::UpdatePushToken, update);
+}
+
+void GameManager::HandleJoinedRoom(JoinRoom::Result l) {
+    // The room raises MY_ROOM_UPDATED itself while the previous one is still
+    // the hub's; the event at the end tells everyone of the new one.
+    _room = std::make_unique<Room>(l.room ? std::move(*l.room) : TRoom{}, TRoomConfig{},
+                                   l.me ? std::move(*l.me) : TPlayer{});
+    if (_room->state != RoomState::IDLE_LOBBY || !RoomMode::isFriendship(_room->mode)) {
+        SceneLoader::Get().LoadScene("Scene_Game", nullptr, true);
+    } else {
+        for (UIPopup* popup : popups.Live()) {
+            if (popup->ClassName() == "Popup_ModeLobby") HideIfOpen(*popup);
+        }
+        ShowPopup("Popup_ModeLobby");
+    }
+    DispatchEvent(GameEventType::MY_ROOM_UPDATED);
+}
+
+void GameManager::DestroyRoom() {
+    _room.reset();
+    DispatchEvent(GameEventType::MY_ROOM_UPDATED);
+}
+
+void GameManager::LeaveRoom() {
+    EdgeClient::Get().SendPacket(Packet::Type::LeaveRoom, ::LeaveRoom{}, {}, true);
+}
+
+void GameManager::DestroyMyPlayer() {
+    DestroyRoom();
+    if (_myPlayer) _myPlayer->Destroy();
+    _myPlayer.reset();
+}
 
 engine::SceneObject* GameManager::PopupLayer() const {
     Scene_Base* current = scene_.Get();

@@ -15,11 +15,14 @@
 #include "engine/Object.h"
 #include "engine/Template.h"
 #include "engine/widgets/Sprite.h"
+#include "net/schema/WireMessages.h"
 #include "ui/Popup_Alert.h"
 #include "ui/PopupHost.h"
 #include "ui/UIPopup.h"
 
+class MyPlayer;
 class Popup_Loading;
+class Room;
 class Popup_Toast;
 class Scene_Base;
 
@@ -48,6 +51,31 @@ public:
     void HandleSceneLeft(Scene_Base& left);
     // The current scene, or null between scenes.
     Scene_Base* scene() const;
+
+    // Changes scenes through the current scene (Scene_Base::GoScene).
+    void GoScene(const std::string& name, bool forced);
+
+    // --- Sign-in state -------------------------------------------------------
+    // The last LoginResult of the world server; null before the first.
+    std::unique_ptr<LoginResult> loginResult;
+    // The edge server the last edge sign-in reply named; 0 until then.
+    int edgeServerID = 0;
+    MyPlayer* myPlayer() const { return _myPlayer.get(); }
+    Room* room() const { return _room.get(); }
+    // Replaces the signed-in player and forgets the room, without an event;
+    // sends the remembered push token for the new player.
+    void HandleLoginResult(LoginResult lr);
+    // Remembers the device's push token and reports it to the world server
+    // while a player is signed in (else with the next sign-in).
+    void HandlePushToken(std::string pushToken);
+    // Makes the joined room and opens its screen: the room-lobby popup for a
+    // friendship room waiting in its lobby, else the match scene. Raises
+    // MY_ROOM_UPDATED once the hub holds the new room.
+    void HandleJoinedRoom(JoinRoom::Result l);
+    void DestroyRoom();
+    // Asks the edge server to leave the room; the room goes when it says so.
+    void LeaveRoom();
+    void DestroyMyPlayer();
 
     // --- Popups ----------------------------------------------------------
     // A new popup from the template "Popups/" + id; null, with the warning
@@ -178,5 +206,8 @@ private:
 
     std::map<int, engine::Sprite> _medalSprites;
     std::set<std::string, std::less<>> _loadedFXs;
+    std::unique_ptr<MyPlayer> _myPlayer;
+    std::unique_ptr<Room> _room;
+    std::optional<std::string> _pushToken;
     std::unique_ptr<Host> host_;
 };

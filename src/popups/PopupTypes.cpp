@@ -1,5 +1,9 @@
 #include "popups/PopupTypes.h"
 
+#include <utility>
+
+#include "app/FramePopups.h"
+#include "app/GameManager.h"
 #include "engine/ComponentTypes.h"
 #include "popups/Popup_CreateRoom.h"
 #include "popups/Popup_GotItems.h"
@@ -28,4 +32,12 @@ void RegisterPopupTypes() {
     Register<Popup_RankTierChanged>();
     Register<Popup_Rooms>();
     Register<Popup_SelectMode>();
+    // The scene base shows these for the servers' pushes.
+    FramePopups::Install(
+        [](int itemDataID, std::vector<TItem> items, const std::string& title) {
+            Popup_GotItems::Show(itemDataID, std::move(items), title, nullptr);
+        },
+        [](const ShowRankTierChanged& l) {
+            if (auto* popup = GameManager::Get().ShowPopup<Popup_RankTierChanged>()) popup->Initialize(l, nullptr);
+        });
 }

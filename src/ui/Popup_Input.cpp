@@ -1,8 +1,8 @@
 #include "ui/Popup_Input.h"
 
-#include "app/core/UtilityText.h"
 #include "data/BadWordFilter.h"
 #include "data/LocalizerUtility.h"
+#include "data/UnicodeText.h"
 #include "engine/Fields.h"
 #include "ui/Popup_Alert.h"
 #include "ui/PopupHost.h"
@@ -36,7 +36,8 @@ void Popup_Input::SetPlaceholder(std::string_view text) {
 void Popup_Input::OnOK() {
     if (IsHidden()) return;
     PlayClick();
-    const std::string text(Utility::Trim(input ? input->Text() : std::string()));
+    // Names typed on a phone keyboard may carry ideographic or no-break spaces.
+    const std::string text = UnicodeText::Trim(input ? input->Text() : std::string());
     if (text.empty()) return;
     if (BadWordFilter::ContainsBadWord(text)) {
         if (PopupHost* host = PopupHost::Get()) {

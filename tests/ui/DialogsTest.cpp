@@ -97,6 +97,12 @@ TEST_F(InputTest, TheCallbackGetsTheTrimmedTextAndAcceptingCloses) {
     input.OnOK();
     EXPECT_THAT(entered, ElementsAre("Kim Lee"));
     EXPECT_FALSE(IsOpen(input));
+
+    Popup_Input& wide = OpenInput(true);
+    wide.input->SetText("\u3000\u00a0\uAE40 \uC774\u3000");  // ideographic and no-break spaces
+    wide.OnOK();
+    EXPECT_THAT(entered, ElementsAre("Kim Lee", "\uAE40 \uC774"));
+    EXPECT_FALSE(IsOpen(wide));
 }
 
 TEST_F(InputTest, BlankTextDoesNothing) {
