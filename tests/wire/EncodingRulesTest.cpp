@@ -83,8 +83,8 @@ TEST(OmissionRules, IntegerWidths) {
 TEST(VarintWidths, EveryLengthReadsBackAmidOtherFields) {
     std::vector<int64_t> values{-1, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
     for (int bits = 7; bits < 64; bits += 7) {
-        values.push_back((int64_t{1} << bits) - 1);
-        values.push_back(int64_t{1} << bits);
+        values.push_back(static_cast<int64_t>((uint64_t{1} << bits) - 1));
+        values.push_back(static_cast<int64_t>(uint64_t{1} << bits));
     }
     for (int64_t value : values) {
         TItem item;
