@@ -18,14 +18,14 @@ import re
 import sys
 
 SCALARS = {
-    # schema type: (C++ type, wire type, writer call, reader call, zero)
-    "int32": ("int32_t", "Varint", "WriteInt32", "ReadInt32", "0"),
-    "int64": ("int64_t", "Varint", "WriteInt64", "ReadInt64", "0"),
-    "uint32": ("uint32_t", "Varint", "WriteUInt32", "ReadUInt32", "0"),
-    "uint64": ("uint64_t", "Varint", "WriteUInt64", "ReadUInt64", "0"),
-    "bool": ("bool", "Varint", "WriteBool", "ReadBool", "false"),
-    "float": ("float", "Fixed32", "WriteFloat", "ReadFloat", "0.0f"),
-    "double": ("double", "Fixed64", "WriteDouble", "ReadDouble", "0.0"),
+    # schema type: (C++ type, wire type, reader call, zero)
+    "int32": ("int32_t", "Varint", "ReadInt32", "0"),
+    "int64": ("int64_t", "Varint", "ReadInt64", "0"),
+    "uint32": ("uint32_t", "Varint", "ReadUInt32", "0"),
+    "uint64": ("uint64_t", "Varint", "ReadUInt64", "0"),
+    "bool": ("bool", "Varint", "ReadBool", "false"),
+    "float": ("float", "Fixed32", "ReadFloat", "0.0f"),
+    "double": ("double", "Fixed64", "ReadDouble", "0.0"),
 }
 PACKABLE = {"int32", "float"}
 CPP_KEYWORDS = {
@@ -260,7 +260,7 @@ def default_value(field, names):
     if field.kind == "enum":
         return enum_member_name(names, field.type, int(field.default or 0))
     if field.default is None:
-        return SCALARS[field.type][4]
+        return SCALARS[field.type][3]
     if field.type == "float":
         return f"{float(field.default)!r}f"
     if field.type == "double":
@@ -323,11 +323,9 @@ def write_field(field, names):
 def write_value(field, expression, names):
     n = field.number
     if field.kind == "scalar":
-        _, wire, writer, _, _ = SCALARS[field.type]
-        return [f"writer.WriteFieldHeader({n}, WireType::{wire});", f"writer.{writer}({expression});"]
+        return [f"writer.WriteField({n}, {expression});"]
     if field.kind == "enum":
-        return [f"writer.WriteFieldHeader({n}, WireType::Varint);",
-                f"writer.WriteInt32(CheckedMember({expression}));"]
+        return [f"writer.WriteField({n}, CheckedMember({expression}));"]
     if field.kind == "string":
         value = expression if field.is_list or "nullable" not in field.flags else f"*{expression}"
         return [f"writer.WriteFieldHeader({n}, WireType::LengthDelimited);", f"writer.WriteString({value});"]
@@ -340,7 +338,7 @@ def write_value(field, expression, names):
 def read_field(field, names):
     access = f"value.{field.member}"
     if field.kind == "scalar":
-        reader_call = f"reader.{SCALARS[field.type][3]}()"
+        reader_call = f"reader.{SCALARS[field.type][2]}()"
         if not field.is_list:
             return [f"{access} = {reader_call};"]
         append = [f"MakeRoom({access}, reader);", f"{access}.push_back({reader_call});"]

@@ -18,7 +18,7 @@
 class ProtoWriter {
 public:
     [[gnu::always_inline]] void WriteFieldHeader(uint32_t fieldNumber, WireType type) {
-        WriteVarint((static_cast<uint64_t>(fieldNumber) << 3) | static_cast<uint8_t>(type));
+        WriteVarint(Header(fieldNumber, type));
     }
     [[gnu::always_inline]] void WriteInt32(int32_t value) {
         WriteVarint(static_cast<uint64_t>(static_cast<int64_t>(value)));
@@ -29,6 +29,22 @@ public:
     [[gnu::always_inline]] void WriteBool(bool value) { WriteVarint(value ? 1 : 0); }
     [[gnu::always_inline]] void WriteFloat(float value) { WriteLittleEndian(std::bit_cast<uint32_t>(value)); }
     [[gnu::always_inline]] void WriteDouble(double value) { WriteLittleEndian(std::bit_cast<uint64_t>(value)); }
+    // A whole number field, header and value under a single check for room.
+    [[gnu::always_inline]] void WriteField(uint32_t fieldNumber, int32_t value) {
+        WriteVarintField(fieldNumber, static_cast<uint64_t>(static_cast<int64_t>(value)));
+    }
+    [[gnu::always_inline]] void WriteField(uint32_t fieldNumber, int64_t value) {
+        WriteVarintField(fieldNumber, static_cast<uint64_t>(value));
+    }
+    [[gnu::always_inline]] void WriteField(uint32_t fieldNumber, uint32_t value) { WriteVarintField(fieldNumber, value); }
+    [[gnu::always_inline]] void WriteField(uint32_t fieldNumber, uint64_t value) { WriteVarintField(fieldNumber, value); }
+    [[gnu::always_inline]] void WriteField(uint32_t fieldNumber, bool value) { WriteVarintField(fieldNumber, value ? 1 : 0); }
+    [[gnu::always_inline]] void WriteField(uint32_t fieldNumber, float value) {
+        WriteFixedField(fieldNumber, WireType::Fixed32, std::bit_cast<uint32_t>(value));
+    }
+    [[gnu::always_inline]] void WriteField(uint32_t fieldNumber, double value) {
+        WriteFixedField(fieldNumber, WireType::Fixed64, std::bit_cast<uint64_t>(value));
+    }
     void WriteString(std::string_view text) { WriteLengthDelimited(text.data(), text.size()); }
     void WriteBytes(const std::vector<uint8_t>& bytes) { WriteLengthDelimited(bytes.data(), bytes.size()); }
 
@@ -45,20 +61,25 @@ public:
     const uint8_t* Data() const { return buffer_.data(); }
     std::vector<uint8_t> TakeBytes();
 
-    [[gnu::always_inline]] void WriteVarint(uint64_t value) {
-        uint8_t* out = Reserve(10);
+    [[gnu::always_inline]] void WriteVarint(uint64_t value) { position_ = PutVarint(Reserve(kMaxVarintSize), value); }
+
+private:
+    static constexpr size_t kMaxVarintSize = 10;
+    static constexpr size_t kMaxHeaderSize = 5;
+
+    // The stores go through a local pointer: a byte store may alias the
+    // writer's own members, so going through position_ would reload it after
+    // every byte.
+    [[gnu::always_inline]] static uint8_t* PutVarint(uint8_t* out, uint64_t value) {
         while (value >= 0x80) {
             *out++ = static_cast<uint8_t>(value | 0x80);
             value >>= 7;
         }
         *out++ = static_cast<uint8_t>(value);
-        position_ = out;
+        return out;
     }
-
-private:
     template <class U>
-    [[gnu::always_inline]] void WriteLittleEndian(U bits) {
-        uint8_t* out = Reserve(sizeof(U));
+    [[gnu::always_inline]] static uint8_t* PutLittleEndian(uint8_t* out, U bits) {
         if constexpr (std::endian::native == std::endian::little) {
             std::memcpy(out, &bits, sizeof(U));
         } else {
@@ -66,7 +87,25 @@ private:
                 out[i] = static_cast<uint8_t>(bits >> (8 * i));
             }
         }
-        position_ = out + sizeof(U);
+        return out + sizeof(U);
+    }
+    [[gnu::always_inline]] static uint64_t Header(uint32_t fieldNumber, WireType type) {
+        return (static_cast<uint64_t>(fieldNumber) << 3) | static_cast<uint8_t>(type);
+    }
+    template <class U>
+    [[gnu::always_inline]] void WriteLittleEndian(U bits) {
+        position_ = PutLittleEndian(Reserve(sizeof(U)), bits);
+    }
+    [[gnu::always_inline]] void WriteVarintField(uint32_t fieldNumber, uint64_t value) {
+        uint8_t* out = Reserve(kMaxHeaderSize + kMaxVarintSize);
+        out = PutVarint(out, Header(fieldNumber, WireType::Varint));
+        position_ = PutVarint(out, value);
+    }
+    template <class U>
+    [[gnu::always_inline]] void WriteFixedField(uint32_t fieldNumber, WireType type, U bits) {
+        uint8_t* out = Reserve(kMaxHeaderSize + sizeof(U));
+        out = PutVarint(out, Header(fieldNumber, type));
+        position_ = PutLittleEndian(out, bits);
     }
     void WriteLengthDelimited(const void* data, size_t size) {
         WriteVarint(size);
