@@ -187,6 +187,39 @@ TEST(RepeatedOccurrences, ListElementsArrivingApartAllAppend) {
     EXPECT_EQ(alert.args, (std::vector<std::string>{"a", ""}));
 }
 
+// A list takes its room from this count, so a miscount wastes memory or
+// grows the list element by element without any value going wrong.
+TEST(RepeatedOccurrences, CountedFromTheFieldToTheEndOfItsRecord) {
+    struct Case {
+        const char* name;
+        const char* hex;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"alone", "08 01", 1},
+        {"between other fields", "08 01 10 05 08 02 18 00 08 03", 3},
+        {"not inside another field's value", "08 01 1A 02 08 07 08 02", 2},
+        {"not under another wire type", "08 01 0D 00 00 00 00 08 02", 2},
+        {"behind a long field number", "08 01 F8 FF FF FF 0F 01 08 02", 2},
+        {"up to a cut value", "08 01 08 02 08 FF", 2},
+        {"up to a length past the end", "08 01 08 02 1A 09 00", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = Hex(c.hex);
+        ProtoReader reader(bytes);
+        ASSERT_EQ(reader.ReadFieldHeader(), 1u);
+        EXPECT_EQ(reader.CountOccurrences(), c.count);
+    }
+    // Within a record the count ends where the record does.
+    const std::vector<uint8_t> nested = Hex("12 04 08 01 08 02 08 03");
+    ProtoReader reader(nested);
+    reader.ReadFieldHeader();
+    reader.StartSubItem();
+    ASSERT_EQ(reader.ReadFieldHeader(), 1u);
+    EXPECT_EQ(reader.CountOccurrences(), 2u);
+}
+
 TEST(KeptFields, EveryWireTypeBeforeBetweenAfterAndNested) {
     // Unknown fields 30 (varint), 31 (64-bit), 32 (length-delimited) around
     // the declared ones, and 33 (32-bit) inside a nested card.

@@ -7,13 +7,9 @@
 #include <cstring>
 #include <limits>
 
-namespace {
-
-[[noreturn]] void ThrowTruncated() {
+void ProtoReader::ThrowTruncated() {
     throw WireError(WireErrorKind::Truncated, "input ends inside a field");
 }
-
-}  // namespace
 
 uint32_t ProtoReader::ReadLongFieldHeader() {
     uint64_t header = ReadVarint();
@@ -174,71 +170,25 @@ void ProtoReader::ThrowNotReadToEnd() {
     throw WireError(WireErrorKind::Malformed, "sub-record not read to its end");
 }
 
-void ProtoReader::SkipField() {
-    switch (wireType_) {
-    case WireType::Varint:
-        ReadVarint();
-        return;
-    case WireType::Fixed64:
-        ReadFixed(8);
-        return;
-    case WireType::Fixed32:
-        ReadFixed(4);
-        return;
-    case WireType::LengthDelimited:
-        position_ += ReadLength();
-        return;
-    }
+void ProtoReader::ThrowUnusedWireType() const {
     throw WireError(WireErrorKind::WrongWireType, "field " + std::to_string(fieldNumber_) + " has wire type " +
                                                       std::to_string(static_cast<int>(wireType_)) +
                                                       ", which the protocol does not use");
 }
 
 size_t ProtoReader::CountOccurrences() const {
-    const uint64_t current = (uint64_t{fieldNumber_} << 3) | static_cast<uint8_t>(wireType_);
+    // A copy walks the rest of the record the way the reading will. It stops
+    // at the first fault, which the reading reaches and refuses as well.
+    ProtoReader scan = *this;
+    scan.position_ = fieldStart_;
     size_t count = 0;
-    const uint8_t* at = fieldStart_;
-    while (at != end_) {
-        // The header of whatever field starts here, then its value.
-        uint64_t header = 0;
-        int shift = 0;
-        do {
-            if (at == end_ || shift >= 35) {
-                return count;
-            }
-            header |= static_cast<uint64_t>(*at & 0x7F) << shift;
-            shift += 7;
-        } while (*at++ >= 0x80);
-        uint64_t length = 0;
-        switch (static_cast<WireType>(header & 7)) {
-        case WireType::Varint:
-            while (at != end_ && *at >= 0x80) {
-                ++at;
-            }
-            length = 1;
-            break;
-        case WireType::Fixed64:
-            length = 8;
-            break;
-        case WireType::Fixed32:
-            length = 4;
-            break;
-        case WireType::LengthDelimited:
-            for (shift = 0; at != end_ && shift < 64; shift += 7) {
-                length |= static_cast<uint64_t>(*at & 0x7F) << shift;
-                if (*at++ < 0x80) {
-                    break;
-                }
-            }
-            break;
-        default:
-            return count;
+    try {
+        while (scan.ReadFieldHeader() != 0) {
+            const bool same = scan.fieldNumber_ == fieldNumber_ && scan.wireType_ == wireType_;
+            scan.SkipField();
+            count += same ? 1 : 0;
         }
-        if (length > static_cast<uint64_t>(end_ - at)) {
-            return count;
-        }
-        at += length;
-        count += header == current ? 1 : 0;
+    } catch (const WireError&) {
     }
     return count;
 }

@@ -122,7 +122,23 @@ public:
 
     // Keeps the current field, header and value as received.
     void AppendExtensionData(WireObject& object);
-    void SkipField();
+    [[gnu::always_inline]] void SkipField() {
+        switch (wireType_) {
+        case WireType::Varint:
+            ReadVarint();
+            return;
+        case WireType::Fixed64:
+            SkipFixed(8);
+            return;
+        case WireType::Fixed32:
+            SkipFixed(4);
+            return;
+        case WireType::LengthDelimited:
+            position_ += ReadLength();
+            return;
+        }
+        ThrowUnusedWireType();
+    }
     // The payload of the current length-delimited field, not copied.
     std::span<const uint8_t> ReadBytesView();
     // Bytes consumed since the start of the input.
@@ -162,6 +178,14 @@ private:
     [[noreturn]] static void ThrowTooDeep();
     [[noreturn]] static void ThrowNotReadToEnd();
     uint64_t ReadFixed(size_t size);
+    [[gnu::always_inline]] void SkipFixed(size_t size) {
+        if (static_cast<size_t>(end_ - position_) < size) {
+            ThrowTruncated();
+        }
+        position_ += size;
+    }
+    [[noreturn]] static void ThrowTruncated();
+    [[noreturn]] void ThrowUnusedWireType() const;
     enum IntegerKind { Int32, UInt32, Int64, UInt64 };
     // An integer field that arrived as a 4- or 8-byte value: a 4-byte value
     // widens as the 32-bit type it holds, an 8-byte one must fit the field.
