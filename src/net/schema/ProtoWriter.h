@@ -17,6 +17,12 @@
 // the field headers are constants and fold to single stores.
 class ProtoWriter {
 public:
+    ProtoWriter() = default;
+    // The write position points into the writer's own buffer, so a copy
+    // would write into the original's.
+    ProtoWriter(const ProtoWriter&) = delete;
+    ProtoWriter& operator=(const ProtoWriter&) = delete;
+
     [[gnu::always_inline]] void WriteFieldHeader(uint32_t fieldNumber, WireType type) {
         WriteVarint(Header(fieldNumber, type));
     }
