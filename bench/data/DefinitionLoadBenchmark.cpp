@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "MemoryCount.h"
+#include "AllocationCounter.h"
 #include "app/core/UtilityResources.h"
 #include "data/ResourceManager.h"
 #include "engine/Log.h"
