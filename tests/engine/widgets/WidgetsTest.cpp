@@ -114,6 +114,19 @@ TEST_F(InputFieldTest, ShowsItsTextOrThePlaceholderAndReportsTheEndOfEditing) {
     EXPECT_THAT(ended, ElementsAre("abc"));
 }
 
+TEST(SelectionTest, TheSelectionIsClearedAndForgetsADestroyedObject) {
+    Engine engine;
+    SceneObject& field = SceneObject::Create("Field");
+    Selection::Select(&field);
+    EXPECT_EQ(Selection::Current(), &field);
+    Selection::Clear();
+    EXPECT_EQ(Selection::Current(), nullptr);
+    Selection::Select(&field);
+    field.Destroy();
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(Selection::Current(), nullptr);
+}
+
 // A template target: records the actions its buttons name.
 class Counter : public Component, public ActionTarget {
 public:
