@@ -186,6 +186,22 @@ TEST_F(ButtonTest, AClonedButtonKeepsItsTemplateListenersOnTheCopy) {
     EXPECT_EQ(popup.GetComponent<Counter>()->count, 0);
 }
 
+TEST_F(ButtonTest, ATemplateWithMoreTargetsThanActionsKeepsThePairsAndSaysSo) {
+    LogCapture log;
+    auto popupTemplate = Template::Parse(R"({
+      "name": "Popup", "components": [{"type": "Counter"}],
+      "children": [{"name": "Button", "components": [
+        {"type": "Button", "fields": {"onClickTargets": [".", "."], "onClickActions": ["Count"]}}]}]
+    })", "Popup");
+    ASSERT_TRUE(popupTemplate);
+    SceneObject& popup = popupTemplate->Instantiate();
+    Button& button = *popup.FindChild("Button")->GetComponent<Button>();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "2 targets for 1 actions"));
+    EXPECT_EQ(button.onClick.PersistentListenerCount(), 1u);
+    button.onClick.Invoke();
+    EXPECT_EQ(popup.GetComponent<Counter>()->count, 1);
+}
+
 TEST_F(ButtonTest, NoClickWhileNotInteractableOrInAGroupThatTakesNoInput) {
     SceneObject& popup = Template::Parse(kButtonTemplate, "Popup")->Instantiate();
     Button& button = *popup.FindChild("Button")->GetComponent<Button>();
