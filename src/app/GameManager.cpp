@@ -72,10 +72,8 @@ public:
     void LoadScene(std::string_view sceneName) override { SceneLoader::Get().LoadScene(std::string(sceneName), nullptr, true); }
     void PlayMusic(std::string_view name) override { hub_.PlayMusic(name); }
     UIPopup* GetPopup(std::string_view className) override {
-        for (UIPopup* popup : hub_.popups.Live()) {
-            if (popup->ClassName() == className) return popup;
-        }
-        return nullptr;
+        const std::vector<UIPopup*> named = hub_.popups.Named(className);
+        return named.empty() ? nullptr : named.front();
     }
 
     EventPublisher& Events() override { return hub_; }
@@ -173,9 +171,7 @@ void GameManager::HandleJoinedRoom(JoinRoom::Result l) {
     if (_room->state != RoomState::IDLE_LOBBY || !RoomMode::isFriendship(_room->mode)) {
         SceneLoader::Get().LoadScene("Scene_Game", nullptr, true);
     } else {
-        for (UIPopup* popup : popups.Live()) {
-            if (popup->ClassName() == "Popup_ModeLobby") HideIfOpen(*popup);
-        }
+        HideAllPopups("Popup_ModeLobby");
         ShowPopup("Popup_ModeLobby");
     }
     DispatchEvent(GameEventType::MY_ROOM_UPDATED);
@@ -232,6 +228,10 @@ UIPopup* GameManager::ShowPopup(engine::SceneObject& object) {
     object.SetParent(PopupLayer(), false);
     if (Popup_Toast* toast = LiveToast()) toast->Owner().SetAsLastSibling();
     return popup;
+}
+
+void GameManager::HideAllPopups(std::string_view className) {
+    for (UIPopup* popup : popups.Named(className)) HideIfOpen(*popup);
 }
 
 bool GameManager::BackPopup() {

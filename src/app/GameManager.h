@@ -109,6 +109,8 @@ public:
     void HideAllPopups() {
         for (T* popup : popups.All<T>()) HideIfOpen(*popup);
     }
+    // The same by class name, for the popup classes that live above the hub.
+    void HideAllPopups(std::string_view className);
     // Hides every open T but `without`; true when one was hidden.
     template <class T>
     bool HideAllPopupByType(const UIPopup* without) {

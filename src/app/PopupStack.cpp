@@ -20,6 +20,12 @@ std::vector<UIPopup*> PopupStack::Live() {
     return live;
 }
 
+std::vector<UIPopup*> PopupStack::Named(std::string_view className) {
+    std::vector<UIPopup*> matches = Live();
+    std::erase_if(matches, [className](const UIPopup* popup) { return popup->ClassName() != className; });
+    return matches;
+}
+
 bool PopupStack::IsOpen(const UIPopup* popup) { return popup && !popup->IsHidden() && !popup->IsDestroyed(); }
 
 void PopupStack::Prune() {

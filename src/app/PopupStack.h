@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "engine/Object.h"
@@ -37,6 +38,10 @@ public:
         }
         return matches;
     }
+
+    // Every open popup whose class is named `className`, newest first: the
+    // way to reach the popup classes that live above the hub.
+    std::vector<UIPopup*> Named(std::string_view className);
 
     // Open, as opposed to hidden or destroyed (the object may still stand
     // until the end of the frame).

@@ -42,24 +42,6 @@ const std::string& LoadedScene() {
     return engine::Scenes::Get().ActiveName();
 }
 
-// The current scene's change, for actions that outlive the scene that set them.
-void GoCurrentScene(std::string_view name, bool forced) {
-    if (Scene_Base* scene = GameManager::Get().scene()) scene->GoScene(std::string(name), forced);
-}
-
-// The popups named live above the frame, so they are found by class name.
-std::vector<UIPopup*> OpenPopups(std::string_view className) {
-    std::vector<UIPopup*> found;
-    for (UIPopup* popup : GameManager::Get().popups.Live()) {
-        if (popup->ClassName() == className) found.push_back(popup);
-    }
-    return found;
-}
-
-void HideAll(std::string_view className) {
-    for (UIPopup* popup : OpenPopups(className)) popup->Hide();
-}
-
 // The body of a packet, or none when it has none or cannot be read (logged).
 template <class T>
 std::optional<T> Body(const Packet& packet) {
@@ -199,7 +181,7 @@ void Scene_Base::HandleEvent(GameEvent& e) {
         case GameEventType::EDGE_SOCKET_CONNECT_FAILED:
             HideLoading();
             GameManager::Get().ShowAlert(Popup_Alert::Type::OK, LocalizerUtility::L("AlertServerDisconnected"),
-                                         [](int) { GoCurrentScene(kLoginScene, true); });
+                                         [](int) { GameManager::Get().GoScene(std::string(kLoginScene), true); });
             break;
         case GameEventType::SOCKET_GOT_PACKET:
             if (packet == nullptr || *packet == nullptr) break;
@@ -308,13 +290,14 @@ void Scene_Base::OnJoinRoomResult(const Packet& packet) {
         return;
     }
     if (!hub.HandleCommonStatus(result->status, result->message, true, false, true)) {
-        const std::vector<UIPopup*> matching = OpenPopups("Popup_Matching");
+        // The popups named here live above the hub, so they are found by class name.
+        const std::vector<UIPopup*> matching = hub.popups.Named("Popup_Matching");
         if (!matching.empty()) matching.front()->Hide();
         return;
     }
     if (!result->room) return;
     for (std::string_view name : {"Popup_Community", "Popup_SelectMode", "Popup_CreateRoom", "Popup_Rooms"}) {
-        HideAll(name);
+        hub.HideAllPopups(name);
     }
     hub.HandleJoinedRoom(std::move(*result));
 }

@@ -5,7 +5,6 @@
 
 #include "engine/Math.h"
 #include "engine/Pointer.h"
-#include "engine/SceneObject.h"
 
 namespace engine {
 
@@ -44,11 +43,6 @@ public:
     // The topmost pointer target at a point of the screen, or null.
     SceneObject* TargetAt(Vec2 position) const;
 
-    // The object that has the keyboard focus (a field being typed in), if any.
-    SceneObject* Selected() const { return selected_.Get(); }
-    void Select(SceneObject* object) { selected_ = object; }
-    void ClearSelection() { selected_ = {}; }
-
     // How far a pointer moves before the press becomes a drag, in pixels.
     static constexpr float kDragThreshold = 10;
 
@@ -83,7 +77,6 @@ private:
     std::vector<Fed> fed_;
     std::vector<Fed> routing_;
     std::vector<Press> presses_;
-    Handle<SceneObject> selected_;
 };
 
 }  // namespace engine

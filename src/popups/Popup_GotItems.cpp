@@ -21,12 +21,5 @@ void Popup_GotItems::Show(int itemDataID, std::vector<TItem> items, const std::s
 }
 
 void Popup_GotItems::Initialize(std::vector<TItem> items, CloseCallback onClose) {
-    items_ = std::move(items);
-    onClose_ = std::move(onClose);
-}
-
-void Popup_GotItems::Hide() {
-    if (IsHidden()) return;
-    UIPopup::Hide();
-    if (CloseCallback onClose = std::exchange(onClose_, {})) onClose();
+    Keep(std::move(items), std::move(onClose));
 }

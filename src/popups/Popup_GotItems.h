@@ -1,18 +1,14 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "net/schema/WireMessages.h"
-#include "ui/UIPopup.h"
+#include "popups/RewardPopup.h"
 
 // The reward popup with the animated box reveal, for rewards whose item
 // definition asks for it; Show picks it or the simple list.
-class Popup_GotItems : public UIPopup {
+class Popup_GotItems : public RewardPopup {
 public:
-    using CloseCallback = std::function<void()>;
-
     // Shows the rewards `items`: this popup when the item definition
     // `itemDataID` carries the tag PLAY_GREAT, else Popup_GotItems_Simple
     // titled `title` (L("Popup_GotItems") when empty). `onClose`, when set,
@@ -20,11 +16,4 @@ public:
     static void Show(int itemDataID, std::vector<TItem> items, const std::string& title, CloseCallback onClose);
 
     void Initialize(std::vector<TItem> items, CloseCallback onClose);
-    void Hide() override;
-
-    const std::vector<TItem>& Items() const { return items_; }
-
-private:
-    std::vector<TItem> items_;
-    CloseCallback onClose_;
 };

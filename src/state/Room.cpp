@@ -1,6 +1,5 @@
 #include "state/Room.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "app/core/Constants.h"
@@ -45,6 +44,19 @@ void CarryStats(const TPlayer& from, TPlayer& to) {
 template <class Part>
 void KeepPart(const std::unique_ptr<Part>& previous, std::unique_ptr<Part>& next) {
     if (!next && previous) next = std::make_unique<Part>(CopyRecord(*previous));
+}
+
+// The (offset+1)-th player that matches, or the last one when fewer match.
+template <class Matches>
+Room::PlayerPtr NthOrLast(const std::vector<Room::PlayerPtr>& players, int offset, Matches matches) {
+    Room::PlayerPtr found;
+    int seen = 0;
+    for (const Room::PlayerPtr& player : players) {
+        if (!matches(*player)) continue;
+        found = player;
+        if (seen++ >= offset) break;
+    }
+    return found;
 }
 
 bool IsMatchSceneLoaded() {
@@ -98,27 +110,14 @@ Room::PlayerPtr Room::otherTRoomPlayer() const {
 
 Room::PlayerPtr Room::GetOtherTRoomPlayer(int offset) const {
     const std::uint32_t myDeck = myTRoomPlayer_ ? DeckOf(*myTRoomPlayer_) : 0;
-    PlayerPtr found;
-    int seen = 0;
-    for (const PlayerPtr& player : players) {
-        if (DeckOf(*player) == myDeck) continue;
-        found = player;
-        if (seen++ >= offset) break;
-    }
-    return found;
+    return NthOrLast(players, offset, [&](const TPlayer& player) { return DeckOf(player) != myDeck; });
 }
 
 Room::PlayerPtr Room::GetMyOtherTRoomPlayer(int offset) const {
     if (offset <= 0 || !myTRoomPlayer_) return myTRoomPlayer_;
     const std::uint32_t myDeck = DeckOf(*myTRoomPlayer_);
-    PlayerPtr found;
-    int seen = 0;
-    for (const PlayerPtr& player : players) {
-        if (DeckOf(*player) != myDeck || IsMine(player->id)) continue;
-        found = player;
-        if (seen++ >= offset) break;
-    }
-    return found;
+    return NthOrLast(players, offset,
+                     [&](const TPlayer& player) { return DeckOf(player) == myDeck && !IsMine(player.id); });
 }
 
 Room::PlayerPtr Room::GetTPlayerByID(std::int64_t playerID) const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "net/schema/WireMessages.h"
+#include "state/RoomState.h"
 
 class GameEvent;
 
@@ -49,7 +50,7 @@ public:
     PlayerPtr GetMyOtherTRoomPlayer(int offset) const;
     PlayerPtr GetTPlayerByID(std::int64_t playerID) const;
 
-    bool isStarted() const { return state >= 1000 && state < 2000; }
+    bool isStarted() const { return state >= RoomState::PLAYING && state < RoomState::ENDED; }
 
     void HandleStateChanged(int newState);
     // Applies the room pushes of SOCKET_GOT_PACKET events; ignores the rest.

@@ -48,12 +48,10 @@ void UITableView::Initialize(int count, ItemDelegate itemDelegate, OnClickDelega
     _count = count;
     _delegate = std::move(itemDelegate);
     _onClick = std::move(onClick);
-    Reset();
+    ReloadData();
 }
 
-void UITableView::ReloadData() { Reset(); }
-
-void UITableView::Reset() {
+void UITableView::ReloadData() {
     _start = 0;
     _end = -1;
     for (const auto& cell : _cells) {

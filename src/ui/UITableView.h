@@ -56,7 +56,6 @@ protected:
 
 private:
     void SetUp();
-    void Reset();
     void OnScrollUpdated();
     void Refresh(int newStart, int newEnd);
     // A recycled cell or a new clone of the template; null without either.

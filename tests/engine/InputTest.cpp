@@ -131,18 +131,6 @@ TEST_F(InputTest, ADragBeginsPastTheThresholdAndDropsOnTheObjectUnderThePointer)
     EXPECT_TRUE(input_.PointersDown().empty());
 }
 
-TEST_F(InputTest, TheSelectionIsClearedAndForgetsADestroyedObject) {
-    SceneObject& field = SceneObject::Create("Field");
-    input_.Select(&field);
-    EXPECT_EQ(input_.Selected(), &field);
-    input_.ClearSelection();
-    EXPECT_EQ(input_.Selected(), nullptr);
-    input_.Select(&field);
-    field.Destroy();
-    Frame();
-    EXPECT_EQ(input_.Selected(), nullptr);
-}
-
 TEST_F(InputTest, PointersAreTrackedApart) {
     Square("Left", {0, 0}).AddComponent<Widget>(journal_);
     Square("Right", {200, 0}).AddComponent<Widget>(journal_);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "data/InterfaceLanguage.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
@@ -96,8 +97,10 @@ protected:
 TEST_F(PlatformManagerSceneTest, OneInstanceOnItsOwnObjectSurvivesSceneLoads) {
     engine::Scenes::Get().Load("Scene_A");
     Frame();
+    InterfaceLanguage::Set("");
     PlatformManager& first = PlatformManager::Get();
     EXPECT_EQ(first.Owner().Name(), "[PlatformManager]");
+    EXPECT_EQ(InterfaceLanguage::Get(), PlatformManager::GetLanguage());  // the texts follow the device
     EXPECT_EQ(&PlatformManager::Get(), &first);
 
     engine::Scenes::Get().Load("Scene_B");

@@ -57,6 +57,8 @@ TEST(MyPlayerTest, ItListensToTheHubAndTheWorldConnectionUntilDestroyed) {
     MyPlayer player(LoginResult{}, TPlayer{});
     EXPECT_TRUE(hub.events.RemoveListener(player));
     hub.events.AddListener(player);
+    EXPECT_TRUE(WorldClient::Get().RemoveListener(player));
+    WorldClient::Get().AddListener(player);
     player.Destroy();
     EXPECT_FALSE(hub.events.RemoveListener(player));
     EXPECT_FALSE(WorldClient::Get().RemoveListener(player));

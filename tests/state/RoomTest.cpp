@@ -58,11 +58,12 @@ std::vector<TPlayer> Players(std::initializer_list<std::pair<std::int64_t, std::
 }
 
 template <class Body>
-void Push(Room& room, Packet::Type type, const Body& body) {
+void Push(Room& room, Packet::Type type, const Body& body,
+          GameEventType eventType = GameEventType::SOCKET_GOT_PACKET) {
     auto packet = std::make_shared<Packet>();
     packet->type = type;
     Utility::AppendValue(*packet, body);
-    GameEvent::Handle event = GameEvent::Get(GameEventType::SOCKET_GOT_PACKET, Client::PacketPtr(packet));
+    GameEvent::Handle event = GameEvent::Get(eventType, Client::PacketPtr(packet));
     room.HandleEvent(*event);
 }
 
@@ -255,6 +256,30 @@ TEST_F(RoomTest, ARoomUpdateReplacesTheRecordAndMergesThePlayersOwnOne) {
     EXPECT_EQ(mine->game->stats.size(), 2u);
     EXPECT_EQ(hub_.raised, (Events{ROOM_PLAYER_UPDATED, MY_ROOM_UPDATED}));
     EXPECT_TRUE(hub_.loads.empty());  // an unchanged state has no effects
+}
+
+TEST_F(RoomTest, ARoomUpdateWithANewStateRunsItsEffects) {
+    Room& room = Join(RoomState::IDLE, RoomMode::PVP, Players({{kMe, 1}}));
+    RoomUpdated updated;
+    updated.room = std::make_unique<TRoom>(MakeRoom(RoomState::PLAYING, RoomMode::PVP, Players({{kMe, 1}})));
+    Push(room, Packet::Type::RoomUpdated, updated);
+    EXPECT_EQ(room.state, RoomState::PLAYING);
+    EXPECT_EQ(hub_.loads, (std::vector<std::string>{"Scene_Game"}));
+    EXPECT_EQ(hub_.music, (std::vector<std::string>{"bgm_mode_1"}));
+    EXPECT_EQ(hub_.raised, (Events{ROOM_PLAYER_UPDATED, MY_ROOM_UPDATED}));
+}
+
+TEST_F(RoomTest, OnlyRoomPacketsOfAGotPacketEventChangeTheRoom) {
+    Room& room = Join(RoomState::IDLE, RoomMode::PVP, Players({{kMe, 1}}));
+    PlayerJoined joined;
+    joined.player = std::make_unique<TPlayer>(MakePlayer(9, 2));
+    Push(room, Packet::Type::PlayerJoined, joined, GameEventType::MY_ROOM_UPDATED);
+    FireRoomEvent fired;
+    fired.playerID = 9;
+    Push(room, Packet::Type::FireRoomEvent, fired);
+    Push(room, Packet::Type::PlayerUpdated, joined);
+    EXPECT_EQ(Ids(), (std::vector<std::int64_t>{kMe}));
+    EXPECT_TRUE(hub_.raised.empty());
 }
 
 TEST_F(RoomTest, FrozenRecordsKeepTheEndOfMatchStatistics) {

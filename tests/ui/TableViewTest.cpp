@@ -131,6 +131,18 @@ TEST_F(TableViewTest, ScrollingFillsOnlyEnteringRowsAndReusesTheCellsThatLeft) {
     EXPECT_EQ(table.ContentView()->ChildCount(), 6u);  // five live cells, one waiting
 }
 
+TEST_F(TableViewTest, ReloadingFillsTheVisibleRowsAgainInTheCellsItHas) {
+    UITableView& table = MakeTable({});
+    table.Initialize(20, Fill(), {});
+    ScrollTo(table, {0, 120});
+    const std::size_t children = table.ContentView()->ChildCount();
+    filled.clear();
+    table.ReloadData();
+    EXPECT_THAT(filled, ElementsAre(1, 2, 3, 4, 5));
+    EXPECT_THAT(Rows(table), ElementsAre("1", "2", "3", "4", "5"));
+    EXPECT_EQ(table.ContentView()->ChildCount(), children);
+}
+
 TEST_F(TableViewTest, AReusedCellKeepsWhatTheLastFillLeftOnIt) {
     UITableView& table = MakeTable({});
     table.Initialize(20, Fill(), {});

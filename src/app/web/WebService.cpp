@@ -42,6 +42,9 @@ WebForm::Headers RequestHeaders() {
     return headers;
 }
 
+// What the player is told of a request that brought no usable answer.
+std::string FailureText(const std::string& url) { return std::string(kFailed) + "\n" + url; }
+
 void ShowAlert(const std::string& text, UIPopup::Callback onClose) {
     if (PopupHost* host = PopupHost::Get()) host->ShowAlert(Popup_Alert::Type::OK, text, std::move(onClose), -1, -1);
 }
@@ -117,9 +120,8 @@ engine::Routine WebService::_HttpRequest(Request request) {
         if (PopupHost* host = PopupHost::Get()) host->HideLoading();
     }
 
-    const Callback callback = request.callback;
-    const auto callBack = [&](const nlohmann::json* object, int status, std::optional<std::string> message) {
-        if (callback) callback(object, status, std::move(message));
+    const auto callBack = [&request](const nlohmann::json* object, int status, std::optional<std::string> message) {
+        if (request.callback) request.callback(object, status, std::move(message));
     };
 
     if (timedOut || !transfer->error().empty()) {
@@ -127,8 +129,7 @@ engine::Routine WebService::_HttpRequest(Request request) {
             transfer->error().empty() ? std::nullopt : std::optional<std::string>(transfer->error());
         const bool retries = request.verbose && request.retry;
         if (request.verbose) {
-            const std::string text = std::string(kFailed) + "\n" + request.url;
-            ShowAlert(text, [retries, request](int) mutable {
+            ShowAlert(FailureText(request.url), [retries, request](int) mutable {
                 if (retries) Start(std::move(request));
             });
         }
@@ -165,7 +166,7 @@ engine::Routine WebService::_HttpRequest(Request request) {
             if (request.verbose) ShowAlert(*message, nullptr);
             callBack(nullptr, status, message);
         } else {
-            if (request.verbose) ShowAlert(std::string(kFailed) + "\n" + request.url, nullptr);
+            if (request.verbose) ShowAlert(FailureText(request.url), nullptr);
             callBack(nullptr, status, std::string(kFailed));
         }
     } catch (const std::exception& error) {

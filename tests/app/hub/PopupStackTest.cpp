@@ -23,6 +23,21 @@ TEST_F(PopupStackTest, LookupsByClassAreNewestFirstAndNoneWhenThereIsNone) {
     EXPECT_EQ(hub_.GetPopup<OtherPopup>(), &other);
 }
 
+TEST_F(PopupStackTest, PopupsAboveTheHubAreFoundAndHiddenByTheirClassName) {
+    const std::string testPopup = UIPopup::ClassName<TestPopup>();
+    TestPopup& first = Show();
+    OtherPopup& other = Show<OtherPopup>();
+    TestPopup& second = Show();
+    EXPECT_EQ(hub_.popups.Named(testPopup), (std::vector<UIPopup*>{&second, &first}));
+    EXPECT_TRUE(hub_.popups.Named("Popup_Nowhere").empty());
+
+    hub_.HideAllPopups(testPopup);
+    EXPECT_TRUE(first.IsHidden());
+    EXPECT_TRUE(second.IsHidden());
+    EXPECT_TRUE(hub_.popups.Named(testPopup).empty());
+    EXPECT_FALSE(other.IsHidden());
+}
+
 TEST_F(PopupStackTest, PopupsOpenUnderTheScenesPopupLayerAndReportAddedOnTheirFirstFrameAndRemovedOnHide) {
     TestPopup& first = Show();
     EXPECT_EQ(first.Owner().Parent(), &layer_);

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "../FramesUntil.h"
 #include "app/GameManager.h"
 #include "app/Scene_Base.h"
 #include "app/core/GameEvent.h"
@@ -92,16 +92,7 @@ protected:
     }
     TestScene* Current() { return dynamic_cast<TestScene*>(GameManager::Get().scene()); }
 
-    // Frames in real time until the condition holds.
-    bool FramesUntil(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
-            Frame();
-            if (condition()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
+    bool FramesUntil(const std::function<bool()>& condition) { return app_testing::FramesUntil(engine_, condition); }
 
     RecordingAnalytics& Analytics() { return dynamic_cast<RecordingAnalytics&>(PlatformManager::Analytics()); }
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
+#include <functional>
 
+#include "../FramesUntil.h"
 #include "app/core/EventPublisher.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -81,16 +81,7 @@ protected:
         };
     }
 
-    // Frames of a sixtieth of a second in real time until the condition holds.
-    bool FramesUntil(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
-            engine_.Step(1.0f / 60);
-            if (condition()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
+    bool FramesUntil(const std::function<bool()>& condition) { return app_testing::FramesUntil(engine_, condition); }
 
     Answer Get(const std::string& body, bool verbose) {
         server_.SetAnswer("/answer", {.body = body});

@@ -114,6 +114,19 @@ TEST_F(InputFieldTest, ShowsItsTextOrThePlaceholderAndReportsTheEndOfEditing) {
     EXPECT_THAT(ended, ElementsAre("abc"));
 }
 
+TEST(SelectionTest, TheSelectionIsClearedAndForgetsADestroyedObject) {
+    Engine engine;
+    SceneObject& field = SceneObject::Create("Field");
+    Selection::Select(&field);
+    EXPECT_EQ(Selection::Current(), &field);
+    Selection::Clear();
+    EXPECT_EQ(Selection::Current(), nullptr);
+    Selection::Select(&field);
+    field.Destroy();
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(Selection::Current(), nullptr);
+}
+
 // A template target: records the actions its buttons name.
 class Counter : public Component, public ActionTarget {
 public:
@@ -171,6 +184,22 @@ TEST_F(ButtonTest, AClonedButtonKeepsItsTemplateListenersOnTheCopy) {
     copy.FindChild("Button")->GetComponent<Button>()->onClick.Invoke();
     EXPECT_EQ(copy.GetComponent<Counter>()->count, 1);
     EXPECT_EQ(popup.GetComponent<Counter>()->count, 0);
+}
+
+TEST_F(ButtonTest, ATemplateWithMoreTargetsThanActionsKeepsThePairsAndSaysSo) {
+    LogCapture log;
+    auto popupTemplate = Template::Parse(R"({
+      "name": "Popup", "components": [{"type": "Counter"}],
+      "children": [{"name": "Button", "components": [
+        {"type": "Button", "fields": {"onClickTargets": [".", "."], "onClickActions": ["Count"]}}]}]
+    })", "Popup");
+    ASSERT_TRUE(popupTemplate);
+    SceneObject& popup = popupTemplate->Instantiate();
+    Button& button = *popup.FindChild("Button")->GetComponent<Button>();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "2 targets for 1 actions"));
+    EXPECT_EQ(button.onClick.PersistentListenerCount(), 1u);
+    button.onClick.Invoke();
+    EXPECT_EQ(popup.GetComponent<Counter>()->count, 1);
 }
 
 TEST_F(ButtonTest, NoClickWhileNotInteractableOrInAGroupThatTakesNoInput) {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "../EngineFixture.h"
-#include "engine/Scenes.h"
 #include "engine/audio/Audio.h"
 
 namespace engine {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/Engine.h"
+
+namespace app_testing {
+
+// Frames of a sixtieth of a second, in real time so that sockets and
+// transfers can answer, until the condition holds; false after 5 s.
+inline bool FramesUntil(engine::Engine& engine, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        engine.Step(1.0f / 60);
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+}  // namespace app_testing
