@@ -35,6 +35,7 @@ public:
     void ShowLoading() override { loading.push_back("show"); }
     void HideLoading() override { loading.push_back("hide"); }
     void PlayFX(std::string_view) override {}
+    void PlayMusic(std::string_view) override {}
     void LogEvent(std::string_view, const AnalyticsParameters&) override {}
     engine::Sprite CoinSprite() const override { return {}; }
     engine::Sprite RubySprite() const override { return {}; }
