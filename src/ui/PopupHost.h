@@ -46,6 +46,9 @@ public:
     // A sound effect by name, attached to no transform; the hub loads a name
     // the audio service does not know yet from "Sounds/".
     virtual void PlayFX(std::string_view name) = 0;
+    // Starts that music unless it plays already (loaded from "Sounds/" the
+    // first time, as the hub does for effects); an empty name stops it.
+    virtual void PlayMusic(std::string_view name) = 0;
 
     // An analytics event with its name-value parameters ("Popup_Added" with
     // "Name").

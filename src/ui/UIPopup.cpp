@@ -8,7 +8,6 @@
 #include "app/core/EventPublisher.h"
 #include "engine/Fields.h"
 #include "engine/Tween.h"
-#include "engine/audio/Audio.h"
 #include "engine/widgets/Selection.h"
 #include "net/EdgeClient.h"
 #include "net/WorldClient.h"
@@ -101,7 +100,7 @@ UIPopup* UIPopup::ShowPopup(std::string_view name) {
 }
 
 void UIPopup::PlayMusic(std::string_view name) {
-    if (engine::Audio* audio = engine::Audio::Find()) audio->PlayMusic(name);
+    if (PopupHost* host = PopupHost::Get()) host->PlayMusic(name);
 }
 
 void UIPopup::PlayFX(std::string_view name) {

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
+#include "../support/FramesUntil.h"
 #include "engine/Engine.h"
 #include "http_server/LoopbackHttpServer.h"
 
@@ -16,13 +14,7 @@ class WebRequestTest : public ::testing::Test {
 protected:
     // Steps frames as the game would until the request is done.
     bool Finish(WebRequest& request) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
-            engine_.Step(1.0f / 60);
-            if (request.IsDone()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return test_support::FramesUntil(engine_, [&] { return request.IsDone(); });
     }
 
     engine::Engine engine_;

@@ -51,6 +51,7 @@ public:
     void ShowLoading() override { ++loadingShown; }
     void HideLoading() override { ++loadingHidden; }
     void PlayFX(std::string_view name) override { sounds.emplace_back(name); }
+    void PlayMusic(std::string_view name) override { music.emplace_back(name); }
     void LogEvent(std::string_view event, const AnalyticsParameters& parameters) override {
         analytics.push_back({std::string(event), parameters});
     }
@@ -81,6 +82,7 @@ public:
     std::vector<std::string> removed;
     std::vector<Alert> alerts;
     std::vector<std::string> sounds;
+    std::vector<std::string> music;
     std::vector<Analytics> analytics;
     int loadingShown = 0;
     int loadingHidden = 0;

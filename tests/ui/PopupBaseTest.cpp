@@ -21,6 +21,7 @@ public:
 
     void Refresh() override { ++refreshes; }
     void HandleEvent(GameEvent& e) override { events.push_back(e.type); }
+    using UIPopup::PlayMusic;
 };
 
 class Scene_Probe : public UIPanel {
@@ -129,6 +130,11 @@ TEST_F(PopupBaseTest, OkAndCancelPlayTheClickThenClose) {
     OpenProbe(false).OnCancel();
     EXPECT_THAT(host_.sounds, ElementsAre("click"));
     EXPECT_EQ(host_.removed.size(), 1u);
+}
+
+TEST_F(PopupBaseTest, MusicIsTheHubsToStartSoThatItLoadsANewNameAsItDoesForSounds) {
+    OpenProbe(false).PlayMusic("bgm_lobby");
+    EXPECT_THAT(host_.music, ElementsAre("bgm_lobby"));
 }
 
 TEST_F(PopupBaseTest, PanelRefreshesOnItsFirstFrameAndListensWhileItLives) {

@@ -13,6 +13,7 @@
 #include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_Rooms.h"
 #include "popups/Popup_SelectMode.h"
+#include "social/Popup_Community.h"
 
 namespace hub_testing {
 namespace {
@@ -101,6 +102,7 @@ TEST_F(GamePopupsTest, EveryGamePopupHasATemplateOfItsClass) {
     EXPECT_NE(hub_.ShowPopup<Popup_GotItems>(), nullptr);
     EXPECT_NE(hub_.ShowPopup<Popup_GotItems_Simple>(), nullptr);
     EXPECT_NE(hub_.ShowPopup<Popup_RankTierChanged>(), nullptr);
+    EXPECT_NE(hub_.ShowPopup<Popup_Community>(), nullptr);
 }
 
 }  // namespace

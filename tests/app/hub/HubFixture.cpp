@@ -10,6 +10,7 @@
 #include "engine/widgets/WidgetTypes.h"
 #include "platform/PlatformManager.h"
 #include "popups/PopupTypes.h"
+#include "social/SocialTypes.h"
 #include "ui/UiTypes.h"
 
 namespace hub_testing {
@@ -56,6 +57,7 @@ HubTest::HubTest()
           engine::RegisterWidgetTypes();
           RegisterUiTypes();
           RegisterPopupTypes();
+          RegisterSocialTypes();
           engine::ComponentTypes::Get().Register<TestPopup>(UIPopup::ClassName<TestPopup>());
           engine::ComponentTypes::Get().Register<OtherPopup>(UIPopup::ClassName<OtherPopup>());
           return TestResources() / ("preferences_" + std::to_string(::getpid()) + ".json");

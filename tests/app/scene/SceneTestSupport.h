@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../FramesUntil.h"
+#include "../../support/FramesUntil.h"
 #include "app/GameManager.h"
 #include "app/Scene_Base.h"
 #include "app/core/GameEvent.h"
@@ -92,7 +92,7 @@ protected:
     }
     TestScene* Current() { return dynamic_cast<TestScene*>(GameManager::Get().scene()); }
 
-    bool FramesUntil(const std::function<bool()>& condition) { return app_testing::FramesUntil(engine_, condition); }
+    bool FramesUntil(const std::function<bool()>& condition) { return test_support::FramesUntil(engine_, condition); }
 
     RecordingAnalytics& Analytics() { return dynamic_cast<RecordingAnalytics&>(PlatformManager::Analytics()); }
 

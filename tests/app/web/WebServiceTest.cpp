@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "../FramesUntil.h"
+#include "../../support/FramesUntil.h"
 #include "app/core/EventPublisher.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -35,6 +35,7 @@ public:
     void ShowLoading() override { loading.push_back("show"); }
     void HideLoading() override { loading.push_back("hide"); }
     void PlayFX(std::string_view) override {}
+    void PlayMusic(std::string_view) override {}
     void LogEvent(std::string_view, const AnalyticsParameters&) override {}
     engine::Sprite CoinSprite() const override { return {}; }
     engine::Sprite RubySprite() const override { return {}; }
@@ -81,7 +82,7 @@ protected:
         };
     }
 
-    bool FramesUntil(const std::function<bool()>& condition) { return app_testing::FramesUntil(engine_, condition); }
+    bool FramesUntil(const std::function<bool()>& condition) { return test_support::FramesUntil(engine_, condition); }
 
     Answer Get(const std::string& body, bool verbose) {
         server_.SetAnswer("/answer", {.body = body});

@@ -6,7 +6,7 @@
 
 #include "engine/Engine.h"
 
-namespace app_testing {
+namespace test_support {
 
 // Frames of a sixtieth of a second, in real time so that sockets and
 // transfers can answer, until the condition holds; false after 5 s.
@@ -20,4 +20,4 @@ inline bool FramesUntil(engine::Engine& engine, const std::function<bool()>& con
     return false;
 }
 
-}  // namespace app_testing
+}  // namespace test_support
