@@ -1,17 +1,27 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "engine/Texture.h"
 
 namespace engine {
 
 // A picture a widget shows, named by its image resource without extension
-// ("Images/Medals/3"). The empty name is no picture.
+// ("Images/Medals/3"), or made at run time from a texture (a downloaded
+// picture), which templates never name. Neither is no picture.
 struct Sprite {
-    std::string name;
+    // Implicit, so a name or a texture reads as the picture it makes.
+    Sprite() = default;
+    Sprite(std::string resourceName) : name(std::move(resourceName)) {}
+    Sprite(TexturePtr picture) : texture(std::move(picture)) {}
 
-    explicit operator bool() const { return !name.empty(); }
+    std::string name;
+    TexturePtr texture;
+
+    explicit operator bool() const { return !name.empty() || texture; }
     friend bool operator==(const Sprite&, const Sprite&) = default;
 };
 
