@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/Guard.h"
@@ -34,10 +35,16 @@ bool Blocks(const SceneObject& object) {
     return AnyComponent<PointerFilter>(object, [](PointerFilter& filter) { return !filter.PassesPointer(); });
 }
 
+bool Clips(const SceneObject& object, Vec2 position) {
+    return AnyComponent<PointerClip>(object, [&](PointerClip& clip) { return !clip.AdmitsPointer(position); });
+}
+
 // Children are drawn over their parent and later siblings over earlier
 // ones, so the search runs from the last child back and the object last.
+// A mask that leaves the point out rules out its whole subtree, so nested
+// masks intersect.
 SceneObject* Hit(SceneObject& object, Vec2 position) {
-    if (!object.ActiveInHierarchy() || Blocks(object)) return nullptr;
+    if (!object.ActiveInHierarchy() || Blocks(object) || Clips(object, position)) return nullptr;
     for (std::size_t i = object.ChildCount(); i-- > 0;) {
         if (SceneObject* hit = Hit(object.GetChild(i), position)) return hit;
     }
@@ -54,6 +61,13 @@ SceneObject* Nearest(SceneObject* object, Test handles) {
         if (handles(*object)) return object;
     }
     return nullptr;
+}
+
+bool IsWithin(const SceneObject* object, const SceneObject& ancestor) {
+    for (; object; object = object->Parent()) {
+        if (object == &ancestor) return true;
+    }
+    return false;
 }
 
 template <class Interface>
@@ -80,11 +94,22 @@ bool Input::KeyDown(Key key) const { return keysDown_.test(static_cast<std::size
 
 void Input::PressKey(Key key) { pressedKeys_.set(static_cast<std::size_t>(key)); }
 
+void Input::TypeText(std::string_view text) {
+    typing_ += text;
+    composition_.clear();
+}
+
+void Input::SetComposition(std::string_view text) { composition_ = text; }
+
+void Input::SetTextInputListener(std::function<void(bool)> listener) { textInputListener_ = std::move(listener); }
+
 void Input::PointerDown(Vec2 position, int pointer) { fed_.push_back({Action::Down, position, pointer}); }
 
 void Input::PointerMove(Vec2 position, int pointer) { fed_.push_back({Action::Move, position, pointer}); }
 
 void Input::PointerUp(Vec2 position, int pointer) { fed_.push_back({Action::Up, position, pointer}); }
+
+void Input::PointerGone(int pointer) { fed_.push_back({Action::Gone, {}, pointer}); }
 
 void Input::Click(Vec2 position, int pointer) {
     PointerDown(position, pointer);
@@ -97,9 +122,28 @@ std::vector<int> Input::PointersDown() const {
     return pointers;
 }
 
+bool Input::IsHeld(int pointer) const { return FindPress(pointer) != nullptr; }
+
+std::optional<int> Input::PrimaryPointer() const {
+    if (presses_.empty()) return std::nullopt;
+    return presses_.front().pointer;
+}
+
+std::optional<Vec2> Input::Position(int pointer) const {
+    if (const Press* press = FindPress(pointer)) return press->event.position;
+    const auto hover = std::find_if(hovers_.begin(), hovers_.end(), [&](const Hover& h) { return h.pointer == pointer; });
+    if (hover == hovers_.end()) return std::nullopt;
+    return hover->position;
+}
+
 bool Input::IsPointerOverTarget(int pointer) const {
-    const auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == pointer; });
-    return press != presses_.end() && TargetAt(press->event.position);
+    const Press* press = FindPress(pointer);
+    return press && TargetAt(press->event.position);
+}
+
+bool Input::PointerWentDownOutside(const SceneObject& object) const {
+    return std::any_of(downsThisFrame_.begin(), downsThisFrame_.end(),
+                       [&](const Handle<SceneObject>& hit) { return !IsWithin(hit.Get(), object); });
 }
 
 SceneObject* Input::TargetAt(Vec2 position) const {
@@ -115,23 +159,52 @@ Input::Press* Input::FindPress(int pointer) {
     return press == presses_.end() ? nullptr : &*press;
 }
 
+const Input::Press* Input::FindPress(int pointer) const { return const_cast<Input*>(this)->FindPress(pointer); }
+
+Input::Hover* Input::FindHover(int pointer) {
+    const auto hover = std::find_if(hovers_.begin(), hovers_.end(), [&](const Hover& h) { return h.pointer == pointer; });
+    return hover == hovers_.end() ? nullptr : &*hover;
+}
+
 void Input::BeginFrame() {
     keysDown_ = pressedKeys_;
     pressedKeys_.reset();
+    typedText_.clear();
+    typedText_.swap(typing_);
+    UpdateTextInput();
+    downsThisFrame_.clear();
     routing_.swap(fed_);
     for (const Fed& fed : routing_) Route(fed);
     routing_.clear();
 }
 
+void Input::UpdateTextInput() {
+    const bool wanted = textClaimed_;
+    textClaimed_ = false;
+    if (wanted == textInputActive_) return;
+    textInputActive_ = wanted;
+    if (!wanted) composition_.clear();
+    if (textInputListener_) Guarded("Text input listener", [&] { textInputListener_(wanted); });
+}
+
 void Input::Route(const Fed& fed) {
     switch (fed.action) {
         case Action::Down: Down(fed); break;
-        case Action::Move:
-            if (Press* press = FindPress(fed.pointer)) Move(*press, fed.position);
+        case Action::Move: {
+            SceneObject* target = TargetAt(fed.position);
+            if (Press* press = FindPress(fed.pointer)) Move(*press, fed.position, target);
+            HoverOver(fed.pointer, fed.position, target);
             break;
+        }
         case Action::Up: {
             const auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == fed.pointer; });
             if (press != presses_.end()) Up(static_cast<std::size_t>(press - presses_.begin()), fed.position);
+            break;
+        }
+        case Action::Gone: {
+            // A pointer cannot stay held once it has left: it lets go where it was last.
+            if (Press* press = FindPress(fed.pointer)) Up(static_cast<std::size_t>(press - presses_.data()), press->event.position);
+            Leave(fed.pointer);
             break;
         }
     }
@@ -141,6 +214,8 @@ void Input::Down(const Fed& fed) {
     // A pointer that goes down twice was released unseen in between.
     if (Press* earlier = FindPress(fed.pointer)) Up(static_cast<std::size_t>(earlier - presses_.data()), fed.position);
     SceneObject* hovered = TargetAt(fed.position);
+    HoverOver(fed.pointer, fed.position, hovered);
+    downsThisFrame_.emplace_back(hovered);
     Press press;
     press.pointer = fed.pointer;
     press.event.pointer = fed.pointer;
@@ -152,13 +227,15 @@ void Input::Down(const Fed& fed) {
     press.dragHandler = Nearest(hovered, HasDragHandler);
     presses_.push_back(press);
     Send<PointerDownHandler>(press.downHandler, [&](PointerDownHandler& handler) { handler.OnPointerDown(press.event); });
+    Send<InitializePotentialDragHandler>(
+        press.dragHandler, [&](InitializePotentialDragHandler& handler) { handler.OnInitializePotentialDrag(press.event); });
 }
 
-void Input::Move(Press& press, Vec2 position) {
+void Input::Move(Press& press, Vec2 position, SceneObject* target) {
     PointerEvent& event = press.event;
     event.delta = position - event.position;
     event.position = position;
-    event.hovered = TargetAt(position);
+    event.hovered = target;
     const Vec2 travel = position - event.pressPosition;
     if (!press.dragging && press.dragHandler && std::hypot(travel.x, travel.y) >= kDragThreshold) {
         press.dragging = true;
@@ -171,7 +248,11 @@ void Input::Move(Press& press, Vec2 position) {
 void Input::Up(std::size_t index, Vec2 position) {
     Press press = presses_[index];
     presses_.erase(presses_.begin() + static_cast<std::ptrdiff_t>(index));
-    if (!(position == press.event.position)) Move(press, position);
+    if (!(position == press.event.position)) {
+        SceneObject* target = TargetAt(position);
+        Move(press, position, target);
+        HoverOver(press.pointer, position, target);
+    }
     const PointerEvent& event = press.event;
     Send<PointerUpHandler>(press.downHandler, [&](PointerUpHandler& handler) { handler.OnPointerUp(event); });
     if (press.dragging) {
@@ -180,6 +261,43 @@ void Input::Up(std::size_t index, Vec2 position) {
     } else if (press.clickHandler && NearestWith<PointerClickHandler>(event.hovered.Get()) == press.clickHandler.Get()) {
         Send<PointerClickHandler>(press.clickHandler, [&](PointerClickHandler& handler) { handler.OnPointerClick(event); });
     }
+}
+
+// The pointer is over the target and its ancestors: those it was over and
+// no longer is hear it leave, deepest first, then those it is newly over
+// hear it come, deepest first.
+void Input::HoverOver(int pointer, Vec2 position, SceneObject* target) {
+    Hover* hover = FindHover(pointer);
+    if (!hover) hover = &hovers_.emplace_back(Hover{pointer, position, {}});
+    hover->position = position;
+    if (hover->entered.empty() ? !target : hover->entered.front().Get() == target) return;
+    std::vector<Handle<SceneObject>> chain;
+    for (SceneObject* object = target; object; object = object->Parent()) chain.emplace_back(object);
+    const std::vector<Handle<SceneObject>> before = std::exchange(hover->entered, chain);
+    PointerEvent event;
+    event.pointer = pointer;
+    event.position = position;
+    event.hovered = target;
+    const auto contains = [](const std::vector<Handle<SceneObject>>& objects, const SceneObject* object) {
+        return std::any_of(objects.begin(), objects.end(), [&](const Handle<SceneObject>& o) { return o.Get() == object; });
+    };
+    for (const Handle<SceneObject>& left : before) {
+        if (left && !contains(chain, left.Get())) Send<PointerExitHandler>(left, [&](PointerExitHandler& h) { h.OnPointerExit(event); });
+    }
+    for (const Handle<SceneObject>& came : chain) {
+        if (came && !contains(before, came.Get())) Send<PointerEnterHandler>(came, [&](PointerEnterHandler& h) { h.OnPointerEnter(event); });
+    }
+}
+
+void Input::Leave(int pointer) {
+    const Hover* hover = FindHover(pointer);
+    if (!hover) return;
+    PointerEvent event;
+    event.pointer = pointer;
+    event.position = hover->position;
+    const std::vector<Handle<SceneObject>> entered = hover->entered;
+    std::erase_if(hovers_, [&](const Hover& h) { return h.pointer == pointer; });
+    for (const Handle<SceneObject>& left : entered) Send<PointerExitHandler>(left, [&](PointerExitHandler& h) { h.OnPointerExit(event); });
 }
 
 }  // namespace engine

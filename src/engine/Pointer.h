@@ -43,6 +43,17 @@ protected:
     ~PointerFilter() = default;
 };
 
+// A component that clips the pointer to a region of the screen for its
+// object and all below it, as a mask clips what is drawn: nothing there is
+// hit outside the region, and masks inside masks intersect.
+class PointerClip {
+public:
+    virtual bool AdmitsPointer(Vec2 screenPoint) const = 0;
+
+protected:
+    ~PointerClip() = default;
+};
+
 // The handlers, one per kind of event.
 class PointerDownHandler {
 public:
@@ -60,6 +71,27 @@ protected:
     ~PointerUpHandler() = default;
 };
 
+// The pointer came over the object or something below it; sent to the
+// object under the pointer and to each of its ancestors that it was not
+// already over.
+class PointerEnterHandler {
+public:
+    virtual void OnPointerEnter(const PointerEvent& event) = 0;
+
+protected:
+    ~PointerEnterHandler() = default;
+};
+
+// The pointer left the object and all below it, or left the screen (a
+// finger lifted, the mouse out of the window).
+class PointerExitHandler {
+public:
+    virtual void OnPointerExit(const PointerEvent& event) = 0;
+
+protected:
+    ~PointerExitHandler() = default;
+};
+
 // Down and up over the same handler, without a drag between.
 class PointerClickHandler {
 public:
@@ -67,6 +99,18 @@ public:
 
 protected:
     ~PointerClickHandler() = default;
+};
+
+// A press that may become a drag: sent on the press, before any movement,
+// to the object that would be dragged, so that a gliding list stops under
+// the finger. Handing it on to the scroll views around it is that object's
+// choice.
+class InitializePotentialDragHandler {
+public:
+    virtual void OnInitializePotentialDrag(const PointerEvent& event) = 0;
+
+protected:
+    ~InitializePotentialDragHandler() = default;
 };
 
 class BeginDragHandler {

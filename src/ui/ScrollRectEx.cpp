@@ -4,6 +4,12 @@
 
 #include "engine/widgets/Ancestors.h"
 
+void ScrollRectEx::OnInitializePotentialDrag(const engine::PointerEvent& event) {
+    engine::ForEachOnAncestors<engine::InitializePotentialDragHandler>(
+        Owner(), [&](auto& handler) { handler.OnInitializePotentialDrag(event); });
+    ScrollRect::OnInitializePotentialDrag(event);
+}
+
 void ScrollRectEx::OnBeginDrag(const engine::PointerEvent& event) {
     const engine::Vec2 moved = event.position - event.pressPosition;
     const bool sideways = std::abs(moved.x) > std::abs(moved.y);

@@ -11,6 +11,8 @@ public:
     bool routeToParent = false;
     bool dragging = false;
 
+    // The scroll views and pagers around it stop gliding too.
+    void OnInitializePotentialDrag(const engine::PointerEvent& event) override;
     void OnBeginDrag(const engine::PointerEvent& event) override;
     void OnDrag(const engine::PointerEvent& event) override;
     void OnEndDrag(const engine::PointerEvent& event) override;

@@ -1,7 +1,9 @@
 #include "engine/widgets/InputField.h"
 
 #include "engine/Fields.h"
+#include "engine/Input.h"
 #include "engine/SceneObject.h"
+#include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Label.h"
 #include "engine/widgets/Selection.h"
 
@@ -25,6 +27,13 @@ void ForEachCharacter(std::string_view text, Visit&& visit) {
         visit(text.substr(i, length));
         i += length;
     }
+}
+
+// Where the last character of a UTF-8 text starts.
+std::size_t LastCharacterStart(std::string_view text) {
+    std::size_t start = 0;
+    ForEachCharacter(text, [&](std::string_view character) { start = static_cast<std::size_t>(character.data() - text.data()); });
+    return start;
 }
 
 std::size_t CharacterCount(std::string_view text) {
@@ -64,16 +73,48 @@ bool InputField::Accepts(std::string_view character, std::size_t position) const
     return (c >= '0' && c <= '9') || (c == '-' && position == 0);
 }
 
+void InputField::DeleteBackward() {
+    if (text_.empty()) return;
+    text_.erase(LastCharacterStart(text_));
+    Show();
+}
+
 void InputField::EndEdit() {
+    editing_ = false;
+    composition_.clear();
     if (Selection::Current() == &Owner()) Selection::Clear();
+    Show();
     onEndEdit.Raise(text_);
 }
 
-void InputField::OnPointerClick(const PointerEvent&) { Selection::Select(&Owner()); }
+void InputField::Unfocused() {
+    if (editing_) EndEdit();
+}
+
+void InputField::OnPointerClick(const PointerEvent&) {
+    if (CanvasGroup::AllowsInteraction(Owner())) Selection::Select(&Owner());
+}
+
+void InputField::OnUpdate() {
+    if (Selection::Current() != &Owner()) return Unfocused();
+    Input& input = Input::Get();
+    if (input.PointerWentDownOutside(Owner())) return EndEdit();
+    editing_ = true;
+    input.ClaimTextInput();
+    if (!input.TypedText().empty()) Type(input.TypedText());
+    if (input.KeyDown(Key::Backspace)) DeleteBackward();
+    if (composition_ != input.Composition()) {
+        composition_ = input.Composition();
+        Show();
+    }
+    if (input.KeyDown(Key::Return)) EndEdit();
+}
+
+void InputField::OnDisable() { Unfocused(); }
 
 void InputField::Show() {
-    if (Label* label = textComponent.Get()) label->text = text_;
-    if (SceneObject* shown = placeholder ? &placeholder->Owner() : nullptr) shown->SetActive(text_.empty());
+    if (Label* label = textComponent.Get()) label->text = text_ + composition_;
+    if (SceneObject* shown = placeholder ? &placeholder->Owner() : nullptr) shown->SetActive(text_.empty() && composition_.empty());
 }
 
 void InputField::DescribeFields(Fields& fields) {

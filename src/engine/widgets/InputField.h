@@ -15,7 +15,11 @@ class Label;
 
 // A one-line text entry. Whatever reaches the text, typed or set by code,
 // passes the content rule and the character limit; the text label shows it
-// and the placeholder shows while it is empty.
+// and the placeholder shows while it is empty. A tap gives it focus (unless
+// a canvas group above it is not interactable); while it has focus it takes
+// the keyboard's text, shows what an input method is composing after the
+// text, deletes with Backspace, and ends editing on Return or on a tap
+// elsewhere.
 class InputField : public Component, public PointerClickHandler {
 public:
     enum class ContentType {
@@ -42,6 +46,9 @@ public:
     void Type(std::string_view typed);
     // Focus leaves the field (done key, tap elsewhere): editing ends.
     void EndEdit();
+    // The last character goes.
+    void DeleteBackward();
+    bool IsEditing() const { return editing_; }
 
     // A tap gives the field focus.
     void OnPointerClick(const PointerEvent& event) override;
@@ -50,13 +57,20 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnUpdate() override;
+    void OnDisable() override;
 
 private:
     bool Accepts(std::string_view character, std::size_t position) const;
     void Show();
 
+    // Focus was lost without EndEdit (another control took it).
+    void Unfocused();
+
     std::string text_;
+    std::string composition_;
     int characterLimit_ = 0;
+    bool editing_ = false;
 };
 
 }  // namespace engine

@@ -21,6 +21,8 @@ Rect ScreenBounds(const RectTransform& rect) {
 
 }  // namespace
 
+bool RectMask::AdmitsPointer(Vec2 screenPoint) const { return Transform().ContainsScreenPoint(screenPoint); }
+
 bool RectMask::Shows(const RectTransform& rect) const {
     const Rect mask = ScreenBounds(Transform());
     const Rect shown = ScreenBounds(rect);

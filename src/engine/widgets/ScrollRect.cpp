@@ -125,6 +125,8 @@ void ScrollRect::SetNormalizedPosition(Vec2 normalized) {
 
 Vec2 ScrollRect::ViewPoint(Vec2 screen) const { return View().LocalToWorld().Inverse().Apply(screen); }
 
+void ScrollRect::OnInitializePotentialDrag(const PointerEvent&) { velocity_ = {}; }
+
 void ScrollRect::OnBeginDrag(const PointerEvent& event) {
     if (!IsActiveAndEnabled() || !Content()) return;
     velocity_ = {};

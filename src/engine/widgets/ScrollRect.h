@@ -16,7 +16,11 @@ class Fields;
 // elastic movement, springs back when it was pulled past its edges. Every
 // frame in which the content moved raises onValueChanged with the
 // normalised position, once, late in the frame. Main thread only.
-class ScrollRect : public Component, public BeginDragHandler, public DragHandler, public EndDragHandler {
+class ScrollRect : public Component,
+                   public InitializePotentialDragHandler,
+                   public BeginDragHandler,
+                   public DragHandler,
+                   public EndDragHandler {
 public:
     enum class MovementType {
         Unrestricted,
@@ -48,6 +52,8 @@ public:
     void StopMovement() { velocity_ = {}; }
     bool IsDragging() const { return dragging_; }
 
+    // A press stops the gliding content under the finger.
+    void OnInitializePotentialDrag(const PointerEvent& event) override;
     void OnBeginDrag(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;
     void OnEndDrag(const PointerEvent& event) override;
