@@ -48,6 +48,34 @@ private:
 // Draws, but handles nothing: its events go to its parent.
 class Picture : public Component, public PointerTarget {};
 
+// Notes the pointer coming and going, and presses that may become drags.
+class Hoverable : public Component,
+                  public PointerTarget,
+                  public PointerEnterHandler,
+                  public PointerExitHandler,
+                  public InitializePotentialDragHandler,
+                  public DragHandler {
+public:
+    explicit Hoverable(std::vector<std::string>& journal) : journal_(journal) {}
+    void OnPointerEnter(const PointerEvent&) override { journal_.push_back(Owner().Name() + " enter"); }
+    void OnPointerExit(const PointerEvent&) override { journal_.push_back(Owner().Name() + " exit"); }
+    void OnInitializePotentialDrag(const PointerEvent&) override { journal_.push_back(Owner().Name() + " potential drag"); }
+    void OnDrag(const PointerEvent&) override { journal_.push_back(Owner().Name() + " drag"); }
+
+private:
+    std::vector<std::string>& journal_;
+};
+
+// Lets the pointer through only to the left of `edge`.
+class LeftOf : public Component, public PointerClip {
+public:
+    explicit LeftOf(float edge) : edge_(edge) {}
+    bool AdmitsPointer(Vec2 point) const override { return point.x < edge_; }
+
+private:
+    float edge_;
+};
+
 class Group : public Component, public PointerFilter {
 public:
     bool PassesPointer() const override { return passes; }
@@ -141,6 +169,106 @@ TEST_F(InputTest, PointersAreTrackedApart) {
     Frame();
     EXPECT_EQ(journal_, (std::vector<std::string>{"Left down", "Right down", "Right up", "Right click", "Left up",
                                                   "Left click"}));
+}
+
+TEST_F(InputTest, ThePointerEntersAndLeavesTheTargetAndItsAncestorsOnce) {
+    SceneObject& panel = Square("Panel", {0, 0});
+    panel.Transform().SetSizeDelta({400, 100});
+    panel.AddComponent<Hoverable>(journal_);
+    Square("A", {0, 0}, &panel).AddComponent<Hoverable>(journal_);
+    Square("B", {200, 0}, &panel).AddComponent<Hoverable>(journal_);
+
+    input_.PointerMove({50, 50});   // a hovering mouse
+    input_.PointerMove({60, 50});   // still over A: nothing new
+    input_.PointerMove({250, 50});  // A to B, never leaving the panel
+    input_.PointerMove({500, 50});  // off everything
+    input_.PointerMove({250, 50});
+    input_.PointerGone();
+    Frame();
+    EXPECT_EQ(journal_, (std::vector<std::string>{"A enter", "Panel enter", "A exit", "B enter", "B exit", "Panel exit",
+                                                  "B enter", "Panel enter", "B exit", "Panel exit"}));
+    EXPECT_FALSE(input_.Position(0));
+}
+
+TEST_F(InputTest, APressOffersThePotentialDragToTheObjectThatWouldBeDragged) {
+    SceneObject& list = Square("List", {0, 0});
+    list.AddComponent<Hoverable>(journal_);
+    Square("Row", {0, 0}, &list).AddComponent<Clicker>(journal_);
+
+    input_.PointerDown({50, 50});
+    Frame();
+    EXPECT_EQ(journal_, (std::vector<std::string>{"List enter", "Row down", "List potential drag"}));
+}
+
+TEST_F(InputTest, AClipRulesOutItsSubtreeAndClipsInsideClipsIntersect) {
+    SceneObject& outer = Square("Outer", {0, 0});
+    outer.Transform().SetSizeDelta({400, 100});
+    outer.AddComponent<LeftOf>(300.0f);
+    SceneObject& inner = Square("Inner", {0, 0}, &outer);
+    inner.Transform().SetSizeDelta({400, 100});
+    inner.AddComponent<LeftOf>(200.0f);
+    SceneObject& item = Square("Item", {0, 0}, &inner);
+    item.Transform().SetSizeDelta({400, 100});
+    item.AddComponent<Picture>();
+    SceneObject& behind = Square("Behind", {0, 0});
+    behind.Transform().SetSizeDelta({400, 100});
+    behind.AddComponent<Picture>();
+    behind.SetAsFirstSibling();
+
+    EXPECT_EQ(input_.TargetAt({150, 50}), &item);
+    EXPECT_EQ(input_.TargetAt({250, 50}), &behind);  // inside the outer clip, outside the inner one
+    EXPECT_EQ(input_.TargetAt({350, 50}), &behind);
+}
+
+TEST_F(InputTest, ThePrimaryPointerIsTheFirstHeldAndFingersKeepTheirOwnPlaces) {
+    input_.PointerDown({10, 10}, 1);
+    input_.PointerDown({20, 20}, 2);
+    Frame();
+    EXPECT_EQ(input_.PrimaryPointer(), 1);
+    EXPECT_TRUE(input_.IsHeld(2));
+    input_.PointerMove({30, 30}, 2);
+    input_.PointerUp({10, 10}, 1);
+    Frame();
+    EXPECT_EQ(input_.PrimaryPointer(), 2);
+    EXPECT_FALSE(input_.IsHeld(1));
+    EXPECT_EQ(input_.Position(2), (Vec2{30, 30}));
+    input_.PointerGone(2);  // a finger that vanishes while held lets go
+    Frame();
+    EXPECT_FALSE(input_.PrimaryPointer());
+}
+
+TEST_F(InputTest, ADownAwayFromAnObjectIsSeenForThatFrame) {
+    SceneObject& field = Square("Field", {0, 0});
+    field.AddComponent<Picture>();
+    input_.PointerDown({50, 50});
+    Frame();
+    EXPECT_FALSE(input_.PointerWentDownOutside(field));
+    input_.PointerUp({50, 50});
+    input_.PointerDown({500, 500});  // on nothing at all
+    Frame();
+    EXPECT_TRUE(input_.PointerWentDownOutside(field));
+    Frame();
+    EXPECT_FALSE(input_.PointerWentDownOutside(field));
+}
+
+TEST_F(InputTest, TypedTextLastsOneFrameAndTheKeyboardFollowsTheClaims) {
+    std::vector<bool> switched;
+    input_.SetTextInputListener([&](bool on) { switched.push_back(on); });
+    input_.ClaimTextInput();
+    input_.SetComposition("\xE3\x85\x8E");  // "ㅎ" being composed
+    Frame();
+    EXPECT_TRUE(input_.IsTextInputActive());
+    EXPECT_EQ(input_.Composition(), "\xE3\x85\x8E");
+    input_.TypeText("\xED\x95\x9C");  // committed as "한"
+    input_.TypeText("!");
+    input_.ClaimTextInput();
+    Frame();
+    EXPECT_EQ(input_.TypedText(), "\xED\x95\x9C!");
+    EXPECT_EQ(input_.Composition(), "");
+    Frame();  // no claim in the frame before
+    EXPECT_EQ(input_.TypedText(), "");
+    EXPECT_FALSE(input_.IsTextInputActive());
+    EXPECT_EQ(switched, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

@@ -226,6 +226,35 @@ TEST_F(TableViewTest, ASidewaysSwipeOnAVerticalListMovesThePagerAroundIt) {
     EXPECT_FLOAT_EQ(table.ContentView()->Transform().AnchoredPosition().y, 100);
 }
 
+TEST_F(TableViewTest, APressOnTheListStopsThePagerAroundItFromGliding) {
+    engine::SceneObject& pager = engine::SceneObject::Create("Pager");
+    pager.Transform().SetSizeDelta({720, 1280});
+    pager.AddComponent<engine::Image>();
+    engine::SceneObject& pages = engine::SceneObject::Create("Pages", &pager);
+    pages.Transform().SetSizeDelta({2160, 1280});
+    auto& scroll = pager.AddComponent<engine::ScrollRect>();
+    scroll.content = pages;
+    scroll.vertical = false;
+    UITableView& table = MakeTable({}, &pages);
+    table.Initialize(20, Fill(), {});
+
+    engine::Input& input = engine::Input::Get();
+    input.PointerDown({360, 640});
+    for (float x = 340; x > 200; x -= 20) {
+        input.PointerMove({x, 640});
+        Frame();
+    }
+    input.PointerUp({200, 640});
+    Frame();
+    ASSERT_LT(scroll.Velocity().x, 0);
+    const float onTheList = 360 + pages.Transform().AnchoredPosition().x;
+    const engine::SceneObject* hit = input.TargetAt({onTheList, 640});
+    ASSERT_TRUE(hit && (hit == &table.Owner() || hit->IsDescendantOf(table.Owner())));
+    input.PointerDown({onTheList, 640});
+    Frame();
+    EXPECT_EQ(scroll.Velocity().x, 0);
+}
+
 TEST_F(TableViewTest, ATableSetAddsRowsOrStartsAfresh) {
     engine::SceneObject& object = engine::SceneObject::Create("Set");
     engine::SceneObject& row = engine::SceneObject::Create("Row", &object);

@@ -11,6 +11,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Label.h"
+#include "engine/widgets/RectMask.h"
 #include "engine/widgets/Selection.h"
 #include "engine/widgets/WidgetTypes.h"
 
@@ -112,6 +113,64 @@ TEST_F(InputFieldTest, ShowsItsTextOrThePlaceholderAndReportsTheEndOfEditing) {
     field_.EndEdit();
     EXPECT_EQ(Selection::Current(), nullptr);
     EXPECT_THAT(ended, ElementsAre("abc"));
+}
+
+// The keyboard reaches a field through the engine's input, a frame at a time.
+class TypingTest : public InputFieldTest {
+protected:
+    void SetUp() override {
+        engine_.SetScreenSize({800, 600});
+        object_.AddComponent<Image>();  // catches taps over the whole screen
+        object_.Transform().SetAnchors({0, 0}, {1, 1});
+        field_.onEndEdit.Connect([&](const std::string& text) { ended_.push_back(text); });
+        Selection::Select(&object_);
+        Frame(2);  // the field claims the keyboard, which is on from the next frame
+    }
+    std::vector<std::string> ended_;
+    Input& input_ = Input::Get();
+};
+
+TEST_F(TypingTest, AFocusedFieldTakesTextShowsTheCompositionAndDeletesWholeCharacters) {
+    EXPECT_TRUE(input_.IsTextInputActive());
+    input_.TypeText("a\xED\x95\x9C");  // "a한"
+    input_.SetComposition("\xE3\x85\x8E");
+    Frame();
+    EXPECT_EQ(field_.Text(), "a\xED\x95\x9C");
+    EXPECT_EQ(field_.textComponent->text, "a\xED\x95\x9C\xE3\x85\x8E");
+    input_.TypeText("");  // the composition ends
+    input_.PressKey(Key::Backspace);
+    Frame();
+    EXPECT_EQ(field_.textComponent->text, "a");
+    input_.PressKey(Key::Return);
+    Frame();
+    EXPECT_THAT(ended_, ElementsAre("a"));
+    EXPECT_EQ(Selection::Current(), nullptr);
+    input_.TypeText("b");
+    Frame(2);
+    EXPECT_EQ(field_.Text(), "a");
+    EXPECT_FALSE(input_.IsTextInputActive());
+}
+
+TEST_F(TypingTest, FocusEndsOnATapElsewhereOrWhenAnotherControlTakesIt) {
+    object_.Transform().SetAnchors({0, 0}, {0.5f, 1});
+    input_.Click({700, 300});
+    Frame();
+    EXPECT_THAT(ended_, ElementsAre(""));
+    input_.Click({100, 300});  // a tap on the field gives it focus again
+    Frame();
+    EXPECT_EQ(Selection::Current(), &object_);
+    Selection::Select(&SceneObject::Create("Other"));
+    Frame();
+    EXPECT_THAT(ended_, ElementsAre("", ""));
+}
+
+TEST_F(TypingTest, AFieldInAGroupThatTakesNoInputTakesNoFocus) {
+    Selection::Clear();
+    Frame();
+    object_.AddComponent<CanvasGroup>().interactable = false;
+    input_.Click({400, 300});
+    Frame();
+    EXPECT_EQ(Selection::Current(), nullptr);
 }
 
 TEST(SelectionTest, TheSelectionIsClearedAndForgetsADestroyedObject) {
@@ -227,6 +286,27 @@ TEST_F(ButtonTest, AGroupThatBlocksNoTouchesLetsThemThrough) {
     Frame();
     EXPECT_EQ(below.GetComponent<Counter>()->count, 1);
     EXPECT_EQ(above.GetComponent<Counter>()->count, 0);
+}
+
+TEST_F(ButtonTest, MasksClipTapsAndMasksInsideMasksIntersect) {
+    // Two overlapping masks, the inner one shifted right: only their common
+    // part, x 350..450, passes a tap to the button, which fills the screen.
+    SceneObject& outer = SceneObject::Create("Outer");
+    outer.Transform().SetSizeDelta({300, 600});
+    outer.Transform().SetAnchoredPosition({-100, 0});
+    outer.AddComponent<RectMask>();
+    SceneObject& inner = SceneObject::Create("Inner", &outer);
+    inner.Transform().SetSizeDelta({300, 600});
+    inner.Transform().SetAnchoredPosition({200, 0});
+    inner.AddComponent<RectMask>();
+    SceneObject& popup = Template::Parse(kButtonTemplate, "Popup")->Instantiate(&inner);
+    Button& button = *popup.FindChild("Button")->GetComponent<Button>();
+    button.Transform().SetAnchors({0, 0}, {1, 1});
+    button.Transform().SetSizeDelta({0, 0});
+    popup.Transform().SetSizeDelta({2000, 2000});
+    for (const float x : {200.0f, 340.0f, 360.0f, 440.0f, 460.0f, 600.0f}) Input::Get().Click({x, 300});
+    Frame();
+    EXPECT_EQ(popup.GetComponent<Counter>()->count, 2);
 }
 
 }  // namespace
