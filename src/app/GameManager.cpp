@@ -390,7 +390,10 @@ engine::SoundObject* GameManager::PlayFX(std::string_view name, engine::SceneObj
     // A sound that neither plays nor loads is not looked for again.
     if (!_loadedFXs.emplace(name).second) return nullptr;
     std::optional<engine::AudioClip> clip = LoadSound(name);
-    if (!clip) return nullptr;
+    if (!clip) {
+        engine::Log::Warning("GameManager: no sound '" + std::string(name) + "'");
+        return nullptr;
+    }
     audio->RegisterClip(std::string(name), std::string(kEffectCategory), std::move(*clip));
     return audio->PlayEffect(name, parent);
 }

@@ -66,7 +66,8 @@ bool Audio::PlayMusic(std::string_view id) {
     if (!music_.id.empty() && music_.id == id && backend_->IsPlaying(music_.voice)) return true;
     const Registered* clip = Clip(id);
     if (!clip) {
-        Log::Warning("Audio: no music '" + std::string(id) + "'");
+        // Asked for again and again by each scene; once in the log is enough.
+        if (unknownMusic_.emplace(id).second) Log::Warning("Audio: no music '" + std::string(id) + "'");
         return false;
     }
     StopMusic();

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -87,6 +88,7 @@ private:
     std::map<std::string, float, std::less<>> volumes_;
     Playing music_;
     std::map<AudioBackend::Voice, Handle<SoundObject>> effects_;
+    std::set<std::string, std::less<>> unknownMusic_;
 };
 
 }  // namespace engine

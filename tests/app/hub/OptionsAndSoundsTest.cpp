@@ -116,9 +116,12 @@ TEST_F(SoundsTest, AnUnknownEffectIsLoadedOnceFromTheSoundsIntoTheEffectCategory
     EXPECT_EQ(sounds_->Played(), (std::vector<std::string>{"Sounds/ui_level_up", "Sounds/ui_level_up"}));
 
     EXPECT_EQ(hub_.PlayFX(""), nullptr);
+    engine::LogCapture log;
     EXPECT_EQ(hub_.PlayFX("never_made"), nullptr);
     std::ofstream(TestResources() / "Sounds" / "never_made.wav") << "late";
     EXPECT_EQ(hub_.PlayFX("never_made"), nullptr);  // tried once per process
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "never_made"));
     EXPECT_EQ(sounds_->Played().size(), 2u);
 }
 

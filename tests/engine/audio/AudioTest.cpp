@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../EngineFixture.h"
+#include "engine/Log.h"
 #include "engine/audio/Audio.h"
 
 namespace engine {
@@ -67,6 +68,14 @@ TEST_F(AudioTest, AnEffectOnATransformEndsWithItAndAFreeOneWhenItHasPlayed) {
     EXPECT_FALSE(freeHandle);
     EXPECT_THAT(Backend().Playing(), IsEmpty());
     EXPECT_EQ(audio_.PlayEffect("unknown"), nullptr);
+}
+
+TEST_F(AudioTest, UnknownMusicIsLoggedOnceHoweverOftenItIsAskedFor) {
+    LogCapture log;
+    EXPECT_FALSE(audio_.PlayMusic("bgm_nowhere"));
+    EXPECT_FALSE(audio_.PlayMusic("bgm_nowhere"));
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "bgm_nowhere"));
 }
 
 TEST(AudioServiceTest, ExistsWhileItLives) {
