@@ -2,20 +2,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/Engine.h"
 #include "engine/Guard.h"
+#include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 
 namespace engine {
 
 namespace {
 
+// Whether the component's type implements the interface. Hit testing asks
+// this of every component under the pointer for each event, and a failing
+// cross-cast costs far more than a look-up by type, so each answer is kept;
+// a type whose type_info shows up twice is merely asked twice.
+template <class Interface>
+bool Implements(const Component& component) {
+    static std::unordered_map<const std::type_info*, bool> answers;
+    const std::type_info* type = &typeid(component);
+    const auto known = answers.find(type);
+    if (known != answers.end()) return known->second;
+    return answers.emplace(type, dynamic_cast<const Interface*>(&component) != nullptr).first->second;
+}
+
 template <class Interface, class Test>
 bool AnyComponent(const SceneObject& object, Test test) {
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
         Component& component = object.GetComponentAt(i);
+        if (!Implements<Interface>(component)) continue;
         auto* match = dynamic_cast<Interface*>(&component);
         if (match && component.IsActiveAndEnabled() && test(*match)) return true;
     }
@@ -39,16 +56,25 @@ bool Clips(const SceneObject& object, Vec2 position) {
     return AnyComponent<PointerClip>(object, [&](PointerClip& clip) { return !clip.AdmitsPointer(position); });
 }
 
+bool Contains(const Affine2& world, const Rect& rect, Vec2 position) {
+    // A collapsed object, such as a popup scaling in from 0, covers nothing.
+    if (world.a * world.d - world.b * world.c == 0) return false;
+    return rect.Contains(world.Inverse().Apply(position));
+}
+
 // Children are drawn over their parent and later siblings over earlier
 // ones, so the search runs from the last child back and the object last.
 // A mask that leaves the point out rules out its whole subtree, so nested
-// masks intersect.
-SceneObject* Hit(SceneObject& object, Vec2 position) {
-    if (!object.ActiveInHierarchy() || Blocks(object) || Clips(object, position)) return nullptr;
+// masks intersect. Each object is placed from its parent's placement on the
+// way down, which keeps a deep tree linear.
+SceneObject* Hit(SceneObject& object, Vec2 position, const Affine2& world, const Rect& rect) {
+    if (!object.ActiveSelf() || Blocks(object) || Clips(object, position)) return nullptr;
     for (std::size_t i = object.ChildCount(); i-- > 0;) {
-        if (SceneObject* hit = Hit(object.GetChild(i), position)) return hit;
+        const RectTransform& child = object.GetChild(i).Transform();
+        SceneObject* hit = Hit(object.GetChild(i), position, world * child.LocalMatrixIn(rect), child.LocalRectIn(rect));
+        if (hit) return hit;
     }
-    return IsTarget(object) && object.Transform().ContainsScreenPoint(position) ? &object : nullptr;
+    return Contains(world, rect, position) && IsTarget(object) ? &object : nullptr;
 }
 
 bool HasDragHandler(const SceneObject& object) {
@@ -149,7 +175,8 @@ bool Input::PointerWentDownOutside(const SceneObject& object) const {
 SceneObject* Input::TargetAt(Vec2 position) const {
     const std::vector<SceneObject*> roots = Engine::Get().RootObjects();
     for (auto root = roots.rbegin(); root != roots.rend(); ++root) {
-        if (SceneObject* hit = Hit(**root, position)) return hit;
+        const RectTransform& rect = (*root)->Transform();
+        if (SceneObject* hit = Hit(**root, position, rect.LocalToWorld(), rect.LocalRect())) return hit;
     }
     return nullptr;
 }

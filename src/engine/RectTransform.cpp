@@ -9,33 +9,36 @@ Rect RectTransform::ParentRect() const {
     return parent ? parent->Transform().LocalRect() : Rect{};
 }
 
-Vec2 RectTransform::AnchorReference() const {
-    const Rect parent = ParentRect();
+Vec2 RectTransform::AnchorReference(const Rect& parent) const {
     const Vec2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
     return parent.min + parent.size * anchor;
 }
 
-Vec2 RectTransform::Size() const { return ParentRect().size * (anchorMax_ - anchorMin_) + sizeDelta_; }
+Vec2 RectTransform::Size() const { return LocalRect().size; }
 
 void RectTransform::SetSize(Vec2 size) { sizeDelta_ = size - ParentRect().size * (anchorMax_ - anchorMin_); }
 
-Rect RectTransform::LocalRect() const {
-    const Vec2 size = Size();
+Rect RectTransform::LocalRect() const { return LocalRectIn(ParentRect()); }
+
+Rect RectTransform::LocalRectIn(const Rect& parentRect) const {
+    const Vec2 size = parentRect.size * (anchorMax_ - anchorMin_) + sizeDelta_;
     return {Vec2{} - size * pivot_, size};
 }
 
 Vec3 RectTransform::LocalPosition() const {
-    const Vec2 position = AnchorReference() + anchoredPosition_;
+    const Vec2 position = AnchorReference(ParentRect()) + anchoredPosition_;
     return {position.x, position.y, localZ_};
 }
 
 void RectTransform::SetLocalPosition(Vec3 position) {
-    anchoredPosition_ = position.xy() - AnchorReference();
+    anchoredPosition_ = position.xy() - AnchorReference(ParentRect());
     localZ_ = position.z;
 }
 
-Affine2 RectTransform::LocalMatrix() const {
-    return Affine2::Place(LocalPosition().xy(), rotation_, localScale_.xy());
+Affine2 RectTransform::LocalMatrix() const { return LocalMatrixIn(ParentRect()); }
+
+Affine2 RectTransform::LocalMatrixIn(const Rect& parentRect) const {
+    return Affine2::Place(AnchorReference(parentRect) + anchoredPosition_, rotation_, localScale_.xy());
 }
 
 Affine2 RectTransform::LocalToWorld() const {

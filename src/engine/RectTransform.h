@@ -39,6 +39,11 @@ public:
     void SetSize(Vec2 size);
     // The object's rectangle in its own space, the pivot at the origin.
     Rect LocalRect() const;
+    // The same, and the map from the object's space to its parent's, for a
+    // parent of that rectangle: a walk down the tree (drawing, hit testing)
+    // places each object from its parent's values without climbing back up.
+    Rect LocalRectIn(const Rect& parentRect) const;
+    Affine2 LocalMatrixIn(const Rect& parentRect) const;
 
     // The pivot in the parent's space, relative to the parent's pivot.
     Vec3 LocalPosition() const;
@@ -70,7 +75,7 @@ public:
 private:
     Affine2 LocalMatrix() const;
     Rect ParentRect() const;
-    Vec2 AnchorReference() const;
+    Vec2 AnchorReference(const Rect& parentRect) const;
 
     SceneObject& owner_;
     Vec2 anchorMin_{0.5f, 0.5f};
