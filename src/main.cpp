@@ -10,6 +10,8 @@
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
+#include "engine/audio/Audio.h"
+#include "engine/sdlaudio/SdlMixerAudio.h"
 #include "popups/PopupTypes.h"
 #include "social/SocialTypes.h"
 #include "ui/UiTypes.h"
@@ -55,6 +57,8 @@ int main(int, char** argv) {
     }
 
     engine::Engine engine;
+    // The device's mixer, or silence with a warning where there is none.
+    engine::Audio audio(engine::platform::SdlMixerAudio::Open());
     RegisterComponentTypes();
     // The sign-in screen is the scene base alone until it has a screen of its own.
     engine::Scenes::Get().Register("Scene_Login",
