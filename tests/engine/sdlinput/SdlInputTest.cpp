@@ -8,6 +8,8 @@
 
 #include "../EngineFixture.h"
 #include "engine/Input.h"
+#include "engine/Pointer.h"
+#include "engine/SceneObject.h"
 
 namespace engine::platform {
 namespace {
@@ -53,6 +55,13 @@ template <std::size_t Size>
 void CopyText(char (&to)[Size], const char* text) {
     std::strncpy(to, text, Size - 1);
 }
+
+// A tappable rectangle that counts its taps.
+class Tappable : public Component, public PointerTarget, public PointerClickHandler {
+public:
+    void OnPointerClick(const PointerEvent&) override { ++taps; }
+    int taps = 0;
+};
 
 class SdlInputTest : public testing::EngineTest {
 protected:
@@ -120,6 +129,23 @@ TEST_F(SdlInputTest, FingersTakeTheLowestFreePointerAndAreScaledToTheLogicalSize
     Frame();
     EXPECT_TRUE(input_.PointersDown().empty());
     EXPECT_FALSE(input_.Position(1));  // a lifted finger is gone, not hovering
+}
+
+TEST_F(SdlInputTest, ATapNearTheBottomOfTheWindowReachesWhatLiesAtTheBottomOfTheScreen) {
+    engine_.SetScreenSize({720, 1280});
+    SceneObject& bar = SceneObject::Create("Tab bar");
+    bar.Transform().SetAnchors({0, 0}, {1, 0});
+    bar.Transform().SetPivot({0.5f, 0});
+    bar.Transform().SetSizeDelta({0, 120});
+    Tappable& tabs = bar.AddComponent<Tappable>();
+    Feed(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.95f));  // 64 logical pixels above the bottom edge
+    Feed(Finger(SDL_FINGERUP, 1, 0.5f, 0.95f));
+    Feed(MouseButton(SDL_MOUSEBUTTONDOWN, 360, 1270));
+    Feed(MouseButton(SDL_MOUSEBUTTONUP, 360, 1270));
+    Feed(MouseButton(SDL_MOUSEBUTTONDOWN, 360, 10));  // the top of the window: nothing there
+    Feed(MouseButton(SDL_MOUSEBUTTONUP, 360, 10));
+    Frame();
+    EXPECT_EQ(tabs.taps, 2);
 }
 
 TEST_F(SdlInputTest, TheBackAndDoneKeysCountOncePerPressWhileDeletingRepeats) {
