@@ -101,14 +101,11 @@ void PlatformManager::OnCreate() {
         engine::Log::Warning(std::string("Advert set-up failed: ") + error.what());
     }
     Init();
-    engine::Handle<PlatformManager> self(*this);
-    PlatformServices::Get().offerwall->OnContentReady([self](const std::string& placement) {
-        if (PlatformManager* manager = self.Get()) manager->OnOfferwallContentReady(placement);
-    });
 }
 
 void PlatformManager::Init() {
     // Handlers added on every call would report each token once per call.
+    // A new set of services (a test's) is set up anew.
     const std::uint64_t services = PlatformServices::Generation();
     if (initializedServices == services) return;
     initializedServices = services;
@@ -121,6 +118,9 @@ void PlatformManager::Init() {
     push.OnNotificationClicked([](const std::string&) {});
     push.Initialize();
     push.SetBadgeNumber(0);
+    PlatformServices::Get().offerwall->OnContentReady([](const std::string& placement) {
+        if (PlatformManager* manager = singleton.Get()) manager->OnOfferwallContentReady(placement);
+    });
 }
 
 // --- Adverts and the offerwall ---------------------------------------------

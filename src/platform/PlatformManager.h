@@ -41,9 +41,10 @@ public:
     static AnalyticsService& Analytics();
     static void SetAnalytics(std::unique_ptr<AnalyticsService> analytics);
 
-    // Sets up push notifications: the registration id goes to the hub's
-    // HandlePushToken and to the offerwall as its device token. Runs once
-    // for each installed set of services, however often it is called.
+    // Sets up push notifications (the registration id goes to the hub's
+    // HandlePushToken and to the offerwall as its device token) and the
+    // offerwall's content-ready answer. Runs once for each installed set of
+    // services, however often it is called.
     static void Init();
 
     // --- Adverts and the offerwall ------------------------------------------

@@ -13,11 +13,11 @@ struct PurchaseEventArgs {
     };
     struct Product {
         std::string storeSpecificId;
-        bool subscription = false;
         Metadata metadata;
         std::string receipt;
+        bool subscription = false;
         // The store's id of this one purchase, by which it is confirmed.
-        std::string transactionID;
+        std::string transactionID = {};
     };
     Product purchasedProduct;
 };
