@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
+#include "platform/AnalyticsEvents.h"
 #include "platform/DeviceLocale.h"
 #include "platform/LinuxServices.h"
 #include "platform/PlatformHost.h"
@@ -189,7 +190,7 @@ void PlatformManager::LogScreen(std::string_view title) {
 }
 
 void PlatformManager::LogRankLevel(int rankLevel) {
-    Analytics().LogEvent("level_up", {{"level", std::int64_t{rankLevel}}});
+    Analytics().LogEvent(AnalyticsEvents::kLevelUp, {{std::string(AnalyticsEvents::kLevel), std::int64_t{rankLevel}}});
     PlatformServices::Get().offerwall->SetUserLevel(rankLevel);
 }
 

@@ -381,6 +381,11 @@ TEST(ScriptTest, AScriptThatDoesNotReadNamesTheMemberAndAFileThatDoesNotIsRefuse
     }
     EXPECT_FALSE(scripted::ReadScript(nlohmann::json::object()).store.pending.size());
 
+    const std::optional<scripted::Script> example = scripted::LoadScript(CLIENT_SOURCE_DIR "/docs/PlatformFakes.example.json");
+    ASSERT_TRUE(example);
+    EXPECT_EQ(example->store.products.size(), 1u);
+    EXPECT_EQ(example->gameCenter.answer, scripted::SignInScript::Answer::NoAnswer);
+
     TempFolder folder;
     EXPECT_FALSE(scripted::LoadScript(folder.Write("broken.json", "{\"video\": ")));
     EXPECT_FALSE(scripted::LoadScript(folder.path / "missing.json"));
