@@ -84,7 +84,8 @@ std::string LinuxDevice::UniqueID() {
     std::ofstream out(written, std::ios::trunc);
     out << id_ << '\n';
     out.close();
-    if (!out || (std::filesystem::rename(written, file, error), error)) {
+    if (out) std::filesystem::rename(written, file, error);
+    if (!out || error) {
         engine::Log::Warning("Device: cannot keep the device id in " + file.string() +
                              "; it lasts for this run only");
     }
