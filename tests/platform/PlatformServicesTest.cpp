@@ -12,6 +12,7 @@
 #include "data/SmartXmlNode.h"
 #include "data/XmlStreamReader.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "platform/LinuxServices.h"
 #include "platform/PlatformManager.h"
 #include "platform/PlatformStartup.h"
@@ -117,6 +118,34 @@ TEST_F(PlatformServicesTest, PushIsSetUpOnceAndItsTokenReachesTheHubAndTheOfferw
 
     PlatformManager::Get().NativeHandlePushToken("from-device");
     EXPECT_EQ(host_.pushTokens.back(), "from-device");
+}
+
+TEST_F(PlatformServicesTest, SocialIdsReceiptsTokensAndTheDeviceIdAreNeverLoggedNorSentToAnalytics) {
+    scripted::Script script;
+    script.push.token = "secret-push-token";
+    script.googlePlay.answer = scripted::SignInScript::Answer::Success;
+    script.googlePlay.userID = "secret-social-id";
+    ScriptedServicesScope services(script);
+    engine::LogCapture log;
+    PlatformManager::Get().LogScreen("Scene_Login");
+    const std::string deviceID = PlatformManager::GetDeviceID();
+    PlatformServices::Get().googlePlay->SignIn([](const SignInService::Answer&) {});
+    Frame(engine_);
+    ASSERT_EQ(host_.pushTokens.size(), 1u);
+    ASSERT_EQ(PlatformServices::Get().googlePlay->UserID(), "secret-social-id");
+
+    std::vector<std::string> reported;
+    for (const engine::LogCapture::Line& line : log.Lines()) reported.push_back(line.text);
+    for (const RecordingAnalytics::Event& event : recorded().events) {
+        reported.push_back(event.name);
+        for (const AnalyticsService::Parameter& parameter : event.parameters) {
+            if (const auto* text = std::get_if<std::string>(&parameter.value)) reported.push_back(*text);
+        }
+    }
+    reported.push_back(recorded().userID);
+    for (const std::string& secret : {std::string("secret-push-token"), std::string("secret-social-id"), deviceID}) {
+        for (const std::string& text : reported) EXPECT_EQ(text.find(secret), std::string::npos) << text;
+    }
 }
 
 TEST_F(PlatformServicesTest, RankLevelsAndItemsReachTheTrackers) {

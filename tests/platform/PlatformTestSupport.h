@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/core/EventPublisher.h"
 #include "app/core/GameEvent.h"
 #include "engine/Engine.h"
+#include "platform/LinuxServices.h"
 #include "platform/PlatformHost.h"
 #include "platform/PlatformServices.h"
 #include "platform/ScriptedServices.h"
@@ -76,11 +78,14 @@ private:
     std::optional<SignedInPlayer> player_;
 };
 
-// Installs a scripted set for the test and goes back to the defaults after it.
+// Installs a scripted set for the test and goes back to the defaults after
+// it; the device keeps its id in a folder of the test's own.
 class ScriptedServicesScope {
 public:
-    explicit ScriptedServicesScope(const scripted::Script& script = {}) {
+    explicit ScriptedServicesScope(const scripted::Script& script = {})
+        : deviceFolder(std::filesystem::temp_directory_path() / ("device-" + NewUuid())) {
         PlatformServices services = scripted::MakeServices(script);
+        services.device = std::make_unique<LinuxDevice>(deviceFolder);
         store = static_cast<scripted::Store*>(services.store.get());
         video = static_cast<scripted::Video*>(services.video.get());
         offerwall = static_cast<scripted::Offerwall*>(services.offerwall.get());
@@ -91,8 +96,12 @@ public:
         apple = static_cast<scripted::Social*>(services.apple.get());
         PlatformServices::Install(std::move(services));
     }
-    ~ScriptedServicesScope() { PlatformServices::Reset(); }
+    ~ScriptedServicesScope() {
+        PlatformServices::Reset();
+        std::filesystem::remove_all(deviceFolder);
+    }
 
+    const std::filesystem::path deviceFolder;
     scripted::Store* store;
     scripted::Video* video;
     scripted::Offerwall* offerwall;

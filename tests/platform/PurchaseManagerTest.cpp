@@ -9,6 +9,7 @@
 #include "data/SmartXmlNode.h"
 #include "data/XmlStreamReader.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "PlatformTestSupport.h"
 
@@ -182,6 +183,20 @@ TEST_F(PurchaseManagerTest, APurchaseWaitsForASignedInPlayer) {
     Frame(engine_);
     ASSERT_EQ(host_.forwards.size(), 1u);
     EXPECT_EQ(host_.forwards[0].itemID, ruby_->id);
+}
+
+TEST_F(PurchaseManagerTest, TheReceiptIsNeverLogged) {
+    scripted::Script script = OpenStore();
+    script.store.receipt = "secret-receipt";
+    ScriptedServicesScope services(script);
+    engine::LogCapture log;
+    host_.SignIn();
+    Started();
+    Buy(*ruby_);
+    ASSERT_EQ(host_.forwards.size(), 1u);
+    host_.forwards[0].answer(-1);
+    EXPECT_FALSE(log.Lines().empty());
+    EXPECT_FALSE(log.Contains("secret-receipt"));
 }
 
 TEST_F(PurchaseManagerTest, ACancelledPurchaseGrantsNothing) {
