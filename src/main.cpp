@@ -1,9 +1,11 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <span>
 #include <system_error>
 
 #include "app/Scene_Base.h"
+#include "app/core/Constants.h"
 #include "app/components/SceneComponentTypes.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -12,6 +14,7 @@
 #include "engine/Scenes.h"
 #include "engine/audio/Audio.h"
 #include "engine/sdlaudio/SdlMixerAudio.h"
+#include "platform/PlatformStartup.h"
 #include "popups/PopupTypes.h"
 #include "social/SocialTypes.h"
 #include "ui/UiTypes.h"
@@ -49,8 +52,13 @@ void RegisterComponentTypes() {
 
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
     StopOnSignals();
+    PlatformStartupOptions platform;
+    platform.developmentRun = Constants::IsDevelopmentRun();
+    platform.ReadArguments(std::span<char* const>(argv, static_cast<std::size_t>(argc)));
+    platform.quit = [] { stopRequested.store(true); };
+    InstallPlatformServices(platform);
     engine::Resources::SetRoot(ProgramFolder(argv[0]) / "resources");
     if (!std::filesystem::is_directory(engine::Resources::Root())) {
         engine::Log::Warning("client: no resources at " + engine::Resources::Root().string());

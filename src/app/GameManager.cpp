@@ -23,6 +23,8 @@
 #include "net/LoadingIndicator.h"
 #include "net/WorldClient.h"
 #include "net/schema/StatusCode.h"
+#include "net/schema/UtilityPacket.h"
+#include "platform/PlatformHost.h"
 #include "platform/PlatformManager.h"
 #include "state/RecordCopy.h"
 #include "state/MyPlayer.h"
@@ -63,7 +65,7 @@ float ClampVolume(float volume) { return std::isnan(volume) ? 0.0f : std::clamp(
 
 // What the toolkit and the connections ask of the hub, handed to them when
 // the hub is made.
-class GameManager::Host final : public PopupHost, public StateHost, public LoadingIndicator {
+class GameManager::Host final : public PopupHost, public StateHost, public LoadingIndicator, public PlatformHost {
 public:
     explicit Host(GameManager& hub) : hub_(hub) {}
 
@@ -98,6 +100,37 @@ public:
         return art ? art->spriteRuby : engine::Sprite{};
     }
 
+    std::optional<SignedInPlayer> Player() override {
+        const MyPlayer* player = hub_.myPlayer();
+        if (!player) return std::nullopt;
+        // A new LoginResult is made for every sign-in, while the old one still lives.
+        const int level = player->tplayer().public_ ? player->tplayer().public_->level : 0;
+        return SignedInPlayer{hub_.loginResult.get(), player->id(), level};
+    }
+    void HandlePushToken(const std::string& pushToken) override { hub_.HandlePushToken(pushToken); }
+    void ShowAlert(const std::string& text, std::function<void()> closed) override {
+        if (!hub_.ShowAlert(Popup_Alert::Type::OK, text, [closed](int) { closed(); })) closed();
+    }
+    void ForwardPurchase(int itemID, const std::string& receipt, bool withLoading, PurchaseAnswer answered) override {
+        BuyCashItem buy;
+        buy.itemID = itemID;
+        buy.receipt = receipt;
+        WorldClient::Get().SendPacket(
+            Packet::Type::BuyCashItem, buy,
+            [answered = std::move(answered)](const Client::PacketPtr& reply) {
+                std::optional<int> status;
+                if (reply) {
+                    try {
+                        if (const auto result = Utility::Get<BuyCashItem::Result>(*reply)) status = result->status;
+                    } catch (const std::exception& error) {
+                        engine::Log::Warning(std::string("BuyCashItemResult unreadable: ") + error.what());
+                    }
+                }
+                answered(status);
+            },
+            withLoading);
+    }
+
 private:
     GameManager& hub_;
 };
@@ -113,12 +146,14 @@ GameManager::GameManager()
     : _loadingPopupPrefab(engine::Template::Load("Popups/Popup_Loading")), host_(std::make_unique<Host>(*this)) {
     PopupHost::Set(host_.get());
     StateHost::Set(host_.get());
+    PlatformHost::Set(host_.get());
     Client::SetLoadingIndicator(host_.get());
     hubExists = true;
 }
 
 GameManager::~GameManager() {
     Client::SetLoadingIndicator(nullptr);
+    PlatformHost::Set(nullptr);
     StateHost::Set(nullptr);
     PopupHost::Set(nullptr);
     hubExists = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "data/InterfaceLanguage.h"
@@ -10,6 +11,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
 #include "platform/DeviceLocale.h"
+#include "platform/LinuxServices.h"
 #include "platform/RecordingAnalytics.h"
 
 namespace {
@@ -68,14 +70,28 @@ TEST(PlatformManagerTest, TheLanguageIsWorkedOutOnceForTheProcess) {
     unsetenv("LC_ALL");
 }
 
-TEST(PlatformManagerTest, TheDeviceIdIsStableAndIsNotTheMachineIdItself) {
-    const std::string id = PlatformManager::GetDeviceID();
-    EXPECT_EQ(PlatformManager::GetDeviceID(), id);
-    std::ifstream in("/etc/machine-id");
-    std::string machineID;
-    if (std::getline(in, machineID)) {
-        EXPECT_EQ(id.size(), 32u);
-        EXPECT_EQ(id.find(machineID), std::string::npos);
+TEST(LinuxDeviceTest, TheDeviceIdIsAUuidKeptInTheDataFolderAndAFileWithoutOneIsReplaced) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("device-" + NewUuid());
+    const std::string first = LinuxDevice(folder).UniqueID();
+    EXPECT_TRUE(IsUuid(first)) << first;
+    EXPECT_EQ(LinuxDevice(folder).UniqueID(), first);  // the next run
+    EXPECT_NE(LinuxDevice(folder / "other").UniqueID(), first);
+
+    std::ofstream(folder / "DeviceID", std::ios::trunc) << "not an id\n";
+    const std::string replaced = LinuxDevice(folder).UniqueID();
+    EXPECT_TRUE(IsUuid(replaced));
+    EXPECT_NE(replaced, first);
+    EXPECT_EQ(LinuxDevice(folder).UniqueID(), replaced);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(LinuxDeviceTest, UuidsAreRandomVersionFourTexts) {
+    const std::string a = NewUuid();
+    EXPECT_TRUE(IsUuid(a));
+    EXPECT_EQ(a[14], '4');
+    EXPECT_NE(NewUuid(), a);
+    for (const char* text : {"", "0123", "zzzzzzzz-zzzz-4zzz-8zzz-zzzzzzzzzzzz", "01234567-89ab-4cde-8f01-23456789abcd0"}) {
+        EXPECT_FALSE(IsUuid(text)) << text;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "net/WorldClient.h"
 #include "net/schema/StatusCode.h"
 #include "net/schema/UtilityPacket.h"
+#include "platform/PlatformHost.h"
 #include "platform/PurchaseManager.h"
 #include "popups/Popup_GotItems_Simple.h"
 #include "popups/Popup_Matching.h"
@@ -140,6 +141,34 @@ TEST_F(PacketReactionsTest, AlertsLabelsAndToastsShowWhatTheServerSays) {
     failed.state = MatchingState::Failed;
     Push(Packet::Type::MatchingUpdated, failed);
     EXPECT_FALSE(GameManager::Get().isLoading());
+}
+
+TEST_F(PacketReactionsTest, TheHubForwardsAStorePurchaseAndAnswersWithTheServersStatus) {
+    PlatformHost* host = PlatformHost::Get();
+    ASSERT_NE(host, nullptr);
+    const std::optional<PlatformHost::SignedInPlayer> player = host->Player();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->id, 7);
+    EXPECT_EQ(player->session, GameManager::Get().loginResult.get());
+
+    std::vector<std::optional<int>> answers;
+    host->ForwardPurchase(9001, "store-receipt", false, [&](std::optional<int> status) { answers.push_back(status); });
+    const auto sent = world_.WaitForPackets(Packet::Type::BuyCashItem, 1, 2s);
+    ASSERT_EQ(sent.size(), 1u);
+    const BuyCashItem buy = *Utility::Get<BuyCashItem>(*sent[0]);
+    EXPECT_EQ(buy.itemID, 9001);
+    EXPECT_EQ(buy.receipt, "store-receipt");
+
+    BuyCashItem::Result refused;
+    refused.status = StatusCode::NOT_BUYABLE;
+    Packet reply = MakePacket(Packet::Type::BuyCashItemResult, refused);
+    reply.id = sent[0]->id;
+    ASSERT_TRUE(world_.SendPacket(reply));
+    ASSERT_TRUE(FramesUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers[0], StatusCode::NOT_BUYABLE);
+
+    GameManager::Get().DestroyMyPlayer();
+    EXPECT_FALSE(host->Player());
 }
 
 TEST_F(PacketReactionsTest, APurchaseConfirmedByTheServerIsTrackedOnceAndAnnounced) {
