@@ -81,7 +81,7 @@ TEST(ChatManagerTest, ARefusedJoinShowsTheMessageAndOffersAFriendForAnOfflineInv
     loopback::LoopbackServer world;
     WorldClient::Get().Connect("127.0.0.1", world.port());
     int calls = 0;
-    const ChatManager::ChatCallback callback = [&](ChatManager::Chat* chat) {
+    const ChatManager::ChatCallback callback = [&](const ChatManager::ChatPtr& chat) {
         EXPECT_EQ(chat, nullptr);
         ++calls;
     };
