@@ -28,13 +28,17 @@ Parsed& Cache() {
     return parsed;
 }
 
-// The ids of the stored text, parsed again only when the text changed.
+// The ids of the list. An empty list counts as not loaded and is read from
+// the store again; any other is the one last read or written, so the badge
+// of every lobby refresh costs no store access and no parse.
 const std::vector<std::int32_t>& Ids() {
     Parsed& cache = Cache();
-    std::string stored = engine::Preferences::Get().GetString(NewCardList::kPrefsKey);
-    if (stored != cache.text) {
-        cache.ids = NewCardList::Parse(stored);
-        cache.text = std::move(stored);
+    if (cache.ids.empty()) {
+        std::string stored = engine::Preferences::Get().GetString(NewCardList::kPrefsKey);
+        if (stored != cache.text) {
+            cache.ids = NewCardList::Parse(stored);
+            cache.text = std::move(stored);
+        }
     }
     return cache.ids;
 }
@@ -63,6 +67,9 @@ std::string NewCardList::GetNewCardsPrefs() { return engine::Preferences::Get().
 
 void NewCardList::SetNewCardsPrefs(std::string_view text) {
     engine::Preferences::Get().SetString(kPrefsKey, text);
+    Parsed& cache = Cache();
+    cache.ids = Parse(text);
+    cache.text = std::string(text);
     StateHost::Dispatch(GameEventType::TAB_ITEMS_NEW_CARD_UPDATED);
 }
 

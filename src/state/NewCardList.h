@@ -14,8 +14,9 @@ class TItem;
 // for the device (not the account). The cards tab page exposes these as its
 // own static operations; the player model feeds them.
 //
-// The lobby asks for the badge on every refresh, so the stored text is
-// parsed once and the parsed ids kept until the text changes. An entry that
+// The lobby asks for the badge on every refresh, so the list is parsed once
+// and kept; writes go through here and keep it current. An empty list is
+// read from the store again at the next access. An entry that
 // is not a decimal id (a damaged store) is logged and left out; the next
 // write drops it, so it cannot hold a badge that nothing clears.
 //

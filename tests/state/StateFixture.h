@@ -19,6 +19,7 @@
 #include "net/schema/UtilityPacket.h"
 #include "server/LoopbackServer.h"
 #include "state/MyPlayer.h"
+#include "state/NewCardList.h"
 
 namespace state_test {
 
@@ -123,6 +124,10 @@ protected:
                         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
         std::filesystem::remove(preferences_);
         engine::Preferences::Get().Open(preferences_);
+        // The new-card list keeps what it last read; this store starts empty.
+        NewCardList::SetNewCardsPrefs("");
+        hub_.raised.clear();
+        hub_.firstArgs.clear();
     }
     ~StateTest() override {
         if (player_) player_->Destroy();
