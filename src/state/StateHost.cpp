@@ -35,3 +35,5 @@ bool StateHost::CommonStatus(int status, std::string_view message, bool verbose)
 void StateHost::Toast(const std::string& text) {
     if (installed != nullptr) installed->ShowToast(text);
 }
+
+bool StateHost::HandleCommonStatus(int status, std::string_view, bool) { return StatusCode::IsSuccess(status); }

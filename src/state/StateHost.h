@@ -54,9 +54,11 @@ public:
     virtual UIPopup* GetPopup(std::string_view className) = 0;
 
     // The hub's common status handling with another alert allowed and no
-    // centre label, which is how every model reports a server result.
-    virtual bool HandleCommonStatus(int status, std::string_view message, bool verbose) = 0;
-    virtual void ShowToast(const std::string& text) = 0;
+    // centre label, which is how every model reports a server result. A
+    // host that reports nothing only judges the status.
+    virtual bool HandleCommonStatus(int status, std::string_view message, bool verbose);
+    // The hub's toast; a host without one shows nothing.
+    virtual void ShowToast(const std::string&) {}
 
 protected:
     ~StateHost() = default;
