@@ -261,8 +261,14 @@ void ChatManager::HandleJoinChatResult(const Client::PacketPtr& packet, const Ch
         engine::Log::Warning("JoinChatResult without a body");
         return;
     }
+    if (StatusCode::IsSuccess(result->status) && !result->chat) {
+        // Nothing to store: a chat made up here would enter the list under id 0.
+        engine::Log::Warning("JoinChatResult without a chat");
+        if (callback) callback(nullptr);
+        return;
+    }
     if (StatusCode::IsSuccess(result->status)) {
-        ChatPtr chat = GetOrUpdateChat(result->chat ? std::move(*result->chat) : TChat{});
+        ChatPtr chat = GetOrUpdateChat(std::move(*result->chat));
         chat->UpdateMessages(result->messages);
         if (callback) callback(chat);
         StateHost::Dispatch(GameEventType::CHAT_UPDATED, chat);
