@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "StateFixture.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "net/LoadingIndicator.h"
 #include "net/WorldClient.h"
 #include "state/ChatManager.h"
 #include "state/GuideQuest.h"
@@ -164,6 +167,26 @@ TEST_F(FriendsTest, ASearchLeavesOutEveryoneAlreadyLinked) {
     ASSERT_TRUE(Answer(world_, Packet::Type::SearchPlayer, 1, Packet::Type::SearchPlayerResult, reply));
     ASSERT_TRUE(PumpUntil(WorldClient::Get(), [&] { return !found.empty(); }));
     EXPECT_EQ(found, (std::vector<std::int64_t>{4, 5}));
+}
+
+class CountingIndicator : public LoadingIndicator {
+public:
+    CountingIndicator() { Client::SetLoadingIndicator(this); }
+    ~CountingIndicator() override { Client::SetLoadingIndicator(nullptr); }
+    void ShowLoading() override { ++shown; }
+    void HideLoading() override {}
+    int shown = 0;
+};
+
+TEST_F(FriendsTest, ALoadingObjectShowsTheIndicatorEvenWithoutWithLoading) {
+    engine::Engine engine;
+    CountingIndicator indicator;
+    friends_.AddFriend(1, nullptr, nullptr, false);
+    EXPECT_EQ(indicator.shown, 0);
+    friends_.AddFriend(2, nullptr, &engine::SceneObject::Create("Loading"), false);
+    EXPECT_EQ(indicator.shown, 1);
+    friends_.AddFriend(3, nullptr, nullptr, true);
+    EXPECT_EQ(indicator.shown, 2);
 }
 
 using GuideQuestTest = StateTest;
