@@ -77,6 +77,10 @@ public:
         const std::vector<UIPopup*> named = hub_.popups.Named(className);
         return named.empty() ? nullptr : named.front();
     }
+    bool HandleCommonStatus(int status, std::string_view message, bool verbose) override {
+        return hub_.HandleCommonStatus(status, message, true, false, verbose);
+    }
+    void ShowToast(const std::string& text) override { hub_.ShowToast(text); }
 
     EventPublisher& Events() override { return hub_; }
     void HandlePopupRemoved(UIPopup& popup) override { hub_.HandlePopupRemoved(popup); }
