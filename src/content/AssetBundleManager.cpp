@@ -64,6 +64,12 @@ Verification VerifyPackFile(const fs::path& file, std::uint64_t size, const std:
     return result;
 }
 
+void ReportUnsafeName(std::string_view name) {
+    std::string shown(name);
+    std::replace_if(shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '?');
+    engine::Log::Error("Refused the content pack name \"" + shown + "\": it could leave the data folder");
+}
+
 float TransferProgress(const WebRequest& request, std::uint64_t size) {
     if (const float own = request.downloadProgress(); own > 0) return own;
     const double total = static_cast<double>(size != 0 ? size : AssetBundleManager::kAssumedPackBytes);
@@ -115,7 +121,7 @@ AssetBundleManager::Pack AssetBundleManager::PrepareAssetBundle(const std::strin
         if (known == name) return pack;
     }
     if (!IsSafePackName(name)) {
-        engine::Log::Error("Refused the content pack name \"" + name + "\": it could leave the data folder");
+        ReportUnsafeName(name);
         return nullptr;
     }
     auto pack = std::make_shared<AssetBundleRef>();
@@ -185,7 +191,7 @@ void AssetBundleManager::DownloadAndLoad(const std::string& name, Callback onFin
     }
     if (!pack) {
         if (!IsSafePackName(name)) {
-            engine::Log::Error("Refused the content pack name \"" + name + "\": it could leave the data folder");
+            ReportUnsafeName(name);
             if (onFinish) onFinish(false, nullptr);
             return;
         }
@@ -198,7 +204,8 @@ void AssetBundleManager::DownloadAndLoad(const std::string& name, Callback onFin
 
 engine::Routine AssetBundleManager::FetchStatusRoutine(Callback onFinish) {
     auto request = WebRequest::Get(Constants::UPDATE_ORIGIN_URL_PREFIX() + "status.json?t=" + RandomFraction(), {});
-    co_await engine::WaitUntil{[&request] { return request->IsDone(); }};
+    engine::WaitUntil until([&request] { return request->IsDone(); });
+    co_await until;
     if (const std::optional<std::int64_t> version = patch::ReadStatusVersion(request->text())) _version = *version;
     request.reset();
     if (onFinish) onFinish(true, nullptr);
@@ -230,7 +237,8 @@ engine::Routine AssetBundleManager::DownloadRoutine(ProgressCallback onProgress,
         }
         const Pack current = pack;
         auto outcome = StartPackRoutine([&](Finish finish) { return DownloadAssetBundle(current, finish, packProgress); });
-        co_await engine::WaitUntil{[outcome] { return outcome->done; }};
+        engine::WaitUntil until([outcome] { return outcome->done; });
+        co_await until;
         if (outcome->success) {
             ++progress->done;
             if (onProgress) onProgress(static_cast<float>(progress->done) / static_cast<float>(progress->count));
@@ -248,7 +256,8 @@ engine::Routine AssetBundleManager::DownloadAssetBundle(Pack pack, Finish finish
     const std::string version = std::to_string(_version);
     {
         auto manifest = WebRequest::Get(prefix + pack->Name() + ".json?t=" + version, {});
-        co_await engine::WaitUntil{[&manifest] { return manifest->IsDone(); }};
+        engine::WaitUntil until([&manifest] { return manifest->IsDone(); });
+        co_await until;
         if (manifest->error().empty()) {
             try {
                 const patch::Manifest read = patch::ReadManifest(manifest->text());
@@ -264,9 +273,10 @@ engine::Routine AssetBundleManager::DownloadAssetBundle(Pack pack, Finish finish
     const fs::path target = pack->path();
     if (pack->md5 && stored == *pack->md5) {
         auto verified = std::make_shared<Verification>();
-        co_await engine::WaitFor{Worker().Run(
+        const engine::WaitFor verifying(Worker().Run(
             [target, size = pack->size, md5 = pack->md5] { return VerifyPackFile(target, size, md5); },
-            [verified](Verification result) { *verified = std::move(result); })};
+            [verified](Verification result) { *verified = std::move(result); }));
+        co_await verifying;
         if (verified->matches) {
             engine::Log::Info("Skipping " + pack->fileName + " = " + stored);
             finish(true);
@@ -298,9 +308,10 @@ engine::Routine AssetBundleManager::DownloadAssetBundle(Pack pack, Finish finish
     request.reset();
 
     auto verified = std::make_shared<Verification>();
-    co_await engine::WaitFor{Worker().Run(
+    const engine::WaitFor verifying(Worker().Run(
         [temporary, size = pack->size, md5 = pack->md5] { return VerifyPackFile(temporary, size, md5); },
-        [verified](Verification result) { *verified = std::move(result); })};
+        [verified](Verification result) { *verified = std::move(result); }));
+    co_await verifying;
     if (!verified->matches) {
         engine::Log::Debug("local md5 = " + verified->digest);
         engine::Log::Debug("origin md5 = " + pack->md5.value_or(""));
@@ -332,7 +343,8 @@ engine::Routine AssetBundleManager::LoadRoutine(std::vector<Pack> packs, Callbac
         // A Clear() earlier in this run forgot it: nothing could reach it.
         if (!IsKnown(pack)) continue;
         auto outcome = StartPackRoutine([&](Finish finish) { return LoadAssetBundle(pack, finish); });
-        co_await engine::WaitUntil{[outcome] { return outcome->done; }};
+        engine::WaitUntil until([outcome] { return outcome->done; });
+        co_await until;
         if (!outcome->success) {
             Clear();
             engine::Log::Warning("Failed to load " + pack->fileName);
@@ -371,12 +383,14 @@ engine::Routine AssetBundleManager::DownloadAndLoadRoutine(Pack pack, Callback o
         co_return;
     }
     auto downloaded = StartPackRoutine([&](Finish finish) { return DownloadAssetBundle(pack, finish, onProgress); });
-    co_await engine::WaitUntil{[downloaded] { return downloaded->done; }};
+    engine::WaitUntil untilDownloaded([downloaded] { return downloaded->done; });
+    co_await untilDownloaded;
     if (!downloaded->success) {
         if (onFinish) onFinish(false, nullptr);
         co_return;
     }
     auto loaded = StartPackRoutine([&](Finish finish) { return LoadAssetBundle(pack, finish); });
-    co_await engine::WaitUntil{[loaded] { return loaded->done; }};
+    engine::WaitUntil untilLoaded([loaded] { return loaded->done; });
+    co_await untilLoaded;
     if (onFinish) onFinish(loaded->success, nullptr);
 }

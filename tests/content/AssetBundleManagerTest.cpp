@@ -43,7 +43,7 @@ protected:
     }
 
     void Load(const std::string& name, const std::map<std::string, std::string>& files) {
-        AssetBundleManager::Get().PrepareAssetBundle(name).assetBundle = ContentPack::Open(WritePack(name, files));
+        AssetBundleManager::Get().PrepareAssetBundle(name)->assetBundle = ContentPack::Open(WritePack(name, files));
     }
 
     static std::string Text(const std::optional<std::vector<std::uint8_t>>& bytes) {
@@ -65,10 +65,10 @@ TEST_F(AssetBundleManagerTest, TheFirstLoadedPackThatHoldsTheFileAnswersAndScene
     EXPECT_EQ(Text(manager.GetAsset("Maps.xml", AssetType::TextAsset)), "<none>");
     EXPECT_EQ(Text(manager.GetAsset("GameData.xml", AssetType::TextAsset)), "<none>");
 
-    manager.assetBundles[0].second.Unload();
+    manager.assetBundles[0].second->Unload();
     EXPECT_EQ(Text(manager.GetAsset("Units.xml", AssetType::TextAsset)), "<units/>");
-    EXPECT_EQ(&manager.PrepareAssetBundle("Units"), &manager.assetBundles[1].second);
-    EXPECT_EQ(manager.assetBundles[1].second.fileName, "Units.pack");
+    EXPECT_EQ(manager.PrepareAssetBundle("Units"), manager.assetBundles[1].second);
+    EXPECT_EQ(manager.assetBundles[1].second->fileName, "Units.pack");
     EXPECT_EQ(&AssetBundleManager::Get(), &manager);
     EXPECT_TRUE(manager.Owner().IsKeptAcrossLoads());
 }
@@ -93,7 +93,7 @@ TEST_F(AssetBundleManagerTest, AFileThatIsNoPackIsLoggedAndADamagedEntryFailsThe
     bytes[at + 10] = 'b';
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 
-    AssetBundleManager::Get().PrepareAssetBundle("Damaged").assetBundle = ContentPack::Open(path);
+    AssetBundleManager::Get().PrepareAssetBundle("Damaged")->assetBundle = ContentPack::Open(path);
     EXPECT_THROW(AssetBundleManager::Get().GetAsset("GameData.xml", AssetType::TextAsset), std::runtime_error);
 }
 
