@@ -63,6 +63,10 @@ struct WebRequest::Transfer {
 
 std::size_t WebRequest::AppendBody(char* data, std::size_t size, std::size_t count, void* target) {
     auto& request = *static_cast<WebRequest*>(target);
+    if (request.downloaded_ + size * count > request.maxBytes_) {
+        request.writeError_ = "the body is longer than " + std::to_string(request.maxBytes_) + " bytes";
+        return 0;
+    }
     request.body_.append(data, size * count);
     request.downloaded_ += size * count;
     return size * count;
@@ -107,8 +111,12 @@ WebRequest::~WebRequest() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-std::unique_ptr<WebRequest> WebRequest::Get(const std::string& url, const Headers& headers) {
+std::unique_ptr<WebRequest> WebRequest::Get(const std::string& url, const Headers& headers, std::uint64_t maxBytes) {
     std::unique_ptr<WebRequest> request(new WebRequest(url, headers));
+    request->maxBytes_ = maxBytes;
+    if (maxBytes != kUnlimited) {
+        curl_easy_setopt(request->transfer_->easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+    }
     request->Start();
     return request;
 }

@@ -16,8 +16,11 @@
 class WebRequest {
 public:
     using Headers = WebForm::Headers;
+    static constexpr std::uint64_t kUnlimited = ~std::uint64_t{0};
 
-    static std::unique_ptr<WebRequest> Get(const std::string& url, const Headers& headers);
+    // A body longer than `maxBytes` stops the transfer with an error.
+    static std::unique_ptr<WebRequest> Get(const std::string& url, const Headers& headers,
+                                           std::uint64_t maxBytes = kUnlimited);
     // The body goes as application/x-www-form-urlencoded.
     static std::unique_ptr<WebRequest> Post(const std::string& url, const std::string& body, const Headers& headers);
     // The form as multipart/form-data, with the form's own headers.
@@ -63,6 +66,6 @@ private:
     std::uint64_t downloaded_ = 0;
     // Streaming to a file: the open file, the cap and why writing stopped.
     std::FILE* file_ = nullptr;
-    std::uint64_t maxBytes_ = 0;
+    std::uint64_t maxBytes_ = kUnlimited;
     std::string writeError_;
 };

@@ -1,0 +1,85 @@
+#include "content/PNGFallback.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Reader {
+    std::span<const std::uint8_t> file;
+    std::size_t position = 0;
+    std::string error;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
+    auto& reader = *static_cast<Reader*>(png_get_io_ptr(png));
+    if (reader.file.size() - reader.position < count) png_error(png, "the file ends early");
+    std::memcpy(out, reader.file.data() + reader.position, count);
+    reader.position += count;
+}
+
+void KeepError(png_structp png, png_const_charp message) {
+    static_cast<Reader*>(png_get_error_ptr(png))->error = message;
+    png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// Everything that must survive a longjmp lives outside the function that
+// calls setjmp, so no local is left in an unknown state.
+struct Decode {
+    Reader reader;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    PNGPixels pixels;
+    std::vector<png_bytep> rows;
+
+    ~Decode() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
+};
+
+bool Run(Decode& decode) {
+    if (setjmp(png_jmpbuf(decode.png)) != 0) return false;
+    png_set_read_fn(decode.png, &decode.reader, &ReadFromMemory);
+    png_set_user_limits(decode.png, PNGImageHeader::kMaxSide, PNGImageHeader::kMaxSide);
+    png_set_chunk_malloc_max(decode.png, 8u * 1024 * 1024);
+    png_read_info(decode.png, decode.info);
+    const png_uint_32 width = png_get_image_width(decode.png, decode.info);
+    const png_uint_32 height = png_get_image_height(decode.png, decode.info);
+    if (static_cast<std::int64_t>(width) * height > PNGImageHeader::kMaxPixels) {
+        png_error(decode.png, "the image has more pixels than are decoded");
+    }
+    png_set_expand(decode.png);
+    png_set_strip_16(decode.png);
+    png_set_gray_to_rgb(decode.png);
+    png_set_add_alpha(decode.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(decode.png);
+    png_read_update_info(decode.png, decode.info);
+    if (png_get_rowbytes(decode.png, decode.info) != std::size_t{width} * 4) {
+        png_error(decode.png, "the image does not expand to 8-bit RGBA");
+    }
+    decode.pixels.width = static_cast<int>(width);
+    decode.pixels.height = static_cast<int>(height);
+    decode.pixels.rgba.resize(std::size_t{width} * 4 * height);
+    decode.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) decode.rows[y] = decode.pixels.rgba.data() + std::size_t{y} * width * 4;
+    png_read_image(decode.png, decode.rows.data());
+    png_read_end(decode.png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+PNGPixels DecodePNGWithLibpng(std::span<const std::uint8_t> file) {
+    Decode decode;
+    decode.reader.file = file;
+    decode.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decode.reader, &KeepError, &IgnoreWarning);
+    if (decode.png == nullptr) throw PNGException("libpng cannot start");
+    decode.info = png_create_info_struct(decode.png);
+    if (decode.info == nullptr) throw PNGException("libpng cannot start");
+    if (!Run(decode)) throw PNGException("libpng: " + decode.reader.error);
+    return std::move(decode.pixels);
+}
