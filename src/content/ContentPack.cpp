@@ -3,12 +3,12 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
-#include "app/core/UtilityText.h"
 #include "engine/Log.h"
 
 struct ContentPack::Archive {
@@ -31,7 +31,11 @@ constexpr std::uint64_t kDeflateSlack = 64;
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && Utility::EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
+    if (text.size() < suffix.size()) return false;
+    const std::string_view end = text.substr(text.size() - suffix.size());
+    return std::equal(end.begin(), end.end(), suffix.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
 }
 
 }  // namespace
