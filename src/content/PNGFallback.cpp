@@ -29,44 +29,41 @@ void KeepError(png_structp png, png_const_charp message) {
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-// Everything that must survive a longjmp lives outside the function that
-// calls setjmp, so no local is left in an unknown state.
+// Everything that must survive a longjmp lives outside the frames that
+// call setjmp; those frames hold nothing but the library calls, so no C++
+// object is ever left half-made by a jump.
 struct Decode {
     Reader reader;
     png_structp png = nullptr;
     png_infop info = nullptr;
-    PNGPixels pixels;
-    std::vector<png_bytep> rows;
 
     ~Decode() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
 };
 
-bool Run(Decode& decode) {
+bool ReadInfo(Decode& decode) {
     if (setjmp(png_jmpbuf(decode.png)) != 0) return false;
     png_set_read_fn(decode.png, &decode.reader, &ReadFromMemory);
     png_set_user_limits(decode.png, PNGImageHeader::kMaxSide, PNGImageHeader::kMaxSide);
     png_set_chunk_malloc_max(decode.png, 8u * 1024 * 1024);
     png_read_info(decode.png, decode.info);
-    const png_uint_32 width = png_get_image_width(decode.png, decode.info);
-    const png_uint_32 height = png_get_image_height(decode.png, decode.info);
-    if (static_cast<std::int64_t>(width) * height > PNGImageHeader::kMaxPixels) {
-        png_error(decode.png, "the image has more pixels than are decoded");
-    }
+    return true;
+}
+
+// Every form to 8-bit RGBA, rows from the top.
+bool ExpandToRGBA8(Decode& decode) {
+    if (setjmp(png_jmpbuf(decode.png)) != 0) return false;
     png_set_expand(decode.png);
     png_set_strip_16(decode.png);
     png_set_gray_to_rgb(decode.png);
     png_set_add_alpha(decode.png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(decode.png);
     png_read_update_info(decode.png, decode.info);
-    if (png_get_rowbytes(decode.png, decode.info) != std::size_t{width} * 4) {
-        png_error(decode.png, "the image does not expand to 8-bit RGBA");
-    }
-    decode.pixels.width = static_cast<int>(width);
-    decode.pixels.height = static_cast<int>(height);
-    decode.pixels.rgba.resize(std::size_t{width} * 4 * height);
-    decode.rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) decode.rows[y] = decode.pixels.rgba.data() + std::size_t{y} * width * 4;
-    png_read_image(decode.png, decode.rows.data());
+    return true;
+}
+
+bool ReadImage(Decode& decode, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(decode.png)) != 0) return false;
+    png_read_image(decode.png, rows);
     png_read_end(decode.png, nullptr);
     return true;
 }
@@ -80,6 +77,23 @@ PNGPixels DecodePNGWithLibpng(std::span<const std::uint8_t> file) {
     if (decode.png == nullptr) throw PNGException("libpng cannot start");
     decode.info = png_create_info_struct(decode.png);
     if (decode.info == nullptr) throw PNGException("libpng cannot start");
-    if (!Run(decode)) throw PNGException("libpng: " + decode.reader.error);
-    return std::move(decode.pixels);
+    const auto fail = [&decode] { return PNGException("libpng: " + decode.reader.error); };
+    if (!ReadInfo(decode)) throw fail();
+    const png_uint_32 width = png_get_image_width(decode.png, decode.info);
+    const png_uint_32 height = png_get_image_height(decode.png, decode.info);
+    if (static_cast<std::int64_t>(width) * height > PNGImageHeader::kMaxPixels) {
+        throw PNGException("libpng: the image has more pixels than are decoded");
+    }
+    if (!ExpandToRGBA8(decode)) throw fail();
+    if (png_get_rowbytes(decode.png, decode.info) != std::size_t{width} * 4) {
+        throw PNGException("libpng: the image does not expand to 8-bit RGBA");
+    }
+    PNGPixels pixels;
+    pixels.width = static_cast<int>(width);
+    pixels.height = static_cast<int>(height);
+    pixels.rgba.resize(std::size_t{width} * 4 * height);
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels.rgba.data() + std::size_t{y} * width * 4;
+    if (!ReadImage(decode, rows.data())) throw fail();
+    return pixels;
 }
