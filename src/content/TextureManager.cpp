@@ -9,6 +9,7 @@
 #include "content/JPEGDecoder.h"
 #include "content/PNGFallback.h"
 #include "content/PNGImageDataDecoder.h"
+#include "content/PlatformImageDecoder.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Resources.h"
@@ -117,6 +118,8 @@ std::vector<std::uint8_t> TextureManager::ReverseFrameInPlace2(int stride, std::
 engine::TexturePtr TextureManager::Decode(std::span<const std::uint8_t> bytes, bool square) {
     try {
         engine::TexturePtr picture = DecodeWhole(bytes);
+        // What the worker's readers do not take, the platform may.
+        if (!picture) picture = DecodeWithPlatform(bytes);
         if (!picture || picture->IsEmpty()) return nullptr;
         return square ? CentredSquare(picture) : picture;
     } catch (const std::exception& error) {

@@ -25,7 +25,8 @@ class Worker;
 // content packs first); an http or https URL, downloaded (no other scheme
 // is fetched). Downloaded and data files are decoded on the engine worker:
 // PNG by the decoder of this folder (libpng for the forms it does not read),
-// JPEG by libjpeg-turbo; anything else gives no picture. The picture is a
+// JPEG by libjpeg-turbo, GIF and BMP by the platform's own decoding; anything
+// else gives no picture. The picture is a
 // texture (rows from the top, as the renderer wants them), which the
 // renderer uploads on the main thread. Its scene object, "[TextureManager]",
 // is made on first use and kept across scene loads. Main thread only.

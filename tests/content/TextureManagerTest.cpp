@@ -214,6 +214,27 @@ TEST_F(TextureManagerTest, JpegDecodesToRgbAndDataUrlsAskTheResourceSourceFirst)
     EXPECT_NEAR(pixel[2], 90, 4);
 }
 
+TEST(TextureManagerFormats, GifAndBmpComeThroughThePlatformsOwnDecodingWithinTheSameLimits) {
+    // One red pixel each.
+    const Bytes gif = {'G',  'I',  'F',  '8',  '9',  'a',  1,    0, 1, 0, 0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0x2C,
+                       0,    0,    0,    0,    1,    0,    1,    0, 0, 2, 2,    0x44, 1, 0, 0x3B};
+    Bytes bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0};  // file header: size, pixels at 54
+    const Bytes info = {40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,  // 1 x 1, one plane, 24 bits
+                        0,  0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0};
+    bmp.insert(bmp.end(), info.begin(), info.end());
+    bmp.insert(bmp.end(), {0, 0, 0xFF, 0});  // blue, green, red, row padding
+    for (const Bytes& file : {gif, bmp}) {
+        const engine::TexturePtr picture = TextureManager::Decode(file, false);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Width(), 1);
+        EXPECT_EQ(picture->Pixels(), (Bytes{0xFF, 0, 0, 0xFF}));
+    }
+    // A header that claims 100000 x 100000 is refused before the library allocates it.
+    bmp[18] = 0xA0, bmp[19] = 0x86, bmp[20] = 0x01;
+    bmp[22] = 0xA0, bmp[23] = 0x86, bmp[24] = 0x01;
+    EXPECT_EQ(TextureManager::Decode(bmp, false), nullptr);
+}
+
 TEST(TextureManagerFormats, TheFormatIsSniffedFromTheLeadingBytesAndRowsReverse) {
     using Format = TextureManager::ImageFormat;
     const std::vector<std::pair<Bytes, Format>> cases = {
