@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 engine::Handle<AssetBundleManager> singleton;
 
 constexpr std::array<const char*, 3> kStartPacks = {"Commons", "Units", "Maps"};
+// The status document and a manifest are a few dozen bytes; a longer answer
+// is no document of the patch protocol.
+constexpr std::uint64_t kMaxDocumentBytes = 64 * 1024;
 
 // A random fraction in 0..1 in its shortest decimal form, the status
 // document's cache-buster.
@@ -203,7 +206,8 @@ void AssetBundleManager::DownloadAndLoad(const std::string& name, Callback onFin
 }
 
 engine::Routine AssetBundleManager::FetchStatusRoutine(Callback onFinish) {
-    auto request = WebRequest::Get(Constants::UPDATE_ORIGIN_URL_PREFIX() + "status.json?t=" + RandomFraction(), {});
+    auto request = WebRequest::Get(Constants::UPDATE_ORIGIN_URL_PREFIX() + "status.json?t=" + RandomFraction(), {},
+                                   kMaxDocumentBytes);
     engine::WaitUntil until([&request] { return request->IsDone(); });
     co_await until;
     if (const std::optional<std::int64_t> version = patch::ReadStatusVersion(request->text())) _version = *version;
@@ -255,7 +259,7 @@ engine::Routine AssetBundleManager::DownloadAssetBundle(Pack pack, Finish finish
     const std::string prefix = UpdatePrefix() + GetFolder();
     const std::string version = std::to_string(_version);
     {
-        auto manifest = WebRequest::Get(prefix + pack->Name() + ".json?t=" + version, {});
+        auto manifest = WebRequest::Get(prefix + pack->Name() + ".json?t=" + version, {}, kMaxDocumentBytes);
         engine::WaitUntil until([&manifest] { return manifest->IsDone(); });
         co_await until;
         if (manifest->error().empty()) {

@@ -247,6 +247,7 @@ TEST_F(PatcherTest, TheStatusVersionBustsTheCachesAndABadStatusKeepsTheStartTime
         {"a version past 64 bits", R"({"version": 1e40})", std::nullopt},
         {"a version past int64", R"({"version": 9223372036854775808})", std::nullopt},
         {"a text version", R"({"version": "7"})", std::nullopt},
+        {"a document past the cap", R"({"version": 7, "pad": ")" + std::string(100000, 'x') + R"("})", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
