@@ -108,12 +108,12 @@ UpdateServer::~UpdateServer() {
     const char byte = 0;
     [[maybe_unused]] const ssize_t written = ::write(wakeWrite_, &byte, 1);
     acceptor_.join();
-    std::vector<std::thread> connections;
+    std::vector<Connection> connections;
     {
         std::lock_guard lock(mutex_);
         connections.swap(connections_);
     }
-    for (std::thread& connection : connections) connection.join();
+    for (Connection& connection : connections) connection.thread.join();
     ::close(listener_);
     ::close(wakeRead_);
     ::close(wakeWrite_);
@@ -188,7 +188,17 @@ void UpdateServer::Accept() {
             ::close(connection);
             return;
         }
-        connections_.emplace_back([this, connection] { Serve(connection); });
+        std::erase_if(connections_, [](Connection& old) {
+            if (!old.finished->load()) return false;
+            old.thread.join();
+            return true;
+        });
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        connections_.push_back({std::thread([this, connection, finished] {
+                                    Serve(connection);
+                                    finished->store(true);
+                                }),
+                                finished});
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -96,7 +97,13 @@ private:
     std::thread acceptor_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    std::vector<std::thread> connections_;
+    // Connection threads; finished ones are joined as new ones come, so a
+    // long development run does not pile them up.
+    struct Connection {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    std::vector<Connection> connections_;
     std::map<std::string, std::string> files_;
     std::map<std::string, std::uint64_t> generated_;
     std::map<std::string, Fault> faults_;
