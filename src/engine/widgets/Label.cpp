@@ -85,7 +85,9 @@ std::string Label::ShownText() const {
     return shown;
 }
 
-TextLines Label::LayOut(float width) const {
+TextLines Label::LayOut(float width) const { return LayOut(width, TextMetrics::Current()); }
+
+TextLines Label::LayOut(float width, TextMetrics& metrics) const {
     std::string shown;
     std::vector<ColorSpan> spans;
     for (const Run& run : Runs()) {
@@ -93,7 +95,7 @@ TextLines Label::LayOut(float width) const {
         shown += run.text;
     }
     const TextStyle style{fontSize, lineSpacing, wrap ? width : 0};
-    return LayOutText(std::move(shown), std::move(spans), style, TextMetrics::Current());
+    return LayOutText(std::move(shown), std::move(spans), style, metrics);
 }
 
 float Label::PreferredWidth() const { return LayOut(0).Size().x; }

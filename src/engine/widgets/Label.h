@@ -44,6 +44,7 @@ public:
     // The text's colour spans and lines as shown in `width` (with wrapping
     // on; zero or less: unbounded), measured by the installed metrics.
     TextLines LayOut(float width) const;
+    TextLines LayOut(float width, TextMetrics& metrics) const;
     // The size the text needs: its widest unwrapped line, and its height
     // when wrapped at `width`.
     float PreferredWidth() const;
