@@ -30,9 +30,6 @@ public:
     float ScaleFactor() const;
 
     void DescribeFields(Fields& fields) override;
-
-protected:
-    void OnEnable() override { FitToScreen(); }
 };
 
 // How a screen canvas scales its contents: laid out for the reference
