@@ -294,7 +294,8 @@ TEST_F(DrawTest, AShadowDrawsBeneathTheTextInItsColour) {
 TEST_F(DrawTest, BadPicturesAndFontsGiveADefinedResult) {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / ("draw-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "Images");
-    std::ofstream(root / "Images" / "Broken.png", std::ios::binary) << "\x89PNG\r\n\x1a\nnot really";
+    // A PNG cut off in its header.
+    std::ofstream(root / "Images" / "Broken.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0", 18);
     const std::filesystem::path previous = Resources::Root();
     Resources::SetRoot(root);
 
