@@ -30,14 +30,30 @@ float HorizontalShare(TextAnchor alignment) {
 
 std::uint8_t ToByte(float channel) { return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)); }
 
-// Lays a rendered run (ARGB8888, white on clear) into the RGBA canvas at
-// (x, y), letters in `color`, blending over what is there.
+}  // namespace
+
+void BlendOver(std::uint8_t* target, std::uint8_t r, std::uint8_t g, std::uint8_t b, float alpha) {
+    // Straight (not premultiplied) alpha, as the renderer blends it: a
+    // letter's soft edge over clear keeps the letter's colour.
+    const float below = target[3] / 255.0f * (1 - alpha);
+    const float out = alpha + below;
+    if (out <= 0) return;
+    target[0] = static_cast<std::uint8_t>(std::lround((r * alpha + target[0] * below) / out));
+    target[1] = static_cast<std::uint8_t>(std::lround((g * alpha + target[1] * below) / out));
+    target[2] = static_cast<std::uint8_t>(std::lround((b * alpha + target[2] * below) / out));
+    target[3] = static_cast<std::uint8_t>(std::lround(out * 255));
+}
+
+namespace {
+
 struct Canvas {
     int width;
     int height;
     std::vector<std::uint8_t>& pixels;
 };
 
+// Lays a rendered run (ARGB8888, white on clear) into the RGBA canvas at
+// (x, y), letters in `color`, blending over what is there.
 void Stamp(SDL_Surface& run, Color color, int x, int y, Canvas canvas) {
     const std::uint8_t r = ToByte(color.r), g = ToByte(color.g), b = ToByte(color.b);
     SDL_LockSurface(&run);
@@ -51,12 +67,7 @@ void Stamp(SDL_Surface& run, Color color, int x, int y, Canvas canvas) {
             if (tx < 0 || tx >= canvas.width) continue;
             const float coverage = static_cast<float>(source[column] >> 24) / 255.0f * color.a;
             if (coverage <= 0) continue;
-            std::uint8_t* target = canvas.pixels.data() + (static_cast<std::size_t>(ty) * canvas.width + tx) * 4;
-            const float keep = 1 - coverage;
-            target[0] = static_cast<std::uint8_t>(r * coverage + target[0] * keep);
-            target[1] = static_cast<std::uint8_t>(g * coverage + target[1] * keep);
-            target[2] = static_cast<std::uint8_t>(b * coverage + target[2] * keep);
-            target[3] = static_cast<std::uint8_t>(std::min(255.0f, coverage * 255 + target[3] * keep));
+            BlendOver(canvas.pixels.data() + (static_cast<std::size_t>(ty) * canvas.width + tx) * 4, r, g, b, coverage);
         }
     }
     SDL_UnlockSurface(&run);

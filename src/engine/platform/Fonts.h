@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine::platform {
+
+// Blends a colour with `alpha` (0..1) over an RGBA pixel, straight alpha.
+void BlendOver(std::uint8_t* target, std::uint8_t r, std::uint8_t g, std::uint8_t b, float alpha);
 
 // The Debian fonts the client draws with, first found first: Nanum Gothic
 // covers Latin and Hangul, DejaVu Sans is the fallback.
