@@ -11,6 +11,9 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "engine/Template.h"
+#include "engine/platform/FaceArt.h"
+#include "engine/widgets/WidgetTypes.h"
 #include "engine/SceneObject.h"
 #include "engine/platform/Fonts.h"
 #include "engine/platform/Offscreen.h"
@@ -331,6 +334,52 @@ TEST_F(DrawTest, AScreenshotIsAPngOfTheFrame) {
     SDL_FreeSurface(read);
     std::filesystem::remove(path);
     EXPECT_FALSE(SaveScreenshot(engine_, "/no/such/folder/shot.png"));
+}
+
+TEST_F(DrawTest, ATemplateDrawsAsItsFieldsSay) {
+    Resources::SetRoot(CLIENT_SOURCE_DIR "/resources");
+    RegisterWidgetTypes();
+    // A masked list whose item is greyed by the named material, and an
+    // image whose built-in sprite is nine-sliced.
+    const auto shape = Template::Parse(R"({
+        "name": "Screen",
+        "components": [{"type": "Canvas", "fields": {"sortingOrder": 1}}],
+        "children": [
+          {"name": "Viewport", "rect": {"sizeDelta": [100, 40]},
+           "components": [{"type": "RectMask"}],
+           "children": [
+             {"name": "Item", "rect": {"sizeDelta": [100, 200]},
+              "components": [{"type": "Image", "fields": {"color": [1, 0, 0, 1], "material": "Materials/Grayscale"}}]}]},
+          {"name": "Panel", "rect": {"anchoredPosition": [0, -100], "sizeDelta": [80, 40]},
+           "components": [{"type": "Image", "fields": {
+               "sprite": {"name": "Images/UI/Panel", "border": [12, 12, 12, 12]}, "type": 1}}]}]
+    })", "Screen");
+    ASSERT_TRUE(shape);
+    shape->Instantiate();
+    const Color item = At(120, 170);
+    EXPECT_NEAR(item.r, 0.3f, 0.02);
+    EXPECT_NEAR(item.g, 0.3f, 0.02);
+    EXPECT_TRUE(Near(At(120, 190), kBlack));
+    // The panel's light body, inside its darker edge.
+    EXPECT_GT(At(120, 60).r, 0.8f);
+    EXPECT_LT(At(81.5f, 60).r, 0.7f);
+}
+
+TEST_F(DrawTest, RgbTexturesAndMadeFacesDraw) {
+    Image& image = Panel("Rgb", nullptr, {}, {40, 40}, {1, 1, 1, 1});
+    image.sprite = std::make_shared<Texture>(1, 1, PixelFormat::RGB24, std::vector<std::uint8_t>{0, 0, 255});
+    EXPECT_TRUE(Near(At(120, 160), kBlue));
+
+    const Color gold{1, 0.84f, 0.2f, 1};
+    const TexturePtr face = MakeFace(*fonts_, {FaceSpec::Shape::Hero, "ARC", gold, 4, 64});
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->Width(), 64);
+    // The disc's corner is clear; its rim just inside the edge is the grade's colour.
+    EXPECT_EQ(face->Pixels()[3], 0);
+    const std::uint8_t* rim = face->Pixels().data() + (32 * 64 + 2) * 4;
+    EXPECT_NEAR(rim[0] / 255.0f, gold.r * 0.55f, 0.03);
+    Fonts none(std::vector<std::string>{});
+    EXPECT_TRUE(MakeFace(none, {FaceSpec::Shape::Card, "ARC", gold, 9, 8}));
 }
 
 }  // namespace
