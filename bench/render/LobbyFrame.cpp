@@ -52,7 +52,9 @@ void BuildRow(SceneObject& list, int index, platform::Fonts& fonts) {
     SceneObject& row = Place("Row", list, {0.5f, 1}, {0, -70.0f - 130.0f * static_cast<float>(index)}, {640, 120});
     AddImage(row, Sliced("Images/UI/Panel", 14)).type = Image::Type::Sliced;
     AddImage(Place("Medal", row, {0, 0.5f}, {50, 0}, {72, 72}), Sprite("Images/Medals/" + std::to_string(index * 3 + 1)));
-    Label& name = AddLabel(Place("Name", row, {0, 1}, {200, -22}, {200, 30}), "Player " + std::to_string(index + 1), 22,
+    // Every other name in Hangul, which the font must cover too.
+    const std::string title = (index % 2 ? "Player " : "\uD50C\uB808\uC774\uC5B4 ") + std::to_string(index + 1);
+    Label& name = AddLabel(Place("Name", row, {0, 1}, {200, -22}, {200, 30}), title, 22,
                            TextAnchor::MiddleLeft);
     name.color = {0.25f, 0.2f, 0.15f, 1};
     for (int card = 0; card < 4; ++card) {

@@ -375,21 +375,26 @@ SceneRenderer::LabelEntry& SceneRenderer::Rasterised(const Label& label, float w
     LabelEntry& entry = labels_[label.Id().Raw()];
     entry.lastFrame = frame_;
     if (!label.wrap) width = 0;
-    const bool same = entry.fontSize == label.fontSize && entry.color == label.color && entry.width == width &&
+    // The label's own alpha is applied when drawing, so a fade needs no new pixels.
+    const Color opaque{label.color.r, label.color.g, label.color.b, 1};
+    const bool same = entry.fontSize == label.fontSize && entry.color == opaque && entry.width == width &&
                       entry.lineSpacing == label.lineSpacing && entry.richText == label.richText &&
                       entry.wrap == label.wrap && entry.alignment == label.alignment && entry.withMask == withMask &&
                       entry.text == label.text;
     if (same) return entry;
     entry.text = label.text;
     entry.fontSize = label.fontSize;
-    entry.color = label.color;
+    entry.color = opaque;
     entry.width = width;
     entry.lineSpacing = label.lineSpacing;
     entry.richText = label.richText;
     entry.wrap = label.wrap;
     entry.alignment = label.alignment;
     entry.withMask = withMask;
-    const TextLines lines = label.LayOut(width, fonts_);
+    TextLines lines = label.LayOut(width, fonts_);
+    for (ColorSpan& span : lines.spans) {
+        if (span.color == label.color) span.color = opaque;
+    }
     entry.size = lines.Size();
     entry.colour = fonts_.Rasterise(lines, label.fontSize, label.alignment, false);
     entry.mask = withMask ? fonts_.Rasterise(lines, label.fontSize, label.alignment, true) : nullptr;
@@ -398,7 +403,7 @@ SceneRenderer::LabelEntry& SceneRenderer::Rasterised(const Label& label, float w
 }
 
 void SceneRenderer::DrawLabel(const Label& label, const Affine2& world, float alpha) {
-    if (label.text.empty() || alpha <= 0) return;
+    if (label.text.empty() || alpha * label.color.a <= 0) return;
     const SceneObject& object = label.Owner();
     bool withMask = false;
     for (std::size_t i = 0; i < object.ComponentCount() && !withMask; ++i) {
@@ -432,7 +437,7 @@ void SceneRenderer::DrawLabel(const Label& label, const Affine2& world, float al
             Flush(mask);
         }
     }
-    AddQuad(world, frame, ToSdl(Color{1, 1, 1, alpha}));
+    AddQuad(world, frame, ToSdl(Color{1, 1, 1, alpha * label.color.a}));
     Flush(textures_.Upload(entry.colour, false));
 }
 

@@ -266,7 +266,8 @@ TEST_F(DrawTest, LabelsShowTheirColourRunsAndRasteriseOnlyWhenChanged) {
 
     const std::uint64_t once = renderer_->Rasterisations();
     renderer_->Draw(engine_);
-    object.Transform().SetAnchoredPosition({3, 3});  // moving needs no new pixels
+    object.Transform().SetAnchoredPosition({3, 3});  // moving or fading needs no new pixels
+    label.SetAlpha(0.5f);
     renderer_->Draw(engine_);
     EXPECT_EQ(renderer_->Rasterisations(), once);
     label.text = "changed";
