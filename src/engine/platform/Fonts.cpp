@@ -128,8 +128,11 @@ TexturePtr Fonts::Rasterise(const TextLines& text, int fontSize, TextAnchor alig
     if (text.lines.empty() || size.x < 1 || size.y < 1) return nullptr;
     TTF_Font* font = At(fontSize);
     if (!font) return nullptr;
-    const int width = static_cast<int>(std::ceil(size.x));
-    const int height = static_cast<int>(std::ceil(size.y));
+    // Beyond this a text is cut rather than asking for a picture no
+    // renderer takes (a pasted essay in a one-line label).
+    constexpr float kLargestSide = 4096;
+    const int width = static_cast<int>(std::ceil(std::min(size.x, kLargestSide)));
+    const int height = static_cast<int>(std::ceil(std::min(size.y, kLargestSide)));
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0);
     const Canvas canvas{width, height, pixels};
     for (std::size_t index = 0; index < text.lines.size(); ++index) {

@@ -316,6 +316,22 @@ TEST_F(DrawTest, BadPicturesAndFontsGiveADefinedResult) {
     Fonts none({(root / "missing.ttf").string(), (root / "Images" / "Broken.png").string()});
     EXPECT_FALSE(none.HasFont());
     EXPECT_EQ(none.LineWidth("abcd", 10), 20);
+    // Bytes that are no UTF-8 and a text far wider than any texture.
+    if (fonts_->HasFont()) {
+        Label& odd = SceneObject::Create("Odd").AddComponent<Label>();
+        odd.text = "\xFF\xFE bad \xC3";
+        Label& wide = SceneObject::Create("Wide").AddComponent<Label>();
+        wide.wrap = false;
+        wide.fontSize = 40;
+        wide.text = std::string(5000, 'W');
+        renderer_->Draw(engine_);
+        const TextLines lines = wide.LayOut(0, *fonts_);
+        const TexturePtr cut = fonts_->Rasterise(lines, 40, TextAnchor::UpperLeft, false);
+        ASSERT_TRUE(cut);
+        EXPECT_EQ(cut->Width(), 4096);
+        odd.Owner().Destroy();
+        wide.Owner().Destroy();
+    }
     SceneRenderer blind(target_->Renderer(), none);
     SceneObject::Create("Label").AddComponent<Label>().text = "text";
     blind.Draw(engine_);
