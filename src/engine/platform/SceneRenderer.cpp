@@ -86,6 +86,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer& renderer, Fonts& fonts)
 void SceneRenderer::Draw(const Engine& engine) {
     ++frame_;
     const Vec2 screen = engine.ScreenSize();
+    screenWidth_ = screen.x;
     screenHeight_ = screen.y;
     int logicalWidth = 0;
     int logicalHeight = 0;
@@ -219,11 +220,38 @@ SDL_Texture* SceneRenderer::Resolve(const Sprite& sprite, bool greyscale, Textur
 
 void SceneRenderer::AddVertex(const Affine2& world, Vec2 local, Vec2 uv, SDL_Color color) {
     const Vec2 point = world.Apply(local);
-    vertices_.push_back({{point.x, screenHeight_ - point.y}, color, {uv.x, uv.y}});
+    // Never past the texture's edge, not even by a rounding error: SDL's
+    // software renderer reads outside the texture for such coordinates.
+    vertices_.push_back({{point.x, screenHeight_ - point.y}, color, {std::clamp(uv.x, 0.0f, 1.0f), std::clamp(uv.y, 0.0f, 1.0f)}});
 }
 
-void SceneRenderer::AddQuad(const Affine2& world, const UvFrame& frame, SDL_Color color) {
-    if (frame.local.size.x == 0 || frame.local.size.y == 0) return;
+// An upright quad cut to the screen, so SDL never rasterises triangles
+// reaching far past it (its software renderer misreads textures for some).
+// False when nothing of it is on the screen.
+bool SceneRenderer::CutToScreen(const Affine2& world, UvFrame& frame) const {
+    if (world.b != 0 || world.c != 0 || world.a == 0 || world.d == 0) return true;
+    const Vec2 corner = world.Apply(frame.local.min);
+    const Vec2 opposite = world.Apply(frame.local.max());
+    const float left = std::max(std::min(corner.x, opposite.x), 0.0f);
+    const float right = std::min(std::max(corner.x, opposite.x), screenWidth_);
+    const float bottom = std::max(std::min(corner.y, opposite.y), 0.0f);
+    const float top = std::min(std::max(corner.y, opposite.y), screenHeight_);
+    if (left >= right || bottom >= top) return false;
+    const bool inside = left == std::min(corner.x, opposite.x) && right == std::max(corner.x, opposite.x) &&
+                        bottom == std::min(corner.y, opposite.y) && top == std::max(corner.y, opposite.y);
+    if (inside) return true;
+    const Affine2 back = world.Inverse();
+    const Vec2 a = back.Apply({left, bottom});
+    const Vec2 b = back.Apply({right, top});
+    const Rect cut{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
+    frame = UvFrame{cut, frame.At(cut.min), frame.At(cut.max())};
+    return true;
+}
+
+void SceneRenderer::AddQuad(const Affine2& world, const UvFrame& whole, SDL_Color color) {
+    if (whole.local.size.x == 0 || whole.local.size.y == 0) return;
+    UvFrame frame = whole;
+    if (!CutToScreen(world, frame)) return;
     const int first = static_cast<int>(vertices_.size());
     const Vec2 min = frame.local.min;
     const Vec2 max = frame.local.max();

@@ -89,7 +89,8 @@ private:
 
     SDL_Texture* Resolve(const Sprite& sprite, bool greyscale, TexturePtr& texture);
     void AddVertex(const Affine2& world, Vec2 local, Vec2 uv, SDL_Color color);
-    void AddQuad(const Affine2& world, const UvFrame& frame, SDL_Color color);
+    bool CutToScreen(const Affine2& world, UvFrame& frame) const;
+    void AddQuad(const Affine2& world, const UvFrame& whole, SDL_Color color);
     void AddSliced(const Affine2& world, const UvFrame& frame, const Sprite& sprite, Vec2 textureSize, SDL_Color color);
     void AddFilled(const Affine2& world, const UvFrame& frame, const Image& image, SDL_Color color);
     void AddRadial(const Affine2& world, const UvFrame& frame, const Image& image, SDL_Color color);
@@ -100,6 +101,7 @@ private:
     SDL_Renderer& renderer_;
     Fonts& fonts_;
     TextureCache textures_;
+    float screenWidth_ = 0;
     float screenHeight_ = 0;
     std::uint64_t frame_ = 0;
     std::uint64_t rasterisations_ = 0;
