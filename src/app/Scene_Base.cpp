@@ -18,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Scenes.h"
+#include "engine/widgets/Canvas.h"
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Selection.h"
 #include "net/EdgeClient.h"
@@ -105,6 +106,11 @@ void Scene_Base::OnCreate() {
     hub.HandleSceneEntered(*this);
     engine::Engine::Get().SetTargetFrameRate(60);
     platform.LogScreen(LoadedScene());
+    // A scene laid out on a world-space canvas is still shown over the screen.
+    if (auto* canvas = Owner().GetComponent<engine::Canvas>();
+        canvas && canvas->renderMode == engine::Canvas::RenderMode::WorldSpace) {
+        canvas->renderMode = engine::Canvas::RenderMode::ScreenSpaceOverlay;
+    }
 }
 
 void Scene_Base::OnStart() {

@@ -104,6 +104,11 @@ void Engine::SetScreenSize(Vec2 size) { worldRoot_->Transform().SetSizeDelta(siz
 
 std::vector<SceneObject*> Engine::RootObjects() const { return worldRoot_->Children(); }
 
+void Engine::CollectRootObjects(std::vector<SceneObject*>& out) const {
+    out.clear();
+    for (std::size_t i = 0; i < worldRoot_->ChildCount(); ++i) out.push_back(&worldRoot_->GetChild(i));
+}
+
 void Engine::AddToUpdates(Component& component) {
     component.updateSlot_ = updates_.size();
     updates_.push_back(&component);

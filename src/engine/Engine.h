@@ -50,6 +50,9 @@ public:
     // The root objects of the loaded scene and of those kept across loads,
     // in order; a copy, to walk while objects come and go.
     std::vector<SceneObject*> RootObjects() const;
+    // The same into `out` (cleared first), which keeps its storage: the
+    // renderer walks the roots every frame without allocating.
+    void CollectRootObjects(std::vector<SceneObject*>& out) const;
 
 private:
     friend class Component;

@@ -2,6 +2,7 @@
 
 #include "engine/ComponentTypes.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/InputField.h"
@@ -9,6 +10,9 @@
 #include "engine/widgets/PointerTrigger.h"
 #include "engine/widgets/RectMask.h"
 #include "engine/widgets/ScrollRect.h"
+#include "engine/widgets/SpriteRenderer.h"
+#include "engine/widgets/TextEffect.h"
+#include "engine/Camera.h"
 
 namespace engine {
 
@@ -22,6 +26,12 @@ void RegisterWidgetTypes() {
     types.Register<ScrollRect>("ScrollRect");
     types.Register<RectMask>("RectMask");
     types.Register<PointerTrigger>("PointerTrigger");
+    types.Register<Canvas>("Canvas");
+    types.Register<CanvasScaler>("CanvasScaler");
+    types.Register<SpriteRenderer>("SpriteRenderer");
+    types.Register<Shadow>("Shadow");
+    types.Register<Outline>("Outline");
+    types.Register<Camera>("Camera");
 }
 
 }  // namespace engine
