@@ -29,6 +29,10 @@ public:
     // the copy), last child of `parent` or a root when null, with the same
     // placement relative to its anchors.
     static SceneObject& Clone(const SceneObject& original, SceneObject* parent);
+    // The same copy without any component of type T (or derived from it)
+    // anywhere in the tree: a dragged picture of a cell without its button.
+    template <class T>
+    static SceneObject& CloneWithout(const SceneObject& original, SceneObject* parent);
 
     ~SceneObject() override;
 
@@ -104,6 +108,8 @@ private:
     friend class RectTransform;
 
     explicit SceneObject(std::string name);
+    static SceneObject& CloneLeavingOut(const SceneObject& original, SceneObject* parent,
+                                        bool (*leaveOut)(const Component&));
 
     std::unique_ptr<SceneObject> DetachFromParent();
     void AttachTo(SceneObject& parent, std::unique_ptr<SceneObject> self);
@@ -133,6 +139,11 @@ T& SceneObject::AddComponent(Args&&... args) {
     T& added = *component;
     AddComponent(std::move(component));
     return added;
+}
+
+template <class T>
+SceneObject& SceneObject::CloneWithout(const SceneObject& original, SceneObject* parent) {
+    return CloneLeavingOut(original, parent, [](const Component& component) { return dynamic_cast<const T*>(&component) != nullptr; });
 }
 
 template <class T>

@@ -1,0 +1,149 @@
+#include "engine/ObjectPool.h"
+
+#include <algorithm>
+
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+#include "engine/Template.h"
+#include "engine/Tween.h"
+
+namespace engine {
+
+namespace {
+
+// Handles of objects that went are dropped as the lists are walked.
+void DropGone(std::vector<Handle<SceneObject>>& list) {
+    std::erase_if(list, [](const Handle<SceneObject>& handle) { return !handle || handle->IsDestroyed(); });
+}
+
+}  // namespace
+
+ObjectPool::ObjectPool(std::string name, std::shared_ptr<const Template> source)
+    : name_(std::move(name)), source_(std::move(source)) {}
+
+ObjectPool::~ObjectPool() = default;
+
+SceneObject& ObjectPool::Holder() {
+    if (!holder_ || holder_->IsDestroyed()) {
+        SceneObject& holder = SceneObject::Create("[Pool] " + name_);
+        holder.SetActive(false);
+        holder.KeepAcrossLoads();
+        holder_ = &holder;
+    }
+    return *holder_;
+}
+
+SceneObject& ObjectPool::MakeIdle() {
+    SceneObject& made = source_->Instantiate(&Holder());
+    idle_.emplace_back(&made);
+    return made;
+}
+
+SceneObject& ObjectPool::Take(SceneObject* parent, bool active) {
+    DropGone(idle_);
+    DropGone(taken_);
+    SceneObject& object = idle_.empty() ? MakeIdle() : *idle_.back();
+    idle_.pop_back();
+    // Off while it moves, so that it comes on once, in its new place.
+    object.SetActive(false);
+    object.SetParent(parent, false);
+    object.SetActive(active);
+    taken_.emplace_back(&object);
+    return object;
+}
+
+void ObjectPool::EndActivity(SceneObject& object) {
+    Tweens& tweens = Tweens::Get();
+    tweens.Kill(object);
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component& component = object.GetComponentAt(i);
+        tweens.Kill(component);
+        component.StopAllRoutines();
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) EndActivity(object.GetChild(i));
+}
+
+bool ObjectPool::Return(SceneObject& object) {
+    const auto found = std::ranges::find(taken_, Handle<SceneObject>(&object));
+    if (found == taken_.end()) return false;
+    taken_.erase(found);
+    object.SetActive(false);
+    EndActivity(object);
+    object.SetParent(&Holder(), false);
+    idle_.emplace_back(&object);
+    return true;
+}
+
+void ObjectPool::Prewarm(std::size_t count) {
+    DropGone(idle_);
+    while (idle_.size() < count) MakeIdle();
+}
+
+void ObjectPool::Clear() {
+    for (const Handle<SceneObject>& handle : idle_) {
+        if (handle) handle->Destroy();
+    }
+    idle_.clear();
+}
+
+std::size_t ObjectPool::IdleCount() const {
+    return static_cast<std::size_t>(std::ranges::count_if(idle_, [](const auto& h) { return h && !h->IsDestroyed(); }));
+}
+
+std::size_t ObjectPool::TakenCount() const {
+    return static_cast<std::size_t>(std::ranges::count_if(taken_, [](const auto& h) { return h && !h->IsDestroyed(); }));
+}
+
+bool ObjectPool::Owns(const SceneObject& object) const {
+    return std::ranges::find(taken_, Handle<SceneObject>(const_cast<SceneObject*>(&object))) != taken_.end();
+}
+
+ObjectPools& ObjectPools::Get() { return *Engine::Get().pools_; }
+
+ObjectPools::ObjectPools() = default;
+ObjectPools::~ObjectPools() = default;
+
+ObjectPool* ObjectPools::ForTemplate(std::string_view name) {
+    const std::string key(name);
+    if (const auto found = byTemplate_.find(key); found != byTemplate_.end()) return found->second.get();
+    std::shared_ptr<const Template> source = Template::Load(name);
+    if (!source) {
+        Log::Error("ObjectPools: no template '" + key + "'");
+        return nullptr;
+    }
+    return byTemplate_.emplace(key, std::make_unique<ObjectPool>(key, std::move(source))).first->second.get();
+}
+
+ObjectPool& ObjectPools::ForOriginal(const SceneObject& original) {
+    auto& pool = byOriginal_[original.Id()];
+    if (!pool) pool = std::make_unique<ObjectPool>(original.Name(), std::make_shared<const Template>(Template::Capture(original)));
+    return *pool;
+}
+
+ObjectPool* ObjectPools::PoolOf(const SceneObject& object) const {
+    for (const auto& [name, pool] : byTemplate_) {
+        if (pool->Owns(object)) return pool.get();
+    }
+    for (const auto& [id, pool] : byOriginal_) {
+        if (pool->Owns(object)) return pool.get();
+    }
+    return nullptr;
+}
+
+bool ObjectPools::Return(SceneObject& object) {
+    ObjectPool* pool = PoolOf(object);
+    return pool && pool->Return(object);
+}
+
+bool ObjectPools::IsPooled(const SceneObject& object) const { return PoolOf(object) != nullptr; }
+
+void ObjectPools::Clear() {
+    for (auto& [name, pool] : byTemplate_) pool->Clear();
+    for (auto& [id, pool] : byOriginal_) pool->Clear();
+    byTemplate_.clear();
+    byOriginal_.clear();
+}
+
+}  // namespace engine
