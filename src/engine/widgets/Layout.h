@@ -4,14 +4,13 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+// TextAnchor, which also says where a group puts children that do not fill it.
+#include "engine/widgets/Label.h"
 
 namespace engine {
 
 class Fields;
 class SceneObject;
-
-// Where a group puts children that do not fill it.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 // Space kept free inside a group's edges.
 struct RectOffset {
