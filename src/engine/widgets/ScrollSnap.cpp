@@ -63,7 +63,7 @@ void ScrollSnap::GoToPage(int page, bool animate) {
 void ScrollSnap::OnBeginDrag(const PointerEvent& event) {
     glide_.Kill();
     dragStartTime_ = Time::UnscaledTime();
-    dragStartX_ = event.position.x;
+    dragStartX_ = event.pressPosition.x;
 }
 
 void ScrollSnap::OnEndDrag(const PointerEvent& event) {
