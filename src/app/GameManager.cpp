@@ -320,10 +320,9 @@ Popup_Alert* GameManager::ShowAlert(Popup_Alert::Type type, const std::string& t
     return alert;
 }
 
-bool GameManager::HandleCommonStatus(int status, std::string_view message, bool /*showAnotherAlert*/,
-                                     bool showCenterLabel, bool verbose) {
-    if (!message.empty() && verbose) {
-        if (showCenterLabel) {
+bool GameManager::HandleCommonStatus(int status, std::string_view message, StatusDisplay display) {
+    if (!message.empty() && display.verbose) {
+        if (display.showCenterLabel) {
             PlayFX("ui_fail", nullptr);
             ShowCenterLabel(std::string(message), engine::Color{1, 1, 1, 1});
         } else {

@@ -233,11 +233,15 @@ void Animator::ApplyEffects(bool entering) {
 
 void Animator::OnUpdate() {
     if (state_ < 0) return;
-    time_ += Time::DeltaTime() * speed;
-    ApplyEffects(false);
-    // One transition a frame, as a state is entered for at least a frame.
+    // Transitions are tried before the time moves on, so that a state that
+    // has played is seen at its end for a frame before it is left, and a
+    // state just entered stays at its start for the frame it was entered in.
     const int ready = ReadyTransition();
-    if (ready < 0) return;
+    if (ready < 0) {
+        time_ += Time::DeltaTime() * speed;
+        ApplyEffects(false);
+        return;
+    }
     const AnimatorController::Transition& transition = controller_->transitions[static_cast<std::size_t>(ready)];
     for (const AnimatorController::Condition& condition : transition.conditions) {
         const int parameter = controller_->FindParameter(condition.parameter);

@@ -96,7 +96,10 @@ struct AnimatorCall {
 // The animation state machine stand-in: it plays one state at a time on one
 // layer, moves between states on its transitions, and drives nothing but the
 // effects its controller lists. A trigger stays set until a transition uses
-// it. Time runs on the scaled game clock times `speed`; the normalised time
+// it. Each frame it first takes the first transition that may fire (the
+// state then starts at time 0), else lets the time run on, so a state
+// entered is current for at least one frame and one that has played shows
+// its end for a frame before an exit-time transition leaves it. Time runs on the scaled game clock times `speed`; the normalised time
 // of a state goes past 1 as it plays on (a looping state counts its loops
 // in the whole part). Main thread only.
 class Animator : public Component {

@@ -78,4 +78,17 @@ TEST_F(GameDataTest, EveryUseTriesAgainUntilALoadSucceedsThenNever) {
     EXPECT_EQ(data.GetInt("X", 7), 1);
 }
 
+TEST_F(GameDataTest, AFailureThatRepeatsOnEveryUseIsLoggedOnceAndANewOneAgain) {
+    engine::LogCapture log;
+    for (int use = 0; use < 3; ++use) data.EnsureLoaded();
+    EXPECT_EQ(log.Lines().size(), 1u);
+    files.Write("GameData.xml", "<GameData>");
+    data.EnsureLoaded();
+    data.EnsureLoaded();
+    EXPECT_EQ(log.Lines().size(), 2u);
+    files.Remove("GameData.xml");
+    data.EnsureLoaded();
+    EXPECT_EQ(log.Lines().size(), 3u);  // missing again is a failure of its own
+}
+
 }  // namespace

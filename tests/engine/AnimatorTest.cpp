@@ -71,7 +71,7 @@ TEST_F(AnimatorTest, TriggersAndParametersMoveTheStateAndItsEffectsFollow) {
     EXPECT_NEAR(animator_->NormalizedTime(), 0.5f, 0.01f);
     EXPECT_NEAR(faded_->alpha, 0.5f, 0.02f);
 
-    Frame(16);
+    Frame(18);
     EXPECT_EQ(animator_->CurrentStateName(), "Open");
     animator_->SetTrigger("Show");  // not used by any transition from here: it stays set, harmlessly
     animator_->SetTrigger("Hide");
