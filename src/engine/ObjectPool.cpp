@@ -23,7 +23,23 @@ void DropGone(std::vector<Handle<SceneObject>>& list) {
 ObjectPool::ObjectPool(std::string name, std::shared_ptr<const Template> source)
     : name_(std::move(name)), source_(std::move(source)) {}
 
-ObjectPool::~ObjectPool() = default;
+ObjectPool::~ObjectPool() {
+    for (const Handle<SceneObject>& handle : taken_) {
+        if (handle) handle->takenFrom_ = nullptr;
+    }
+}
+
+void ObjectPool::SweepTaken() {
+    std::size_t kept = 0;
+    for (const Handle<SceneObject>& handle : taken_) {
+        SceneObject* object = handle.Get();
+        if (!object || object->IsDestroyed()) continue;
+        object->takenSlot_ = kept;
+        taken_[kept++] = handle;
+    }
+    taken_.resize(kept);
+    sweepAt_ = std::max<std::size_t>(64, 2 * kept);
+}
 
 SceneObject& ObjectPool::Holder() {
     if (!holder_ || holder_->IsDestroyed()) {
@@ -43,13 +59,15 @@ SceneObject& ObjectPool::MakeIdle() {
 
 SceneObject& ObjectPool::Take(SceneObject* parent, bool active) {
     DropGone(idle_);
-    DropGone(taken_);
+    if (taken_.size() >= sweepAt_) SweepTaken();
     SceneObject& object = idle_.empty() ? MakeIdle() : *idle_.back();
     idle_.pop_back();
     // Off while it moves, so that it comes on once, in its new place.
     object.SetActive(false);
     object.SetParent(parent, false);
     object.SetActive(active);
+    object.takenFrom_ = this;
+    object.takenSlot_ = taken_.size();
     taken_.emplace_back(&object);
     return object;
 }
@@ -66,9 +84,13 @@ void ObjectPool::EndActivity(SceneObject& object) {
 }
 
 bool ObjectPool::Return(SceneObject& object) {
-    const auto found = std::ranges::find(taken_, Handle<SceneObject>(&object));
-    if (found == taken_.end()) return false;
-    taken_.erase(found);
+    if (!Owns(object)) return false;
+    // The last one takes its slot.
+    const std::size_t slot = object.takenSlot_;
+    taken_[slot] = taken_.back();
+    if (SceneObject* moved = taken_[slot].Get()) moved->takenSlot_ = slot;
+    taken_.pop_back();
+    object.takenFrom_ = nullptr;
     object.SetActive(false);
     EndActivity(object);
     object.SetParent(&Holder(), false);
@@ -97,7 +119,7 @@ std::size_t ObjectPool::TakenCount() const {
 }
 
 bool ObjectPool::Owns(const SceneObject& object) const {
-    return std::ranges::find(taken_, Handle<SceneObject>(const_cast<SceneObject*>(&object))) != taken_.end();
+    return object.takenFrom_ == this && object.takenSlot_ < taken_.size() && taken_[object.takenSlot_].Get() == &object;
 }
 
 ObjectPools& ObjectPools::Get() { return *Engine::Get().pools_; }
@@ -123,13 +145,8 @@ ObjectPool& ObjectPools::ForOriginal(const SceneObject& original) {
 }
 
 ObjectPool* ObjectPools::PoolOf(const SceneObject& object) const {
-    for (const auto& [name, pool] : byTemplate_) {
-        if (pool->Owns(object)) return pool.get();
-    }
-    for (const auto& [id, pool] : byOriginal_) {
-        if (pool->Owns(object)) return pool.get();
-    }
-    return nullptr;
+    ObjectPool* pool = object.takenFrom_;
+    return pool && pool->Owns(object) ? pool : nullptr;
 }
 
 bool ObjectPools::Return(SceneObject& object) {

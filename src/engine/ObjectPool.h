@@ -44,6 +44,8 @@ public:
     bool Owns(const SceneObject& object) const;
 
 private:
+    friend class ObjectPools;
+
     SceneObject& Holder();
     SceneObject& MakeIdle();
     static void EndActivity(SceneObject& object);
@@ -52,7 +54,12 @@ private:
     std::shared_ptr<const Template> source_;
     Handle<SceneObject> holder_;
     std::vector<Handle<SceneObject>> idle_;
+    // Objects out of the pool; each knows its slot, so a return is quick.
+    // Slots of objects destroyed while out are swept now and then.
     std::vector<Handle<SceneObject>> taken_;
+    std::size_t sweepAt_ = 64;
+
+    void SweepTaken();
 };
 
 // The pools of the running engine, one per template or per live original.

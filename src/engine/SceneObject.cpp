@@ -87,7 +87,11 @@ std::vector<SceneObject*> SceneObject::Children() const {
 
 std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
     auto& siblings = parent_->children_;
-    const auto at = std::find_if(siblings.begin(), siblings.end(), [this](const auto& child) { return child.get() == this; });
+    // From the back: the objects that come and go most (pooled ones, cells)
+    // were mostly added last.
+    const auto found =
+        std::find_if(siblings.rbegin(), siblings.rend(), [this](const auto& child) { return child.get() == this; });
+    const auto at = std::prev(found.base());
     std::unique_ptr<SceneObject> self = std::move(*at);
     siblings.erase(at);
     parent_ = nullptr;

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class ObjectPool;
+
 // A node of the scene graph: a name, a rect transform, components and
 // ordered children. The engine owns every object; code keeps raw pointers
 // only for the moment and Handle<SceneObject> for longer. Destruction is
@@ -105,6 +107,8 @@ public:
 
 private:
     friend class Engine;
+    friend class ObjectPool;
+    friend class ObjectPools;
     friend class RectTransform;
 
     explicit SceneObject(std::string name);
@@ -130,6 +134,10 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool keptAcrossLoads_ = false;
+    // The pool that handed this object out, and its place in that pool's
+    // list, while it is out.
+    ObjectPool* takenFrom_ = nullptr;
+    std::size_t takenSlot_ = 0;
 };
 
 template <class T, class... Args>
