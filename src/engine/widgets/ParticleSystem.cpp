@@ -11,6 +11,10 @@
 
 namespace engine {
 
+namespace {
+constexpr std::string_view kHolderName = "[Particles]";
+}  // namespace
+
 template <class Action>
 void ParticleSystem::ForEach(bool withChildren, Action action) {
     if (!withChildren) {
@@ -38,7 +42,12 @@ std::size_t ParticleSystem::ParticleCount() const {
     return count;
 }
 
-void ParticleSystem::OnCreate() { random_.seed(static_cast<std::uint32_t>(Id().index + 1)); }
+void ParticleSystem::OnCreate() {
+    random_.seed(static_cast<std::uint32_t>(Id().index + 1));
+    // A copy of an emitter that had played carries its sprites along as
+    // plain objects; they are not this system's and would hang there.
+    if (SceneObject* copied = Owner().FindChild(kHolderName); copied && !holder_) copied->Destroy();
+}
 
 void ParticleSystem::OnEnable() {
     if (playOnAwake) PlayOne();
@@ -69,7 +78,7 @@ void ParticleSystem::ClearOne() {
 
 SceneObject& ParticleSystem::Holder() {
     if (!holder_ || holder_->IsDestroyed()) {
-        SceneObject& holder = SceneObject::Create("[Particles]", &Owner());
+        SceneObject& holder = SceneObject::Create(std::string(kHolderName), &Owner());
         // Particles fly free of any layout the emitter sits in.
         holder.AddComponent<LayoutElement>().ignoreLayout = true;
         holder.Transform().SetSizeDelta({0, 0});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../EngineFixture.h"
+#include "engine/ComponentTypes.h"
 #include "engine/Input.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/ParticleSystem.h"
@@ -140,6 +141,17 @@ TEST_F(ParticleTest, StopAndClearReachTheSystemsBelowOnlyWhenAsked) {
     system_.Stop(true, ParticleSystem::StopBehavior::StopEmittingAndClear);
     EXPECT_FALSE(child.IsPlaying());
     EXPECT_FALSE(system_.IsPlaying());
+}
+
+TEST_F(ParticleTest, ACopyOfAnEmitterThatPlayedLeavesItsSpritesBehind) {
+    ComponentTypes::Get().Register<ParticleSystem>("ParticleSystem");
+    ComponentTypes::Get().Register<Image>("Image");
+    system_.Play();
+    SceneObject& copy = SceneObject::Clone(emitter_, nullptr);
+    Frame();
+    EXPECT_EQ(copy.FindChild("[Particles]"), nullptr);
+    copy.GetComponent<ParticleSystem>()->Play();
+    EXPECT_EQ(copy.FindChild("[Particles]")->ChildCount(), 6u);
 }
 
 TEST_F(ParticleTest, ALoopingSystemBurstsAgainEachDuration) {
