@@ -27,6 +27,7 @@ ObjectPool::~ObjectPool() {
     for (const Handle<SceneObject>& handle : taken_) {
         if (handle) handle->takenFrom_ = nullptr;
     }
+    if (holder_) holder_->Destroy();
 }
 
 void ObjectPool::SweepTaken() {
@@ -139,9 +140,25 @@ ObjectPool* ObjectPools::ForTemplate(std::string_view name) {
 }
 
 ObjectPool& ObjectPools::ForOriginal(const SceneObject& original) {
-    auto& pool = byOriginal_[original.Id()];
-    if (!pool) pool = std::make_unique<ObjectPool>(original.Name(), std::make_shared<const Template>(Template::Capture(original)));
-    return *pool;
+    if (const auto found = byOriginal_.find(original.Id()); found != byOriginal_.end()) return *found->second.pool;
+    DropOrphanedPools();
+    auto source = std::make_shared<const Template>(Template::Capture(original));
+    OriginalPool& made = byOriginal_[original.Id()];
+    made.original = const_cast<SceneObject*>(&original);
+    made.pool = std::make_unique<ObjectPool>(original.Name(), std::move(source));
+    return *made.pool;
+}
+
+void ObjectPools::DropOrphanedPools() {
+    for (auto entry = byOriginal_.begin(); entry != byOriginal_.end();) {
+        OriginalPool& pool = entry->second;
+        if (pool.original || pool.pool->TakenCount() > 0) {
+            ++entry;
+            continue;
+        }
+        pool.pool->Clear();
+        entry = byOriginal_.erase(entry);
+    }
 }
 
 ObjectPool* ObjectPools::PoolOf(const SceneObject& object) const {
@@ -158,7 +175,7 @@ bool ObjectPools::IsPooled(const SceneObject& object) const { return PoolOf(obje
 
 void ObjectPools::Clear() {
     for (auto& [name, pool] : byTemplate_) pool->Clear();
-    for (auto& [id, pool] : byOriginal_) pool->Clear();
+    for (auto& [id, pool] : byOriginal_) pool.pool->Clear();
     byTemplate_.clear();
     byOriginal_.clear();
 }

@@ -73,7 +73,9 @@ public:
     // The pool of a built-in template by name; null, logged, when there is
     // no such template.
     ObjectPool* ForTemplate(std::string_view name);
-    // The pool of copies of a live object, captured as it is at the first call.
+    // The pool of copies of a live object, captured as it is at the first
+    // call. Once the original has gone (with its scene) and none of its
+    // copies is out, its pool goes too, the next time a new one is made.
     ObjectPool& ForOriginal(const SceneObject& original);
 
     // Returns the object to the pool that handed it out; false when none did.
@@ -86,7 +88,13 @@ public:
 
 private:
     std::unordered_map<std::string, std::unique_ptr<ObjectPool>> byTemplate_;
-    std::unordered_map<ObjectId, std::unique_ptr<ObjectPool>> byOriginal_;
+    struct OriginalPool {
+        Handle<SceneObject> original;
+        std::unique_ptr<ObjectPool> pool;
+    };
+    void DropOrphanedPools();
+
+    std::unordered_map<ObjectId, OriginalPool> byOriginal_;
 };
 
 }  // namespace engine

@@ -95,5 +95,22 @@ TEST_F(ObjectPoolTest, IdleObjectsSurviveASceneLoadAndTakenOnesGoWithTheirScene)
     EXPECT_EQ(pool.Take(nullptr).Name(), "Cell");
 }
 
+TEST_F(ObjectPoolTest, APoolWhoseOriginalWentWithItsSceneGoesWhenTheNextIsMade) {
+    SceneObject& other = SceneObject::Create("Row");
+    ObjectPools::Get().ForOriginal(original_).Prewarm(2);
+    ObjectPool& kept = ObjectPools::Get().ForOriginal(other);
+    SceneObject& out = kept.Take(nullptr);
+    original_.Destroy();
+    other.Destroy();
+    Frame();
+    const std::size_t live = Object::LiveCount();
+    ObjectPools::Get().ForOriginal(list_);
+    Frame();
+    // The orphaned pool's copies, its holder and their components went; the
+    // pool with a copy out stays.
+    EXPECT_LT(Object::LiveCount(), live);
+    EXPECT_TRUE(ObjectPools::Get().Return(out));
+}
+
 }  // namespace
 }  // namespace engine
