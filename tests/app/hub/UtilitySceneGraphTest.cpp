@@ -91,14 +91,14 @@ TEST_F(UtilitySceneGraphTest, PooledCopiesGoBackToThePoolAndComeBackInsteadOfNew
     EXPECT_EQ(first.Parent(), &list);
     EXPECT_NE(first.GetComponent<Marker>(), nullptr);
     EXPECT_FALSE(second.ActiveSelf());
-    engine::SceneObject& stranger = engine::SceneObject::Create("Stranger", &list);
+    const engine::Handle<engine::SceneObject> stranger = &engine::SceneObject::Create("Stranger", &list);
 
     // Last to first: the stranger (no pool's) is destroyed, the active copy
     // returns, the inactive template and copy stay.
     Utility::PoolDestroyAllChildren(list, true);
     Frame();
     EXPECT_EQ(list.Children(), (std::vector<engine::SceneObject*>{&cell, &second}));
-    EXPECT_FALSE(engine::Handle<engine::SceneObject>(stranger));
+    EXPECT_FALSE(stranger);
     EXPECT_EQ(&Utility::PoolClone(cell, true), &first);  // reused, not copied again
 }
 
