@@ -324,10 +324,12 @@ void Tweens::Step(float scaledDelta, float unscaledDelta) {
         // Its setter killed it, and may have started another in its record.
         if (record.generation != generation) continue;
         if (!failed && record.onStep) {
-            // A copy: the callback may kill this tween and free its record.
-            const std::function<void()> onStep = record.onStep;
+            // Held aside while it runs, as it may kill this tween and free
+            // its record; moved rather than copied, so a step allocates nothing.
+            std::function<void()> onStep = std::move(record.onStep);
             Guarded("Tween step", onStep);
             if (record.generation != generation) continue;
+            if (!record.onStep) record.onStep = std::move(onStep);
         }
         // A setter that throws would throw every frame: the tween goes.
         if (failed) {

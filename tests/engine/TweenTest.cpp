@@ -166,8 +166,10 @@ TEST_F(TweenTest, KillByIdEndsTheTweensCarryingItWhateverTheirTarget) {
     Tween flight =
         Tweens::Get().Virtual(0, 1, 1, [&](float t) { steps.push_back(t); }).SetEase(Ease::Linear).SetId(carrier);
     flight.OnKill([&] { ++kills; });
-    Tweens::Get().Scale(object_, {2, 2, 2}, 1).SetId(7);
+    int scaleSteps = 0;
+    Tweens::Get().Scale(object_, {2, 2, 2}, 1).SetId(7).OnStep([&] { ++scaleSteps; });
     Seconds(0.5f);
+    EXPECT_EQ(scaleSteps, 10);
     EXPECT_EQ(steps.size(), 10u);
     EXPECT_NEAR(steps.back(), 0.5f, 1e-3f);
     EXPECT_TRUE(Tweens::Get().IsTweeningId(TweenIdOf(carrier)));
