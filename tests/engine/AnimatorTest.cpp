@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "EngineFixture.h"
 #include "engine/Color.h"
+#include "engine/ComponentTypes.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
 
 namespace engine {
 namespace {
@@ -134,6 +142,31 @@ TEST_F(AnimatorTest, TheClipPlayerPlaysQueuedClipsOneAfterAnother) {
     EXPECT_TRUE(clips.IsPlaying("Pulse"));
     Frame(15);
     EXPECT_FALSE(clips.IsPlaying());
+}
+
+TEST_F(AnimatorTest, ATemplatesAnimatorReadsItsControllerFromItsDataFile) {
+    const std::filesystem::path previous = Resources::Root();
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("animator-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Animations");
+    std::ofstream(root / "Animations" / "Panel.json") << kPanel;
+    Resources::SetRoot(root);
+    ComponentTypes::Get().Register<Animator>("Animator");
+    const auto made = Template::Parse(
+        R"({"name": "Popup", "components": [{"type": "Animator", "fields": {"controller": "Animations/Panel"}}],
+            "children": [{"name": "Panel"}]})",
+        "Popup");
+    ASSERT_NE(made, nullptr);
+    SceneObject& popup = made->Instantiate();
+    Animator* animator = popup.GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->CurrentStateName(), "Hidden");
+    EXPECT_FALSE(popup.FindChild("Panel")->ActiveSelf());
+    animator->SetTrigger("Show");
+    Frame();
+    EXPECT_EQ(animator->CurrentStateName(), "Opening");
+    Resources::SetRoot(previous);
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace
