@@ -34,7 +34,7 @@ std::shared_ptr<const engine::AnimatorController> PanelController() {
 }
 
 // Every frame: takes every pooled object out under the list and returns
-// them all; flips a tenth of the panels between shown and hidden.
+// them all, last to first; flips a tenth of the panels between shown and hidden.
 class Driver : public engine::Component {
 public:
     engine::ObjectPool* pool = nullptr;
@@ -44,7 +44,8 @@ public:
 protected:
     void OnUpdate() override {
         for (int i = 0; i < kPooled; ++i) taken_[static_cast<std::size_t>(i)] = &pool->Take(list);
-        for (engine::SceneObject* object : taken_) pool->Return(*object);
+        // Last to first, as a list gives its cells back.
+        for (auto object = taken_.rbegin(); object != taken_.rend(); ++object) pool->Return(**object);
         for (std::size_t i = frame_ % 10; i < animators.size(); i += 10) {
             animators[i]->SetTrigger(frame_ % 20 < 10 ? "Hide" : "Show");
         }

@@ -59,8 +59,10 @@ SceneObject& ObjectPool::MakeIdle() {
 }
 
 SceneObject& ObjectPool::Take(SceneObject* parent, bool active) {
-    DropGone(idle_);
     if (taken_.size() >= sweepAt_) SweepTaken();
+    // Idle copies destroyed meanwhile (a clear, an ending engine) are
+    // skipped from the back, so a take costs no walk of the whole list.
+    while (!idle_.empty() && (!idle_.back() || idle_.back()->IsDestroyed())) idle_.pop_back();
     SceneObject& object = idle_.empty() ? MakeIdle() : *idle_.back();
     idle_.pop_back();
     // Off while it moves, so that it comes on once, in its new place.
