@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/Scene_Base.h"
+#include "app/core/Constants.h"
 #include "app/components/SceneComponentTypes.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

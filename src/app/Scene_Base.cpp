@@ -256,7 +256,7 @@ void Scene_Base::OnBuyCashItemResult(const Packet& packet) {
     auto result = Body<BuyCashItem::Result>(packet);
     if (!result) return;
     GameManager& hub = GameManager::Get();
-    if (!hub.HandleCommonStatus(result->status, result->message, true, false, true)) return;
+    if (!hub.HandleCommonStatus(result->status, result->message)) return;
     if (!result->addItems.empty()) FramePopups::ShowGotItems(result->itemDataID, std::move(result->addItems), "");
     if (PurchaseManager::lastArgs && !Constants::IsDevelopmentRun()) {
         const PurchaseEventArgs::Product& product = PurchaseManager::lastArgs->purchasedProduct;
@@ -295,7 +295,7 @@ void Scene_Base::OnJoinRoomResult(const Packet& packet) {
         }
         return;
     }
-    if (!hub.HandleCommonStatus(result->status, result->message, true, false, true)) {
+    if (!hub.HandleCommonStatus(result->status, result->message)) {
         // The popups named here live above the hub, so they are found by class name.
         const std::vector<UIPopup*> matching = hub.popups.Named("Popup_Matching");
         if (!matching.empty()) matching.front()->Hide();

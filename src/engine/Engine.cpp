@@ -5,9 +5,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/Collider2D.h"
 #include "engine/Component.h"
 #include "engine/Input.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/ObjectPool.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
@@ -38,6 +40,8 @@ Engine::Engine() {
     scenes_ = std::make_unique<Scenes>();
     tweens_ = std::make_unique<Tweens>();
     input_ = std::make_unique<Input>();
+    physics_ = std::make_unique<Physics2D>();
+    pools_ = std::make_unique<ObjectPools>();
     current = this;
 }
 
@@ -49,6 +53,8 @@ Engine::~Engine() {
         FlushDestroyed();
     }
     worldRoot_.reset();
+    pools_.reset();
+    physics_.reset();
     routines_.reset();
     tweens_.reset();
     input_.reset();
@@ -70,7 +76,8 @@ void Engine::Step(float deltaSeconds) {
     RunStarts();
     RunUpdates(false);
     routines_->Step();
-    tweens_->Step(Time::DeltaTime());
+    tweens_->Step(Time::DeltaTime(), Time::UnscaledDeltaTime());
+    physics_->Step();
     RunUpdates(true);
     routines_->StepEndOfFrame();
     FlushDestroyed();

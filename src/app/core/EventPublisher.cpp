@@ -16,18 +16,18 @@ void LogListenerFailure(GameEventType type, const char* what) {
 }  // namespace
 
 void EventPublisher::AddListener(EventListener& l) {
-    std::erase_if(mListeners, [](const auto& presence) { return presence->listener == nullptr; });
-    if (std::ranges::find(mListeners, l.presence_) != mListeners.end()) return;
-    mListeners.push_back(l.presence_);
+    std::erase_if(listeners_, [](const auto& presence) { return presence->listener == nullptr; });
+    if (std::ranges::find(listeners_, l.presence_) != listeners_.end()) return;
+    listeners_.push_back(l.presence_);
 }
 
 bool EventPublisher::RemoveListener(EventListener& l) {
-    return std::erase(mListeners, l.presence_) > 0;
+    return std::erase(listeners_, l.presence_) > 0;
 }
 
 void EventPublisher::DispatchEvent(GameEvent::Handle e) {
     if (!e) return;
-    const auto snapshot = mListeners;
+    const auto snapshot = listeners_;
     for (const auto& presence : snapshot) {
         EventListener* listener = presence->listener;
         if (listener == nullptr) continue;
