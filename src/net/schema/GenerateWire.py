@@ -295,44 +295,117 @@ def emit_class_header(cls, enums, classes, names):
     return lines
 
 
-def write_field(field, names):
+def presence_condition(field, names):
+    """The C++ condition under which a single field is written; None when it always is."""
+    if "always" in field.flags:
+        return None
+    access = f"value.{field.member}"
+    if field.kind == "scalar" and field.type == "bool":
+        return access
+    if field.kind in ("scalar", "enum"):
+        return f"{access} != {default_value(field, names)}"
+    if field.kind == "string":
+        return access if "nullable" in field.flags else f"!{access}.empty()"
+    return access
+
+
+def per_field(field, names, emit):
+    """Statements for one field: emit(expression) for a single value, under its
+    presence condition, or once per element of a list."""
     access = f"value.{field.member}"
     if field.is_list:
-        element = "element"
-        body = write_value(field, element, names)
-        return [f"    for (const auto& element : {access}) {{"] + [f"        {line}" for line in body] + ["    }"]
-    condition = None
-    if "always" not in field.flags:
-        if field.kind == "scalar":
-            if field.type == "bool":
-                condition = access
-            else:
-                condition = f"{access} != {default_value(field, names)}"
-        elif field.kind == "enum":
-            condition = f"{access} != {default_value(field, names)}"
-        elif field.kind == "string":
-            condition = access if "nullable" in field.flags else f"!{access}.empty()"
-        else:
-            condition = access
-    body = write_value(field, access, names)
+        return [f"    for (const auto& element : {access}) {{"] + [f"        {line}" for line in emit("element")] + ["    }"]
+    body = emit(access)
+    condition = presence_condition(field, names)
     if condition is None:
         return [f"    {line}" for line in body]
     return [f"    if ({condition}) {{"] + [f"        {line}" for line in body] + ["    }"]
 
 
-def write_value(field, expression, names):
-    n = field.number
+def write_field(field, names):
+    return per_field(field, names, lambda expression: write_value(field, expression, names))
+
+
+def varint_size(value):
+    size = 1
+    while value >= 0x80:
+        value >>= 7
+        size += 1
+    return size
+
+
+WIRE_TYPE_NUMBERS = {"Varint": 0, "Fixed64": 1, "LengthDelimited": 2, "Fixed32": 5}
+FIXED_SIZES = {"float": 4, "double": 8, "bool": 1}
+
+
+def wire_type_of(field):
     if field.kind == "scalar":
-        return [f"writer.WriteField({n}, {expression});"]
+        return SCALARS[field.type][1]
     if field.kind == "enum":
-        return [f"writer.WriteField({n}, CheckedMember({expression}));"]
+        return "Varint"
+    return "LengthDelimited"
+
+
+def value_size(field, expression):
+    """The C++ expression of the bytes one value takes, its field header included."""
+    header = varint_size((field.number << 3) | WIRE_TYPE_NUMBERS[wire_type_of(field)])
+    if field.kind == "scalar":
+        if field.type in FIXED_SIZES:
+            return f"{header + FIXED_SIZES[field.type]}"
+        if field.type in ("int32", "int64"):
+            return f"{header} + VarintSize(static_cast<uint64_t>(static_cast<int64_t>({expression})))"
+        return f"{header} + VarintSize({expression})"
+    if field.kind == "enum":
+        return f"{header} + VarintSize(static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>({expression}))))"
     if field.kind == "string":
-        value = expression if field.is_list or "nullable" not in field.flags else f"*{expression}"
-        return [f"writer.WriteFieldHeader({n}, WireType::LengthDelimited);", f"writer.WriteString({value});"]
+        value = expression if field.is_list or "nullable" not in field.flags else f"(*{expression})"
+        return f"{header} + LengthDelimitedSize({value}.size())"
     if field.kind == "bytes":
-        return [f"writer.WriteFieldHeader({n}, WireType::LengthDelimited);", f"writer.WriteBytes(*{expression});"]
+        return f"{header} + LengthDelimitedSize({expression}->size())"
     record = expression if field.is_list else f"*{expression}"
-    return [f"WriteRecord({n}, {record}, writer);"]
+    return f"{header} + RecordSize({record}, depth)"
+
+
+def size_field(field, names):
+    if field.is_list and field.kind == "scalar" and field.type in FIXED_SIZES:
+        # Every element takes the same bytes.
+        return [f"    size += value.{field.member}.size() * ({value_size(field, '')});"]
+    return per_field(field, names, lambda expression: [f"size += {value_size(field, expression)};"])
+
+
+def header_stores(field):
+    """The field's header as constant byte stores."""
+    header = (field.number << 3) | WIRE_TYPE_NUMBERS[wire_type_of(field)]
+    stores = []
+    while True:
+        byte = header & 0x7F
+        header >>= 7
+        stores.append(f"*out++ = 0x{byte | (0x80 if header else 0):02X};")
+        if not header:
+            return stores
+
+
+def write_value(field, expression, names):
+    stores = header_stores(field)
+    if field.kind == "scalar":
+        if field.type == "bool":
+            return stores + [f"*out++ = {expression} ? 1 : 0;"]
+        if field.type == "float":
+            return stores + [f"out = PutFixed(out, std::bit_cast<uint32_t>({expression}));"]
+        if field.type == "double":
+            return stores + [f"out = PutFixed(out, std::bit_cast<uint64_t>({expression}));"]
+        if field.type in ("int32", "int64"):
+            return stores + [f"out = PutVarint(out, static_cast<uint64_t>(static_cast<int64_t>({expression})));"]
+        return stores + [f"out = PutVarint(out, {expression});"]
+    if field.kind == "enum":
+        return stores + [f"out = PutVarint(out, static_cast<uint64_t>(static_cast<int64_t>(CheckedMember({expression}))));"]
+    if field.kind == "string":
+        value = expression if field.is_list or "nullable" not in field.flags else f"(*{expression})"
+        return stores + [f"out = PutLengthDelimited(out, {value}.data(), {value}.size());"]
+    if field.kind == "bytes":
+        return stores + [f"out = PutLengthDelimited(out, {expression}->data(), {expression}->size());"]
+    record = expression if field.is_list else f"(*{expression})"
+    return stores + [f"out = PutVarint(out, {record}.MeasuredSize());", f"out = WriteFields({record}, out);"]
 
 
 def read_field(field, names):
@@ -364,11 +437,23 @@ def read_field(field, names):
 
 
 def emit_routines(cls, names):
-    lines = [f"void networkSerializer::Write(const {cls.cpp}& value, ProtoWriter& writer) {{",
-             f"    RequireExactType<{cls.cpp}>(value, \"{cls.name}\");"]
+    has_records = any(field.kind == "record" for field in cls.fields)
+    depth = "int depth" if has_records else "int /*depth*/"
+    lines = [f"size_t networkSerializer::SizeOf(const {cls.cpp}& value, {depth}) {{",
+             "    size_t size = ExtensionSize(value);"]
+    for field in cls.fields:
+        lines += size_field(field, names)
+    lines += ["    return size;", "}", "",
+              f"void networkSerializer::Write(const {cls.cpp}& value, ProtoWriter& writer) {{",
+              "    const size_t size = SizeOf(value, writer.Depth());",
+              "    writer.EndDirect(WriteFields(value, writer.BeginDirect(size)));",
+              "}",
+              "",
+              f"uint8_t* networkSerializer::WriteFields(const {cls.cpp}& value, uint8_t* out) {{",
+              f"    RequireExactType<{cls.cpp}>(value, \"{cls.name}\");"]
     for field in cls.fields:
         lines += write_field(field, names)
-    lines += ["    writer.AppendExtensionData(value);", "}", ""]
+    lines += ["    return PutExtension(value, out);", "}", ""]
     # Fields mostly arrive in ascending order, so after each one the next
     # declared field is tried first and falls through to its case; only a
     # field out of that order goes back through the switch.
@@ -435,7 +520,10 @@ def emit_serializer_header(classes, enums, key_count):
              '#include "net/schema/WireMessages.h"',
              "",
              "#include <algorithm>",
+             "#include <bit>",
+             "#include <cstddef>",
              "#include <cstdint>",
+             "#include <cstring>",
              "#include <memory>",
              "#include <optional>",
              "#include <type_traits>",
@@ -454,6 +542,11 @@ def emit_serializer_header(classes, enums, key_count):
     for cls in classes:
         lines.append(f"    static void Write(const {cls.cpp}& value, ProtoWriter& writer);")
         lines.append(f"    static void Read({cls.cpp}& value, ProtoReader& reader);")
+    lines.append("")
+    lines.append("    // The bytes Write puts down for value, nested records counted from")
+    lines.append("    // depth; measures and keeps the size of every nested record on the way.")
+    for cls in classes:
+        lines.append(f"    static size_t SizeOf(const {cls.cpp}& value, int depth);")
     lines.append("")
     lines.append("    // An enumeration on its own: field 1 holding the value; its reader takes the")
     lines.append("    // bare value, the caller having read the header.")
@@ -485,6 +578,68 @@ def emit_serializer_header(classes, enums, key_count):
         "    }",
         "",
         "private:",
+        "    // Write after the size pass, into room of exactly the measured size,",
+        "    // so no store is checked; returns the end of what it wrote.",
+    ]
+    for cls in classes:
+        lines.append(f"    static uint8_t* WriteFields(const {cls.cpp}& value, uint8_t* out);")
+    lines += [
+        "    [[gnu::always_inline]] static uint8_t* PutVarint(uint8_t* out, uint64_t value) {",
+        "        while (value >= 0x80) {",
+        "            *out++ = static_cast<uint8_t>(value | 0x80);",
+        "            value >>= 7;",
+        "        }",
+        "        *out++ = static_cast<uint8_t>(value);",
+        "        return out;",
+        "    }",
+        "    template <class U>",
+        "    [[gnu::always_inline]] static uint8_t* PutFixed(uint8_t* out, U bits) {",
+        "        if constexpr (std::endian::native == std::endian::little) {",
+        "            std::memcpy(out, &bits, sizeof(U));",
+        "        } else {",
+        "            for (size_t i = 0; i < sizeof(U); ++i) {",
+        "                out[i] = static_cast<uint8_t>(bits >> (8 * i));",
+        "            }",
+        "        }",
+        "        return out + sizeof(U);",
+        "    }",
+        "    static uint8_t* PutLengthDelimited(uint8_t* out, const void* data, size_t size) {",
+        "        out = PutVarint(out, size);",
+        "        if (size != 0) {",
+        "            std::memcpy(out, data, size);",
+        "        }",
+        "        return out + size;",
+        "    }",
+        "    static uint8_t* PutExtension(const WireObject& value, uint8_t* out) {",
+        "        const ExtensionData* kept = value.GetExtensionObject();",
+        "        return kept == nullptr ? out : PutLengthlessBytes(out, kept->bytes);",
+        "    }",
+        "    static uint8_t* PutLengthlessBytes(uint8_t* out, const std::vector<uint8_t>& bytes) {",
+        "        if (!bytes.empty()) {",
+        "            std::memcpy(out, bytes.data(), bytes.size());",
+        "        }",
+        "        return out + bytes.size();",
+        "    }",
+
+        "    static size_t VarintSize(uint64_t value) {",
+        "        return (static_cast<size_t>(std::bit_width(value | 1)) * 9 + 64) / 64;",
+        "    }",
+        "    static size_t LengthDelimitedSize(size_t length) { return VarintSize(length) + length; }",
+        "    static size_t ExtensionSize(const WireObject& value) {",
+        "        const ExtensionData* kept = value.GetExtensionObject();",
+        "        return kept == nullptr ? 0 : kept->bytes.size();",
+        "    }",
+        "    [[noreturn]] static void ThrowTooDeep();",
+        "    // A nested record with its length, the record's size kept for its write.",
+        "    template <class T>",
+        "    static size_t RecordSize(const T& record, int depth) {",
+        "        if (depth + 1 > kMaxRecordDepth) {",
+        "            ThrowTooDeep();",
+        "        }",
+        "        const size_t size = SizeOf(record, depth + 1);",
+        "        record.SetMeasuredSize(size);",
+        "        return LengthDelimitedSize(size);",
+        "    }",
         "    static void SerializeEnum(int32_t key, const std::type_info& type, int32_t value, ProtoWriter& writer);",
         "    static std::optional<int32_t> DeserializeEnum(int32_t key, const std::type_info& type, ProtoReader& reader);",
         "    [[noreturn]] static void ThrowUnexpectedSubtype(const char* expected, const std::type_info& actual);",
@@ -508,13 +663,6 @@ def emit_serializer_header(classes, enums, key_count):
         "        auto value = static_cast<E>(reader.ReadInt32());",
         "        CheckedMember(value);",
         "        target = value;",
-        "    }",
-        "    template <class T>",
-        "    static void WriteRecord(uint32_t fieldNumber, const T& record, ProtoWriter& writer) {",
-        "        writer.WriteFieldHeader(fieldNumber, WireType::LengthDelimited);",
-        "        size_t item = writer.StartSubItem();",
-        "        Write(record, writer);",
-        "        writer.EndSubItem(item);",
         "    }",
         "    template <class T>",
         "    static void ReadRecord(std::unique_ptr<T>& record, ProtoReader& reader) {",
@@ -702,7 +850,11 @@ def emit_known_types(classes, enums, keys, names):
                   "    ReadMember(reader, value);",
                   "}",
                   ""]
-    lines += ["void networkSerializer::ThrowUnexpectedSubtype(const char* expected, const std::type_info& actual) {",
+    lines += ["void networkSerializer::ThrowTooDeep() {",
+              "    throw WireError(WireErrorKind::TooDeep, \"records nested deeper than \" + std::to_string(kMaxRecordDepth));",
+              "}",
+              "",
+              "void networkSerializer::ThrowUnexpectedSubtype(const char* expected, const std::type_info& actual) {",
               "    throw WireError(WireErrorKind::UnexpectedSubtype,",
               "                    std::string(\"expected exactly \") + expected + \", got a subclass (\" + actual.name() + \")\");",
               "}",
