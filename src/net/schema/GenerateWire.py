@@ -463,8 +463,15 @@ def emit_routines(cls, names):
               "        switch (field) {"]
     for index, field in enumerate(cls.fields):
         lines.append(f"        case {field.number}:")
-        lines += [f"            {line}" for line in read_field(field, names)]
-        lines.append("            field = reader.ReadFieldHeader();")
+        if field.is_list:
+            # A list's elements mostly come one after another.
+            lines.append("            do {")
+            lines += [f"                {line}" for line in read_field(field, names)]
+            lines.append("                field = reader.ReadFieldHeader();")
+            lines.append(f"            }} while (field == {field.number});")
+        else:
+            lines += [f"            {line}" for line in read_field(field, names)]
+            lines.append("            field = reader.ReadFieldHeader();")
         if index + 1 < len(cls.fields):
             lines += [f"            if (field != {cls.fields[index + 1].number}) {{",
                       "                continue;",
@@ -673,11 +680,19 @@ def emit_serializer_header(classes, enums, key_count):
         "        Read(*record, reader);",
         "        reader.EndSubItem(item);",
         "    }",
-        "    // Called on a list's field header, before its value: a full list takes",
-        "    // room for every occurrence still to come at once.",
+        "    // Called on a list's field header, before its value. Most lists are",
+        "    // short, and counting walks the rest of the record, so a list starts",
+        "    // with room for a few; one that outgrows them takes room for every",
+        "    // occurrence still to come at once.",
+        "    static constexpr size_t kCountedListSize = 8;",
         "    template <class T>",
         "    static void MakeRoom(std::vector<T>& list, const ProtoReader& reader) {",
-        "        if (list.size() == list.capacity()) {",
+        "        if (list.size() != list.capacity()) {",
+        "            return;",
+        "        }",
+        "        if (list.size() < kCountedListSize) {",
+        "            list.reserve(std::max(kCountedListSize / 2, 2 * list.size()));",
+        "        } else {",
         "            list.reserve(std::max(list.size() + reader.CountOccurrences(), 2 * list.size()));",
         "        }",
         "    }",
