@@ -128,6 +128,9 @@ void BM_ReceiveAndPump(benchmark::State& state) {
     }
     if (!client.connected()) state.SkipWithError("connection lost");
     state.SetBytesProcessed(static_cast<std::int64_t>(stream.size()) * state.iterations());
+    // Goal for 100-byte frames: 2.5 M packets a second.
+    state.counters["packets_per_second"] = benchmark::Counter(
+        static_cast<double>(frames) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReceiveAndPump)->Arg(100)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -30,6 +30,13 @@ void HideLoading() {
 
 constexpr const char* kNotConnected = "Socket not connected.";
 
+// Writes the packet and sends the writer's bytes as they stand, without a copy.
+bool SendEncoded(net::Connection& connection, const Packet& packet) {
+    ProtoWriter writer;
+    networkSerializer::Write(packet, writer);
+    return connection.Send(writer.Bytes());
+}
+
 }  // namespace
 
 Client::Client(std::string name, ConnectionEvents events)
@@ -38,7 +45,9 @@ Client::Client(std::string name, ConnectionEvents events)
 }
 
 Client::~Client() {
-    if (connection_) connection_->Close();
+    if (!connection_) return;
+    ReleaseReader();
+    connection_->Close();
 }
 
 std::uint8_t Client::Key() { return SharedKey(); }
@@ -52,9 +61,12 @@ void Client::Connect(const std::string& address, int port) {
         socket.SetNoDelay();  // a failure only costs latency
         Clear();
         ++generation_;
+        maxQueuedPackets_ = settings_.maxQueuedPackets;
+        maxQueuedBytes_ = settings_.maxQueuedBytes;
         connection_ = std::make_unique<net::Connection>(
             std::move(socket), Key(), settings_.maxFrameLength,
-            [this](net::Connection& from, std::span<std::uint8_t> body) { OnBody(from, body); });
+            [this](net::Connection& from, std::span<std::uint8_t> body) { OnBody(from, body); },
+            [this](net::Connection&) { QueueIncoming(); });
         HandleConnected();
     } catch (const std::exception& failure) {
         connection_.reset();
@@ -83,15 +95,32 @@ void Client::CloseSilently() {
     if (!connection_) return;
     // Forgotten before anyone hears of it, so listeners already see connected false.
     const std::unique_ptr<net::Connection> closing = std::move(connection_);
+    ReleaseReader();
     closing->Close();
+}
+
+void Client::ReleaseReader() {
+    {
+        std::lock_guard lock(packetsMutex_);
+        readerReleased_ = true;
+    }
+    queueRoom_.notify_all();
 }
 
 bool Client::connected() const { return connection_ && connection_->open(); }
 
 void Client::Clear() {
+    // No read thread runs here: the previous connection has been closed.
+    incoming_.clear();
+    incomingBytes_ = 0;
+    freeing_.clear();
     {
         std::lock_guard lock(packetsMutex_);
         packets_.clear();
+        spent_.clear();
+        queuedBytes_ = 0;
+        readerPausedSince_.reset();
+        readerReleased_ = false;
     }
     callbacks_.clear();
     std::lock_guard lock(clockMutex_);
@@ -104,7 +133,7 @@ void Client::SendPacket(const Packet& p) {
         return;
     }
     try {
-        if (connection_->Send(Utility::SerializePacket(p))) return;
+        if (SendEncoded(*connection_, p)) return;
         engine::Log::Warning(kNotConnected);
     } catch (const std::exception& failure) {
         engine::Log::Warning(kNotConnected);
@@ -147,9 +176,22 @@ void Client::Pump() {
 
 void Client::HandleQueuedPackets() {
     std::vector<PacketPtr> batch;
+    double pausedFor = 0;
     {
         std::lock_guard lock(packetsMutex_);
         batch.swap(packets_);
+        queuedBytes_ = 0;
+        if (readerPausedSince_) {
+            const double now = engine::Time::Monotonic();
+            pausedFor = now - *readerPausedSince_;
+            readerPausedSince_ = now;
+        }
+    }
+    queueRoom_.notify_all();
+    if (pausedFor > 0) {
+        // The reader could not see keep-alives meanwhile.
+        std::lock_guard lock(clockMutex_);
+        lastPingAt_ += pausedFor;
     }
     // Handlers run without the lock, so they may send, close or reconnect.
     const std::uint64_t generation = generation_;
@@ -161,9 +203,12 @@ void Client::HandleQueuedPackets() {
             engine::Log::Error(name_ + ": packet handling failed: " + failure.what());
         }
     }
-    batch.clear();
     std::lock_guard lock(packetsMutex_);
-    if (packets_.empty()) packets_.swap(batch);  // keeps the capacity for the next frame
+    if (spent_.empty()) {
+        spent_.swap(batch);
+    } else {
+        spent_.insert(spent_.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    }
 }
 
 bool Client::HandlePacket(const PacketPtr& packet) {
@@ -218,19 +263,56 @@ void Client::CheckConnection() {
         std::lock_guard lock(clockMutex_);
         lastPingAt = lastPingAt_;
     }
-    if (engine::Time::Monotonic() - lastPingAt > kKeepAliveLimit) Close();
+    if (engine::Time::Monotonic() - lastPingAt > kKeepAliveLimit) {
+        engine::Log::Warning(name_ + ": no keep-alive for " + std::to_string(static_cast<int>(kKeepAliveLimit)) +
+                             " s; closing the connection.");
+        Close();
+    }
 }
 
 void Client::OnBody(net::Connection& connection, std::span<const std::uint8_t> body) {
     try {
         auto packet = std::make_shared<Packet>(Utility::DeserializePacket(body));
+        // Echoed at once, whether or not the queue has room.
         if (packet->type == Packet::Type::Ping) KeepAlive(connection, *packet);
-        std::lock_guard lock(packetsMutex_);
-        packets_.push_back(std::move(packet));
+        incoming_.push_back(std::move(packet));
+        incomingBytes_ += body.size();
     } catch (const std::exception& failure) {
         engine::Log::Warning("Failed to deserialize packet.");
         engine::Log::Error(failure.what());
     }
+    // A read of many small frames is not held back until its end.
+    if (incoming_.size() >= maxQueuedPackets_ || incomingBytes_ >= maxQueuedBytes_) {
+        QueueIncoming();
+    }
+}
+
+bool Client::QueueHasRoomLocked() const {
+    // An empty queue takes any batch, so that a packet above the bytes bound passes.
+    return packets_.empty() || (packets_.size() + incoming_.size() <= maxQueuedPackets_ &&
+                                queuedBytes_ + incomingBytes_ <= maxQueuedBytes_);
+}
+
+void Client::QueueIncoming() {
+    if (incoming_.empty()) return;
+    std::unique_lock lock(packetsMutex_);
+    if (!QueueHasRoomLocked() && !readerReleased_) {
+        readerPausedSince_ = engine::Time::Monotonic();
+        queueRoom_.wait(lock, [this] { return readerReleased_ || QueueHasRoomLocked(); });
+        readerPausedSince_.reset();
+    }
+    if (packets_.empty()) {
+        packets_.swap(incoming_);
+    } else {
+        packets_.insert(packets_.end(), std::make_move_iterator(incoming_.begin()),
+                        std::make_move_iterator(incoming_.end()));
+        incoming_.clear();
+    }
+    queuedBytes_ += incomingBytes_;
+    incomingBytes_ = 0;
+    freeing_.swap(spent_);
+    lock.unlock();
+    freeing_.clear();
 }
 
 void Client::KeepAlive(net::Connection& connection, const Packet& ping) {
@@ -247,7 +329,7 @@ void Client::KeepAlive(net::Connection& connection, const Packet& ping) {
         lastPingAt_ = engine::Time::Monotonic();
     }
     // The echo takes the write lock and lets go of it before the packet list is locked.
-    if (!connection.Send(Utility::SerializePacket(ping))) engine::Log::Warning(kNotConnected);
+    if (!SendEncoded(connection, ping)) engine::Log::Warning(kNotConnected);
 }
 
 double Client::ServerTimeLocked(double now) const {
@@ -260,6 +342,11 @@ double Client::serverTime() const {
 }
 
 Utility::UtcTime Client::serverDateTime() const { return Utility::FromSeconds(serverTime()); }
+
+std::size_t Client::queuedPackets() const {
+    std::lock_guard lock(packetsMutex_);
+    return packets_.size();
+}
 
 std::uint32_t Client::latency() const {
     std::lock_guard lock(clockMutex_);
