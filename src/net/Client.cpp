@@ -348,6 +348,11 @@ std::size_t Client::queuedPackets() const {
     return packets_.size();
 }
 
+bool Client::readerPaused() const {
+    std::lock_guard lock(packetsMutex_);
+    return readerPausedSince_.has_value();
+}
+
 std::uint32_t Client::latency() const {
     std::lock_guard lock(clockMutex_);
     return latency_;

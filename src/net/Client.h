@@ -101,6 +101,8 @@ public:
     std::uint32_t latency() const;
     // Packets received and waiting for the next pump.
     std::size_t queuedPackets() const;
+    // Whether the read thread waits for the pump to make room in the queue.
+    bool readerPaused() const;
 
 private:
     void HandleConnected();
