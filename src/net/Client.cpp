@@ -129,6 +129,9 @@ void Client::Clear() {
 
 void Client::SendPacket(const Packet& p) {
     if (!connection_) {
+        // Moves go out every frame while a unit walks, and a lost connection
+        // is reported by its own event: a warning per move would only flood
+        // the log.
         if (p.type != Packet::Type::UnitMove) engine::Log::Warning(kNotConnected);
         return;
     }

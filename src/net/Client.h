@@ -6,7 +6,7 @@
 #include "net/Connection.h"
 #include "net/ConnectionSettings.h"
 #include "net/LoadingIndicator.h"
-#include "net/schema/WireMessages.h"
+#include "net/schema/WireEnvelope.h"
 
 #include <condition_variable>
 #include <cstddef>

@@ -1,6 +1,7 @@
 #include "state/FriendManager.h"
 
 #include "net/WorldClient.h"
+#include "net/schema/WireMessages.h"
 
 FriendManager& FriendManager::Get() {
     static FriendManager manager;

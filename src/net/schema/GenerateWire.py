@@ -6,7 +6,7 @@ of the schema for tools and cross-checks.
 
     GenerateWire.py SCHEMA OUT_DIR CHUNKS
 
-writes OUT_DIR/net/schema/{WireMessages.h, networkSerializer.h, KnownTypes.cpp,
+writes OUT_DIR/net/schema/{WireEnvelope.h, WireMessages.h, networkSerializer.h, KnownTypes.cpp,
 networkSerializer_0.cpp .. networkSerializer_<CHUNKS-1>.cpp} and
 OUT_DIR/WireSchema.json. Files whose content is unchanged are left alone so
 that the build does not recompile them.
@@ -490,18 +490,25 @@ def emit_routines(cls, names):
     return lines
 
 
-def emit_messages_header(classes, enums, names):
-    lines = ["// Generated from WireSchema.txt by GenerateWire.py; do not edit.",
-             "#pragma once",
-             "",
-             '#include "net/schema/WireObject.h"',
-             "",
-             "#include <cstdint>",
-             "#include <memory>",
-             "#include <optional>",
-             "#include <string>",
-             "#include <vector>",
-             ""]
+ENVELOPE = "Packet"
+
+
+def in_envelope(item):
+    return item.name == ENVELOPE or item.name.startswith(ENVELOPE + ".")
+
+
+def check_envelope(classes, names):
+    """The envelope header stands alone: its classes hold nothing from outside it."""
+    for cls in classes:
+        if not in_envelope(cls):
+            continue
+        for field in cls.fields:
+            if field.kind in ("record", "enum") and not in_envelope(names[field.type]):
+                raise SchemaError(f"{field.line}: the envelope holds '{field.type}', which is not part of it")
+
+
+def emit_declarations(classes, enums, names):
+    lines = []
     for enum in enums:
         if not enum.outer:
             lines += emit_enum(enum, "")
@@ -516,6 +523,37 @@ def emit_messages_header(classes, enums, names):
         lines += [f"    case {enum.cpp}::{name}:" for _, name in enum.members]
         lines += ["        return true;", "    }", "    return false;", "}", ""]
     return lines
+
+
+HEADER_INCLUDES = ["#include <cstdint>",
+                   "#include <memory>",
+                   "#include <optional>",
+                   "#include <string>",
+                   "#include <vector>",
+                   ""]
+
+
+def emit_envelope_header(classes, enums, names):
+    # Apart from the other classes, so that code which only passes packets
+    # on (the clients, the scenes) is not rebuilt whenever a message changes.
+    lines = ["// Generated from WireSchema.txt by GenerateWire.py; do not edit.",
+             "#pragma once",
+             "",
+             '#include "net/schema/WireObject.h"',
+             ""] + HEADER_INCLUDES
+    return lines + emit_declarations([c for c in classes if in_envelope(c)], [e for e in enums if in_envelope(e)],
+                                     names)
+
+
+def emit_messages_header(classes, enums, names):
+    lines = ["// Generated from WireSchema.txt by GenerateWire.py; do not edit.",
+             "#pragma once",
+             "",
+             '#include "net/schema/WireEnvelope.h"',
+             '#include "net/schema/WireObject.h"',
+             ""] + HEADER_INCLUDES
+    return lines + emit_declarations([c for c in classes if not in_envelope(c)],
+                                     [e for e in enums if not in_envelope(e)], names)
 
 
 def emit_serializer_header(classes, enums, key_count):
@@ -717,6 +755,18 @@ def emit_chunk(chunk, names):
     return lines
 
 
+def key_switch(signature, handled, handle, refused, key_of, otherwise):
+    """A dispatch over the type keys: handle(item) gives the case of each type
+    the routine serves, every type of the other kind is refused as a wrong
+    cast, and a keyed name without a type runs otherwise."""
+    lines = [signature + " {", "    switch (key) {"]
+    for item in handled:
+        lines += handle(item)
+    lines += [f"    case {key_of[item.name]}:" for item in refused]
+    lines += ["        ThrowInvalidCast(key);", "    default:", f"        {otherwise}", "    }", "}", ""]
+    return lines
+
+
 def emit_known_types(classes, enums, keys, names):
     key_of = {name: index for index, name in enumerate(keys)}
     lines = ["// Generated from WireSchema.txt by GenerateWire.py; do not edit.",
@@ -789,72 +839,35 @@ def emit_known_types(classes, enums, keys, names):
               "    return key >= 0 && key < kKeyCount ? kKeyNames[key] : \"\";",
               "}",
               "",
-              "void networkSerializer::Serialize(int32_t key, const WireObject* value, ProtoWriter& writer) {",
-              "    switch (key) {"]
-    for cls in classes:
-        lines.append(f"    case {key_of[cls.name]}:")
-        lines.append(f"        Write(Cast<{cls.cpp}>(value, key), writer);")
-        lines.append("        return;")
-    for enum in enums:
-        lines.append(f"    case {key_of[enum.name]}:")
-    lines += ["        ThrowInvalidCast(key);",
-              "    default:",
-              "        return;",
-              "    }",
-              "}",
-              "",
-              "std::unique_ptr<WireObject> networkSerializer::Deserialize(int32_t key, std::unique_ptr<WireObject> value,",
-              "                                                         ProtoReader& reader) {",
-              "    switch (key) {"]
-    for cls in classes:
-        lines.append(f"    case {key_of[cls.name]}:")
-        lines.append(f"        return ReadInto<{cls.cpp}>(std::move(value), key, reader);")
-    for enum in enums:
-        lines.append(f"    case {key_of[enum.name]}:")
-    lines += ["        ThrowInvalidCast(key);",
-              "    default:",
-              "        return nullptr;",
-              "    }",
-              "}",
-              "",
-              "void networkSerializer::SerializeEnum(int32_t key, const std::type_info& type, int32_t value,",
-              "                                      ProtoWriter& writer) {",
-              "    switch (key) {"]
-    for enum in enums:
-        lines += [f"    case {key_of[enum.name]}:",
-                  f"        if (type != typeid({enum.cpp})) {{",
-                  "            ThrowInvalidCast(key);",
-                  "        }",
-                  f"        Write(static_cast<{enum.cpp}>(value), writer);",
-                  "        return;"]
-    for cls in classes:
-        lines.append(f"    case {key_of[cls.name]}:")
-    lines += ["        ThrowInvalidCast(key);",
-              "    default:",
-              "        return;",
-              "    }",
-              "}",
-              "",
-              "std::optional<int32_t> networkSerializer::DeserializeEnum(int32_t key, const std::type_info& type,",
-              "                                                        ProtoReader& reader) {",
-              "    switch (key) {"]
-    for enum in enums:
-        lines += [f"    case {key_of[enum.name]}: {{",
-                  f"        if (type != typeid({enum.cpp})) {{",
-                  "            ThrowInvalidCast(key);",
-                  "        }",
-                  f"        {enum.cpp} value{{}};",
-                  "        Read(value, reader);",
-                  "        return static_cast<int32_t>(value);",
-                  "    }"]
-    for cls in classes:
-        lines.append(f"    case {key_of[cls.name]}:")
-    lines += ["        ThrowInvalidCast(key);",
-              "    default:",
-              "        return std::nullopt;",
-              "    }",
-              "}",
-              ""]
+              ]
+
+    def case(item, *body, scoped=False):
+        if scoped:
+            return [f"    case {key_of[item.name]}: {{"] + [f"        {line}" for line in body] + ["    }"]
+        return [f"    case {key_of[item.name]}:"] + [f"        {line}" for line in body]
+
+    def checked_enum(enum):
+        return [f"if (type != typeid({enum.cpp})) {{", "    ThrowInvalidCast(key);", "}"]
+
+    lines += key_switch("void networkSerializer::Serialize(int32_t key, const WireObject* value, ProtoWriter& writer)",
+                        classes, lambda cls: case(cls, f"Write(Cast<{cls.cpp}>(value, key), writer);", "return;"),
+                        enums, key_of, "return;")
+    lines += key_switch("std::unique_ptr<WireObject> networkSerializer::Deserialize(int32_t key, "
+                        "std::unique_ptr<WireObject> value,\n"
+                        "                                                         ProtoReader& reader)",
+                        classes, lambda cls: case(cls, f"return ReadInto<{cls.cpp}>(std::move(value), key, reader);"),
+                        enums, key_of, "return nullptr;")
+    lines += key_switch("void networkSerializer::SerializeEnum(int32_t key, const std::type_info& type, int32_t value,\n"
+                        "                                      ProtoWriter& writer)",
+                        enums, lambda enum: case(enum, *checked_enum(enum),
+                                                 f"Write(static_cast<{enum.cpp}>(value), writer);", "return;"),
+                        classes, key_of, "return;")
+    lines += key_switch("std::optional<int32_t> networkSerializer::DeserializeEnum(int32_t key, const std::type_info& type,\n"
+                        "                                                        ProtoReader& reader)",
+                        enums, lambda enum: case(enum, *checked_enum(enum), f"{enum.cpp} value{{}};",
+                                                 "Read(value, reader);", "return static_cast<int32_t>(value);",
+                                                 scoped=True),
+                        classes, key_of, "return std::nullopt;")
     for enum in enums:
         lines += [f"void networkSerializer::Write({enum.cpp} value, ProtoWriter& writer) {{",
                   "    writer.WriteFieldHeader(1, WireType::Varint);",
@@ -932,10 +945,12 @@ def main(argv):
     try:
         classes, enums, keyed = parse(schema)
         names = check(classes, enums, keyed)
+        check_envelope(classes, names)
     except SchemaError as error:
         raise SystemExit(f"error: {error}")
     keys = key_order(names)
     base = os.path.join(out_dir, "net", "schema")
+    write_if_changed(os.path.join(base, "WireEnvelope.h"), "\n".join(emit_envelope_header(classes, enums, names)))
     write_if_changed(os.path.join(base, "WireMessages.h"), "\n".join(emit_messages_header(classes, enums, names)))
     write_if_changed(os.path.join(base, "networkSerializer.h"), "\n".join(emit_serializer_header(classes, enums, len(keys))))
     write_if_changed(os.path.join(base, "KnownTypes.cpp"), "\n".join(emit_known_types(classes, enums, keys, names)))
