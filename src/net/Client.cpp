@@ -178,7 +178,9 @@ void Client::Pump() {
 }
 
 void Client::HandleQueuedPackets() {
-    std::vector<PacketPtr> batch;
+    // A local, so that a handler that pumps again works on its own batch; it
+    // takes over the storage of the last one.
+    std::vector<PacketPtr> batch = std::move(spareBatch_);
     double pausedFor = 0;
     {
         std::lock_guard lock(packetsMutex_);
@@ -206,12 +208,12 @@ void Client::HandleQueuedPackets() {
             engine::Log::Error(name_ + ": packet handling failed: " + failure.what());
         }
     }
-    std::lock_guard lock(packetsMutex_);
-    if (spent_.empty()) {
-        spent_.swap(batch);
-    } else {
+    {
+        std::lock_guard lock(packetsMutex_);
         spent_.insert(spent_.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
     }
+    batch.clear();
+    spareBatch_ = std::move(batch);
 }
 
 bool Client::HandlePacket(const PacketPtr& packet) {
@@ -233,6 +235,7 @@ bool Client::HandlePacket(const PacketPtr& packet) {
 }
 
 void Client::ExpireRequests() {
+    if (callbacks_.empty()) return;
     const double now = engine::Time::Monotonic();
     // Taken out while in use, so a callback that pumps again finds it empty.
     std::vector<std::uint64_t> due;
@@ -304,13 +307,9 @@ void Client::QueueIncoming() {
         queueRoom_.wait(lock, [this] { return readerReleased_ || QueueHasRoomLocked(); });
         readerPausedSince_.reset();
     }
-    if (packets_.empty()) {
-        packets_.swap(incoming_);
-    } else {
-        packets_.insert(packets_.end(), std::make_move_iterator(incoming_.begin()),
-                        std::make_move_iterator(incoming_.end()));
-        incoming_.clear();
-    }
+    // Every list keeps its storage from read to read and frame to frame.
+    packets_.insert(packets_.end(), std::make_move_iterator(incoming_.begin()), std::make_move_iterator(incoming_.end()));
+    incoming_.clear();
     queuedBytes_ += incomingBytes_;
     incomingBytes_ = 0;
     freeing_.swap(spent_);

@@ -140,6 +140,8 @@ private:
     // Handled packets, given back for the read thread to free: it allocated
     // them, and freeing on the allocating thread keeps the allocator fast.
     std::vector<PacketPtr> spent_;
+    // The storage of the last pumped batch (main thread).
+    std::vector<PacketPtr> spareBatch_;
     // The read thread's packets of the current read, not yet queued, and
     // the spent packets it is freeing.
     std::vector<PacketPtr> incoming_;
