@@ -117,6 +117,7 @@ void Client::Clear() {
     {
         std::lock_guard lock(packetsMutex_);
         packets_.clear();
+        packetsQueued_.store(false);
         spent_.clear();
         queuedBytes_ = 0;
         readerPausedSince_.reset();
@@ -180,11 +181,14 @@ void Client::Pump() {
 void Client::HandleQueuedPackets() {
     // A local, so that a handler that pumps again works on its own batch; it
     // takes over the storage of the last one.
+    // Nothing queued, nothing to lock: a reader that is paused has queued.
+    if (!packetsQueued_.load(std::memory_order_acquire)) return;
     std::vector<PacketPtr> batch = std::move(spareBatch_);
     double pausedFor = 0;
     {
         std::lock_guard lock(packetsMutex_);
         batch.swap(packets_);
+        packetsQueued_.store(false, std::memory_order_relaxed);
         queuedBytes_ = 0;
         if (readerPausedSince_) {
             const double now = engine::Time::Monotonic();
@@ -310,6 +314,7 @@ void Client::QueueIncoming() {
     // Every list keeps its storage from read to read and frame to frame.
     packets_.insert(packets_.end(), std::make_move_iterator(incoming_.begin()), std::make_move_iterator(incoming_.end()));
     incoming_.clear();
+    packetsQueued_.store(true, std::memory_order_release);
     queuedBytes_ += incomingBytes_;
     incomingBytes_ = 0;
     freeing_.swap(spent_);

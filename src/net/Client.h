@@ -8,6 +8,7 @@
 #include "net/LoadingIndicator.h"
 #include "net/schema/WireEnvelope.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -132,6 +133,8 @@ private:
     mutable std::mutex packetsMutex_;
     std::condition_variable queueRoom_;
     std::vector<PacketPtr> packets_;
+    // Whether packets_ holds any, readable without the lock.
+    std::atomic<bool> packetsQueued_{false};
     std::size_t queuedBytes_ = 0;
     // Set while the read thread waits for room: since when (monotonic seconds).
     std::optional<double> readerPausedSince_;
