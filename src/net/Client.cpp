@@ -282,7 +282,10 @@ void Client::CheckConnection() {
 
 void Client::OnBody(net::Connection& connection, std::span<const std::uint8_t> body) {
     try {
-        auto packet = std::make_shared<Packet>(Utility::DeserializePacket(body));
+        // Decoded in place, as DeserializePacket would, without moving it after.
+        auto packet = std::make_shared<Packet>();
+        ProtoReader reader(body);
+        networkSerializer::Read(*packet, reader);
         // Echoed at once, whether or not the queue has room.
         if (packet->type == Packet::Type::Ping) KeepAlive(connection, *packet);
         incoming_.push_back(std::move(packet));
