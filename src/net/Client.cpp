@@ -179,10 +179,10 @@ void Client::Pump() {
 }
 
 void Client::HandleQueuedPackets() {
-    // A local, so that a handler that pumps again works on its own batch; it
-    // takes over the storage of the last one.
     // Nothing queued, nothing to lock: a reader that is paused has queued.
     if (!packetsQueued_.load(std::memory_order_acquire)) return;
+    // A local, so that a handler that pumps again works on its own batch; it
+    // takes over the storage of the last one.
     std::vector<PacketPtr> batch = std::move(spareBatch_);
     double pausedFor = 0;
     {
@@ -212,6 +212,7 @@ void Client::HandleQueuedPackets() {
             engine::Log::Error(name_ + ": packet handling failed: " + failure.what());
         }
     }
+    // The read thread frees them on its next read; listeners hold their own references.
     {
         std::lock_guard lock(packetsMutex_);
         spent_.insert(spent_.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
