@@ -1,7 +1,9 @@
 #include "app/core/EventPublisher.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <span>
 #include <string>
 
 #include "engine/Log.h"
@@ -27,7 +29,21 @@ bool EventPublisher::RemoveListener(EventListener& l) {
 
 void EventPublisher::DispatchEvent(GameEvent::Handle e) {
     if (!e) return;
-    const auto snapshot = listeners_;
+    // A copy, so that listeners may add or remove listeners meanwhile. The
+    // few listeners a publisher usually has are copied onto the stack: a
+    // client publishes every packet it receives.
+    using PresencePtr = std::shared_ptr<EventListener::Presence>;
+    constexpr std::size_t kOnStack = 8;
+    std::array<PresencePtr, kOnStack> stackCopy;
+    std::vector<PresencePtr> heapCopy;
+    std::span<const PresencePtr> snapshot;
+    if (listeners_.size() <= kOnStack) {
+        std::copy(listeners_.begin(), listeners_.end(), stackCopy.begin());
+        snapshot = std::span<const PresencePtr>(stackCopy.data(), listeners_.size());
+    } else {
+        heapCopy = listeners_;
+        snapshot = heapCopy;
+    }
     for (const auto& presence : snapshot) {
         EventListener* listener = presence->listener;
         if (listener == nullptr) continue;
