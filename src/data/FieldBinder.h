@@ -60,9 +60,9 @@ public:
         // A record has far fewer children than its type has fields: the
         // children name the fields to read.
         std::vector<bool> present(fields_.size(), false);
-        for (const ElementPtr& child : element.GetChildren()) {
-            if (const std::optional<std::size_t> field = FieldOf(child->name)) present[*field] = true;
-        }
+        element.ForEachChildName([&](std::string_view name) {
+            if (const std::optional<std::size_t> field = FieldOf(name)) present[*field] = true;
+        });
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Field& field = fields_[i];
             if (!present[i]) {
@@ -149,7 +149,7 @@ typename FieldBinder<Record>::Field BindField(std::string_view fieldName, Value 
         Value& value = record.*member;
         if constexpr (FieldBinding::IsConditionValue<Value>::value) {
             value = Value(element, key, {});
-        } else if (element.GetChild(key)) {
+        } else if (element.HasChild(key)) {
             value = FieldBinding::Read(element, key, value);
         }
     };

@@ -31,6 +31,10 @@ ElementPtr TXMLElement::GetChild(std::string_view key) const {
 
 bool TXMLElement::HasChild(std::string_view key) const { return GetChild(key) != nullptr; }
 
+void TXMLElement::ForEachChildName(const std::function<void(std::string_view)>& visit) const {
+    for (const ElementPtr& child : children_) visit(child->name);
+}
+
 std::optional<std::string> TXMLElement::GetAttributeText(std::string_view key,
                                                          std::optional<std::string> fallback) const {
     for (const TXMLAttribute& attribute : attributes) {
