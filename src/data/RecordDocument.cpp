@@ -138,7 +138,7 @@ bool RecordDocument::Parse(std::string_view text) {
 // One document element and nothing but comments and instructions beside it;
 // no element deeper than a record may hold; attributes as the reader
 // takes them.
-bool RecordDocument::TreeAgrees() const {
+bool RecordDocument::TreeAgrees() {
     std::size_t elements = 0;
     for (pugi::xml_node node = document_.first_child(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_element) ++elements;
@@ -147,23 +147,18 @@ bool RecordDocument::TreeAgrees() const {
         }
     }
     if (elements != 1) return false;
-    std::size_t depth = 1;
-    pugi::xml_node node = FirstElementChild(document_);
-    while (node) {
-        if (depth > SmartXmlNode::kMaxDepth || !AttributesAgree(node)) return false;
-        if (const pugi::xml_node child = FirstElementChild(node)) {
-            node = child;
-            ++depth;
-            continue;
+    // The parse's own walk, which visits each node with a single call.
+    struct Walker : pugi::xml_tree_walker {
+        bool for_each(pugi::xml_node& node) override {
+            // The document element is at depth 0.
+            agrees = static_cast<std::size_t>(depth()) < SmartXmlNode::kMaxDepth &&
+                     (!node.first_attribute() || AttributesAgree(node));
+            return agrees;
         }
-        // Up to the nearest element with a later sibling.
-        while (node.type() == pugi::node_element && !NextElementSibling(node)) {
-            node = node.parent();
-            --depth;
-        }
-        node = node.type() == pugi::node_element ? NextElementSibling(node) : pugi::xml_node();
-    }
-    return true;
+        bool agrees = true;
+    } walker;
+    document_.traverse(walker);
+    return walker.agrees;
 }
 
 pugi::xml_node RecordDocument::FirstRecord(std::string_view root) const {

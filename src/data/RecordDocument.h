@@ -28,7 +28,7 @@ public:
     long LineOf(pugi::xml_node element);
 
 private:
-    bool TreeAgrees() const;
+    bool TreeAgrees();
 
     pugi::xml_document document_;
     std::string_view text_;
