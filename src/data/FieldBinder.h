@@ -83,7 +83,7 @@ private:
     std::optional<std::size_t> FieldOf(std::string_view name) const {
         if (const auto found = byKey_.find(name); found != byKey_.end()) return found->second;
         for (std::string_view suffix : {std::string_view("List"), std::string_view("Repeat")}) {
-            if (name.size() <= suffix.size() || !Utility::EqualsIgnoringCase(name.substr(name.size() - suffix.size()), suffix)) {
+            if (name.size() <= suffix.size() || !CaseInsensitive::Equal{}(name.substr(name.size() - suffix.size()), suffix)) {
                 continue;
             }
             const auto found = byKey_.find(name.substr(0, name.size() - suffix.size()));

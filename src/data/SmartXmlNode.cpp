@@ -21,7 +21,10 @@ std::string_view LastText(pugi::xml_node element) {
 // The element with everything inside it. Records are bounded in depth
 // before they are read, so the recursion is too.
 std::shared_ptr<TXMLElement> MakeElement(pugi::xml_node node) {
+    std::size_t count = 0;
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) ++count;
     std::vector<TXMLAttribute> attributes;
+    attributes.reserve(count);
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         attributes.push_back({attribute.name(), attribute.value()});
     }

@@ -1,6 +1,6 @@
 #include "data/TXMLElement.h"
 
-#include "app/core/UtilityText.h"
+#include "data/CaseInsensitive.h"
 
 TXMLElement::TXMLElement(std::string name, std::string text, std::vector<TXMLAttribute> attributes)
     : name(std::move(name)), text(std::move(text)), attributes(std::move(attributes)) {}
@@ -17,14 +17,14 @@ ElementList TXMLElement::GetChildren() const { return children_; }
 ElementList TXMLElement::GetChildren(std::string_view key) const {
     ElementList found;
     for (const ElementPtr& child : children_) {
-        if (Utility::EqualsIgnoringCase(child->name, key)) found.push_back(child);
+        if (CaseInsensitive::Equal{}(child->name, key)) found.push_back(child);
     }
     return found;
 }
 
 ElementPtr TXMLElement::GetChild(std::string_view key) const {
     for (const ElementPtr& child : children_) {
-        if (Utility::EqualsIgnoringCase(child->name, key)) return child;
+        if (CaseInsensitive::Equal{}(child->name, key)) return child;
     }
     return nullptr;
 }
@@ -38,7 +38,7 @@ void TXMLElement::ForEachChildName(const std::function<void(std::string_view)>& 
 std::optional<std::string> TXMLElement::GetAttributeText(std::string_view key,
                                                          std::optional<std::string> fallback) const {
     for (const TXMLAttribute& attribute : attributes) {
-        if (Utility::EqualsIgnoringCase(attribute.name, key)) return ExpandLineBreaks(attribute.text);
+        if (CaseInsensitive::Equal{}(attribute.name, key)) return ExpandLineBreaks(attribute.text);
     }
     return fallback;
 }
