@@ -82,6 +82,35 @@ bool CharactersAgree(std::string_view text) {
     return true;
 }
 
+// Whether every occurrence of `pattern` satisfies `fits(at)`.
+template <class Fits>
+bool EveryOccurrence(std::string_view text, std::string_view pattern, Fits fits) {
+    for (std::size_t at = text.find(pattern); at != std::string_view::npos; at = text.find(pattern, at + 1)) {
+        if (!fits(at)) return false;
+    }
+    return true;
+}
+
+std::size_t Occurrences(std::string_view text, std::string_view pattern) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(pattern); at != std::string_view::npos; at = text.find(pattern, at + 1)) ++count;
+    return count;
+}
+
+// Markup the parse lets through: a declaration or instruction named "xml"
+// past the start, "--" that neither opens nor closes a comment, "]]>" past
+// what the CDATA sections account for. Over-cautious where the rules allow
+// it, which only costs the slower reader.
+bool MarkupAgrees(std::string_view text) {
+    const bool declarations = EveryOccurrence(text, "?xml", [&](std::size_t at) { return at <= 1 || text[at - 1] != '<'; });
+    const bool comments = EveryOccurrence(text, "--", [&](std::size_t at) {
+        return (at >= 2 && text.substr(at - 2, 2) == "<!") || text.substr(at + 2, 1) == ">";
+    });
+    if (!declarations || !comments) return false;
+    if (text.find("]]>") == std::string_view::npos) return true;
+    return Occurrences(text, "<![CDATA[") == Occurrences(text, "]]>");
+}
+
 // Names unique within the element and no raw "<" in a value: the parse
 // lets both through. (With no character references left, a "<" in a
 // value can only have been written raw.)
@@ -127,7 +156,7 @@ bool RecordDocument::Parse(std::string_view text) {
     countedTo_ = 0;
     line_ = 1;
     carriageReturns_ = text.find('\r') != std::string_view::npos;
-    if (!CharactersAgree(text)) return false;
+    if (!CharactersAgree(text) || !MarkupAgrees(text)) return false;
     // As a fragment, so that text outside the document element is kept for
     // TreeAgrees to refuse rather than dropped.
     const unsigned options = pugi::parse_default | pugi::parse_doctype | pugi::parse_fragment;

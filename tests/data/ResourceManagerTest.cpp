@@ -122,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"Maps.xml", "<Maps><Map ID=\"1\"/><Map ID=\"2\"><Mode>\x01</Mode></Map></Maps>", "malformed XML"},
         BadFile{"Maps.xml", "<Maps><Map ID=\"1\"/><Map ID=\"2\"><Mode>\xC0\xAF</Mode></Map></Maps>", "malformed XML"},
         BadFile{"Maps.xml", kDeepMaps.c_str(), "after 2 records: elements nested deeper than 64 at line 2"},
+        BadFile{"Maps.xml", R"(<Maps><Map ID="1"/><Map ID="2"><Mode>a]]>b</Mode></Map></Maps>)", "after 2 records: malformed XML"},
+        BadFile{"Maps.xml", R"(<Maps><Map ID="1"/><Map ID="2"><!-- a -- b --></Map></Maps>)", "after 2 records: malformed XML"},
+        BadFile{"Maps.xml", R"(<Maps><Map ID="1"/><?xml version="1.0"?><Map ID="2"/></Maps>)", "after 1 records: malformed XML"},
         BadFile{"Maps.xml", "<Maps><Map ID=\"1\"/>\r\n<Map Name=\"a\"/></Maps>", "record 2 (line 2, ID missing)"},
         BadFile{"Maps.xml", "<Maps>\r<Map ID=\"1\"/>\r\r\n<Map Name=\"a\"/></Maps>", "record 2 (line 4, ID missing)"}));
 
