@@ -51,6 +51,8 @@ SmartXmlNode::SmartXmlNode(XmlStreamReader& reader) : line(reader.line()) {
 
 SmartXmlNode::SmartXmlNode(pugi::xml_node_struct* record, long line) : line(line) {
     const pugi::xml_node node(record);
+    // Room for the children of a typical record at once.
+    children_.reserve(32);
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         const std::string_view name = attribute.name();
         if (!id && name == "ID") id = attribute.value();

@@ -48,9 +48,12 @@ std::optional<std::string> TXMLElement::GetAttributeText(std::string_view key,
 bool TXMLElement::HasAttribute(std::string_view key) const { return GetAttributeText(key).has_value(); }
 
 std::string ExpandLineBreaks(std::string_view text) {
-    std::string result;
+    // Every text lookup comes through here; almost none has a backslash.
+    const std::size_t escape = text.find('\\');
+    if (escape == std::string_view::npos) return std::string(text);
+    std::string result(text.substr(0, escape));
     result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = escape; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
             result.push_back('\n');
             ++i;
