@@ -11,6 +11,7 @@
 #include <iterator>
 #include <limits>
 
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/UserData.h"
 
@@ -82,7 +83,11 @@ void Preferences::Read() {
         return;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    // The store only ever writes one level of values; a file nested deeper
+    // than a little room for change is not ours, and every save of it would
+    // recurse as deep as it goes.
+    const bool tooDeep = !JsonDepthWithin(text, kMaxDepth);
+    nlohmann::json parsed = tooDeep ? nlohmann::json() : nlohmann::json::parse(text, nullptr, false);
     if (!parsed.is_object()) {
         std::filesystem::path aside = file_;
         aside += ".corrupt";

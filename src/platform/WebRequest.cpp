@@ -60,16 +60,20 @@ struct WebRequest::Transfer {
     }
 };
 
-namespace {
-
-std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+// Taking fewer bytes than offered makes libcurl stop the transfer.
+std::size_t WebRequest::AppendBody(char* data, std::size_t size, std::size_t count, void* target) {
+    auto* request = static_cast<WebRequest*>(target);
+    const std::size_t bytes = size * count;
+    if (bytes > request->maxBody_ - request->body_.size()) {
+        request->tooLong_ = true;
+        return 0;
+    }
+    request->body_.append(data, bytes);
+    return bytes;
 }
 
-}  // namespace
-
-WebRequest::WebRequest(const std::string& url, const Headers& headers) : transfer_(std::make_unique<Transfer>()) {
+WebRequest::WebRequest(const std::string& url, const Headers& headers, std::size_t maxBody)
+    : transfer_(std::make_unique<Transfer>()), maxBody_(maxBody) {
     WebTransfers::Get();  // curl_global_init before the first easy handle
     CURL* easy = curl_easy_init();
     if (easy == nullptr) throw std::runtime_error("libcurl easy handle could not be made");
@@ -79,7 +83,9 @@ WebRequest::WebRequest(const std::string& url, const Headers& headers) : transfe
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer_->errorText);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body_);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    // Refused at once when the server announces a longer body.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
     for (const auto& [name, value] : headers) {
         transfer_->headers = curl_slist_append(transfer_->headers, (name + ": " + value).c_str());
@@ -88,16 +94,17 @@ WebRequest::WebRequest(const std::string& url, const Headers& headers) : transfe
 
 WebRequest::~WebRequest() = default;
 
-std::unique_ptr<WebRequest> WebRequest::Get(const std::string& url, const Headers& headers) {
-    std::unique_ptr<WebRequest> request(new WebRequest(url, headers));
+std::unique_ptr<WebRequest> WebRequest::Get(const std::string& url, const Headers& headers, std::size_t maxBody) {
+    std::unique_ptr<WebRequest> request(new WebRequest(url, headers, maxBody));
     request->Start();
     return request;
 }
 
-std::unique_ptr<WebRequest> WebRequest::Post(const std::string& url, const std::string& body, const Headers& headers) {
+std::unique_ptr<WebRequest> WebRequest::Post(const std::string& url, const std::string& body, const Headers& headers,
+                                             std::size_t maxBody) {
     Headers withType = headers;
     withType.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-    std::unique_ptr<WebRequest> request(new WebRequest(url, withType));
+    std::unique_ptr<WebRequest> request(new WebRequest(url, withType, maxBody));
     Transfer& transfer = *request->transfer_;
     transfer.postBody = body;
     curl_easy_setopt(transfer.easy, CURLOPT_POSTFIELDS, transfer.postBody.c_str());
@@ -106,8 +113,8 @@ std::unique_ptr<WebRequest> WebRequest::Post(const std::string& url, const std::
     return request;
 }
 
-std::unique_ptr<WebRequest> WebRequest::Upload(const std::string& url, const WebForm& form) {
-    std::unique_ptr<WebRequest> request(new WebRequest(url, form.headers));
+std::unique_ptr<WebRequest> WebRequest::Upload(const std::string& url, const WebForm& form, std::size_t maxBody) {
+    std::unique_ptr<WebRequest> request(new WebRequest(url, form.headers, maxBody));
     Transfer& transfer = *request->transfer_;
     transfer.mime = curl_mime_init(transfer.easy);
     for (const WebForm::Field& field : form.fields()) {
@@ -141,7 +148,10 @@ bool WebRequest::IsDone() {
 void WebRequest::Finish(int result) {
     done_ = true;
     curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &responseCode_);
-    if (result != CURLE_OK) {
+    if (tooLong_ || result == CURLE_FILESIZE_EXCEEDED) {
+        error_ = "the answer is longer than " + std::to_string(maxBody_) + " bytes";
+        body_.clear();
+    } else if (result != CURLE_OK) {
         error_ = transfer_->errorText[0] != '\0' ? transfer_->errorText : curl_easy_strerror(static_cast<CURLcode>(result));
     } else if (responseCode_ >= 400) {
         error_ = "HTTP error " + std::to_string(responseCode_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -14,11 +15,18 @@ class WebRequest {
 public:
     using Headers = WebForm::Headers;
 
-    static std::unique_ptr<WebRequest> Get(const std::string& url, const Headers& headers);
+    // The answer body is kept in memory: one longer than `maxBody` bytes
+    // stops the transfer and fails it with an error.
+    static constexpr std::size_t kDefaultMaxBody = std::size_t{16} << 20;
+
+    static std::unique_ptr<WebRequest> Get(const std::string& url, const Headers& headers,
+                                           std::size_t maxBody = kDefaultMaxBody);
     // The body goes as application/x-www-form-urlencoded.
-    static std::unique_ptr<WebRequest> Post(const std::string& url, const std::string& body, const Headers& headers);
+    static std::unique_ptr<WebRequest> Post(const std::string& url, const std::string& body, const Headers& headers,
+                                            std::size_t maxBody = kDefaultMaxBody);
     // The form as multipart/form-data, with the form's own headers.
-    static std::unique_ptr<WebRequest> Upload(const std::string& url, const WebForm& form);
+    static std::unique_ptr<WebRequest> Upload(const std::string& url, const WebForm& form,
+                                              std::size_t maxBody = kDefaultMaxBody);
 
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
@@ -35,13 +43,16 @@ private:
     struct Transfer;
     friend class WebTransfers;
 
-    WebRequest(const std::string& url, const Headers& headers);
+    WebRequest(const std::string& url, const Headers& headers, std::size_t maxBody);
     void Start();
     void Finish(int result);
+    static std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* request);
 
     std::unique_ptr<Transfer> transfer_;
     bool done_ = false;
     std::string error_;
     long responseCode_ = 0;
     std::string body_;
+    std::size_t maxBody_;
+    bool tooLong_ = false;
 };

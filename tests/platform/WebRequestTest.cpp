@@ -86,6 +86,19 @@ TEST_F(WebRequestTest, HttpErrorsRefusedConnectionsAndOtherSchemesReportAnError)
     EXPECT_EQ(file->text(), "");
 }
 
+TEST_F(WebRequestTest, AnAnswerLongerThanTheCapFailsAndKeepsNothing) {
+    server_.SetAnswer("/ten", {.body = std::string(10, 'a')});
+    auto fits = WebRequest::Get(server_.Url("/ten"), {}, 10);
+    ASSERT_TRUE(Finish(*fits));
+    EXPECT_EQ(fits->error(), "");
+    EXPECT_EQ(fits->text(), std::string(10, 'a'));
+
+    auto tooLong = WebRequest::Get(server_.Url("/ten"), {}, 9);
+    ASSERT_TRUE(Finish(*tooLong));
+    EXPECT_EQ(tooLong->error(), "the answer is longer than 9 bytes");
+    EXPECT_EQ(tooLong->text(), "");
+}
+
 TEST_F(WebRequestTest, ARequestReleasedWhileTheServerHoldsItEndsItsTransfer) {
     HttpServer::Answer never;
     never.hang = true;
