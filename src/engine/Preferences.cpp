@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
 
 #include "engine/JsonLimits.h"
 #include "engine/Log.h"
@@ -107,15 +108,23 @@ int Preferences::GetInt(std::string_view key, int fallback) const {
     std::lock_guard lock(mutex_);
     const nlohmann::json* value = Find(key);
     if (!value || !value->is_number_integer()) return fallback;
-    const auto number = value->get<std::int64_t>();
-    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) return fallback;
-    return static_cast<int>(number);
+    try {
+        return CheckedNumber<int>(*value);
+    } catch (const std::out_of_range&) {
+        return fallback;
+    }
 }
 
 float Preferences::GetFloat(std::string_view key, float fallback) const {
     std::lock_guard lock(mutex_);
     const nlohmann::json* value = Find(key);
-    return value && value->is_number_float() ? value->get<float>() : fallback;
+    if (!value || !value->is_number_float()) return fallback;
+    // A double beyond a float's range has no float to convert to.
+    try {
+        return CheckedNumber<float>(*value);
+    } catch (const std::out_of_range&) {
+        return fallback;
+    }
 }
 
 std::string Preferences::GetString(std::string_view key, std::string_view fallback) const {

@@ -123,6 +123,15 @@ TEST_F(PreferencesTest, AFileNestedTooDeepIsCorruptAndASaveStaysShallow) {
     EXPECT_TRUE(Preferences(file_).HasKey("LOGIN_TYPE"));
 }
 
+TEST_F(PreferencesTest, ANumberBeyondItsTypeGivesTheFallback) {
+    WriteFile(R"({"VOLUME": 1e300, "LOW": -1e39, "COUNT": 4294967296, "HUGE": 18446744073709551615})");
+    const Preferences preferences(file_);
+    EXPECT_EQ(preferences.GetFloat("VOLUME", 0.5f), 0.5f);
+    EXPECT_EQ(preferences.GetFloat("LOW", 0.5f), 0.5f);
+    EXPECT_EQ(preferences.GetInt("COUNT", 7), 7);
+    EXPECT_EQ(preferences.GetInt("HUGE", 7), 7);
+}
+
 TEST_F(PreferencesTest, AnUnreadableOrUnwritablePlaceIsLoggedAndNothingCrashes) {
     std::filesystem::create_directories(file_);  // a folder where the file should be
     LogCapture log;
