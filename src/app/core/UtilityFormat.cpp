@@ -138,7 +138,10 @@ std::optional<int> ParsePrecision(std::string_view digits) {
     if (digits.empty()) return std::nullopt;
     int value = 0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() || value > kMaxPrecision) {
+    // Digits only: from_chars would also take a sign, and a negative count
+    // of digits has no text.
+    if (digits.front() == '-' || result.ec != std::errc() || result.ptr != digits.data() + digits.size() ||
+        value > kMaxPrecision) {
         throw FormatMismatch{"unsupported precision"};
     }
     return value;

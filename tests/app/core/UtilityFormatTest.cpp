@@ -86,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"{}", {1}, "{}"},
         Case{"{-1}", {1}, "{-1}"},
         Case{"{0:n999}", {1}, "{0:n999}"},
+        Case{"{0:N-9}", {1}, "{0:N-9}"},
+        Case{"{0:D-1}", {1}, "{0:D-1}"},
         Case{"{0:#,}", {1}, "{0:#,}"},
         // Fraction digits past what the standard formats take: refused, never
         // a text to_chars could not write.
