@@ -76,10 +76,11 @@ public:
     // The largest grade whose keys stay within 32 bits.
     static constexpr std::int32_t kMaxGrade = (std::numeric_limits<std::int32_t>::max() - 999) / 1000;
     // The most entries one table may produce (every grade of a repeat
-    // counted): room for 65 whole grades of 1000 levels, far past any real
-    // data, while a short record can no longer ask for millions. A table past
-    // it is bad data and answers with the default.
-    static constexpr std::size_t kMaxEntries = std::size_t{1} << 16;
+    // counted): room for 16 whole grades of 1000 levels, far past any real
+    // data, while a short record can no longer ask for millions (and the
+    // item loader converts the tables of every card). A table past it is bad
+    // data and answers with the default.
+    static constexpr std::size_t kMaxEntries = std::size_t{1} << 14;
 
     // Wraps around like the 32-bit arithmetic it is, whatever the data holds.
     static constexpr std::int32_t GetKey(std::int32_t level, std::int32_t grade) {
