@@ -93,10 +93,17 @@ TEST_F(WebRequestTest, AnAnswerLongerThanTheCapFailsAndKeepsNothing) {
     EXPECT_EQ(fits->error(), "");
     EXPECT_EQ(fits->text(), std::string(10, 'a'));
 
-    auto tooLong = WebRequest::Get(server_.Url("/ten"), {}, 9);
-    ASSERT_TRUE(Finish(*tooLong));
-    EXPECT_EQ(tooLong->error(), "the answer is longer than 9 bytes");
-    EXPECT_EQ(tooLong->text(), "");
+    // Announced by its length, or found while it streams in.
+    server_.SetAnswer("/chunked", {.body = std::string(10, 'a'), .chunked = true});
+    for (const char* path : {"/ten", "/chunked"}) {
+        auto tooLong = WebRequest::Get(server_.Url(path), {}, 9);
+        ASSERT_TRUE(Finish(*tooLong));
+        EXPECT_EQ(tooLong->error(), "the answer is longer than 9 bytes") << path;
+        EXPECT_EQ(tooLong->text(), "") << path;
+    }
+    auto chunkedFits = WebRequest::Get(server_.Url("/chunked"), {}, 10);
+    ASSERT_TRUE(Finish(*chunkedFits));
+    EXPECT_EQ(chunkedFits->text(), std::string(10, 'a'));
 }
 
 TEST_F(WebRequestTest, ARequestReleasedWhileTheServerHoldsItEndsItsTransfer) {
