@@ -136,11 +136,12 @@ private:
         void Convert() {
             if (inited) return;
             inited = true;
-            if (const std::size_t produced = Produced(); produced > kMaxEntries) {
+            const std::size_t produced = Produced();
+            if (produced > kMaxEntries) {
                 throw DataFormatError(std::to_string(produced) + " entries, more than the " +
                                       std::to_string(kMaxEntries) + " a levelled value may hold");
             }
-            entries.reserve(Produced());
+            entries.reserve(produced);
             try {
                 ConvertValues();
                 ConvertLists();

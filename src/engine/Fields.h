@@ -82,13 +82,16 @@ void Fields::Field(std::string_view name, T& value) {
 template <class T>
 T Fields::Read(const nlohmann::json& json) {
     // Numbers are range-checked: nlohmann's own conversion is a plain cast.
-    if constexpr (std::is_enum_v<T>) {
-        return static_cast<T>(CheckedNumber<std::underlying_type_t<T>>(json));
-    } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
-        return CheckedNumber<T>(json);
-    } else {
-        return json.get<T>();
+    // Anything else converts as nlohmann does (a bool to 0 or 1, a text to
+    // an error).
+    if (json.is_number()) {
+        if constexpr (std::is_enum_v<T>) {
+            return static_cast<T>(CheckedNumber<std::underlying_type_t<T>>(json));
+        } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+            return CheckedNumber<T>(json);
+        }
     }
+    return json.get<T>();
 }
 
 template <class T>
