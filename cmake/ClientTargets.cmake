@@ -49,8 +49,8 @@ function(client_add_subfolders)
 endfunction()
 
 # One libFuzzer executable, and its line in the list that fuzz/run reads:
-#   client_fuzzer(frames_fuzzer SOURCES FramesFuzzer.cpp LIBS net MAX_LEN 4096
-#                 SEEDS seeds/frames ${PROJECT_SOURCE_DIR}/resources/x.bin
+#   client_fuzzer(frames_fuzzer SOURCES FrameReaderFuzzer.cpp LIBS net MAX_LEN 16384 SEEDS seeds)
+#   client_fuzzer(wire_fuzzer SOURCES WireFuzzer.cpp LIBS wire_fuzz_targets
 #                 SEED_TOOL wire_seed_corpus SEED_TOOL_ARGS ${PROJECT_SOURCE_DIR}/tests/wire)
 # SEEDS are files or folders whose files start the corpus (relative paths are
 # taken from the calling folder); a SEED_TOOL is run as TOOL ARGS... OUT_DIR
