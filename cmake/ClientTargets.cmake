@@ -47,3 +47,35 @@ function(client_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# One libFuzzer executable, and its line in the list that fuzz/run reads:
+#   client_fuzzer(frames_fuzzer SOURCES FrameReaderFuzzer.cpp LIBS net MAX_LEN 16384 SEEDS seeds)
+#   client_fuzzer(wire_fuzzer SOURCES WireFuzzer.cpp LIBS wire_fuzz_targets
+#                 SEED_TOOL wire_seed_corpus SEED_TOOL_ARGS ${PROJECT_SOURCE_DIR}/tests/wire)
+# SEEDS are files or folders whose files start the corpus (relative paths are
+# taken from the calling folder); a SEED_TOOL is run as TOOL ARGS... OUT_DIR
+# to write more. The fuzz preset compiles everything with
+# -fsanitize=fuzzer-no-link; linking here adds libFuzzer's driver.
+function(client_fuzzer name)
+  cmake_parse_arguments(ARG "" "MAX_LEN;SEED_TOOL" "SOURCES;LIBS;DEFINES;SEEDS;SEED_TOOL_ARGS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} fuzz_support client_warnings)
+  target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(NOT ARG_MAX_LEN)
+    set(ARG_MAX_LEN 4096)
+  endif()
+  set(seeds "")
+  foreach(seed IN LISTS ARG_SEEDS)
+    cmake_path(ABSOLUTE_PATH seed BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE absolute)
+    list(APPEND seeds ${absolute})
+  endforeach()
+  list(JOIN seeds "|" seeds)
+  set(tool "")
+  if(ARG_SEED_TOOL)
+    list(JOIN ARG_SEED_TOOL_ARGS "|" toolArgs)
+    set(tool "$<TARGET_FILE:${ARG_SEED_TOOL}>|${toolArgs}")
+  endif()
+  # name, binary, longest input, seeds, seed tool and its arguments
+  set_property(GLOBAL APPEND PROPERTY CLIENT_FUZZERS "${name}\t$<TARGET_FILE:${name}>\t${ARG_MAX_LEN}\t${seeds}\t${tool}")
+endfunction()

@@ -21,11 +21,6 @@ namespace {
 
 }  // namespace
 
-// Any UndefinedBehaviorSanitizer report ends the run as a finding.
-extern "C" const char* __ubsan_default_options() {
-    return "halt_on_error=1:print_stacktrace=1";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> input(data, size);
     const int32_t target = wire_fuzz::TargetOf(input);

@@ -75,6 +75,12 @@ public:
 
     // The largest grade whose keys stay within 32 bits.
     static constexpr std::int32_t kMaxGrade = (std::numeric_limits<std::int32_t>::max() - 999) / 1000;
+    // The most entries one table may produce (every grade of a repeat
+    // counted): room for 16 whole grades of 1000 levels, far past any real
+    // data, while a short record can no longer ask for millions (and the
+    // item loader converts the tables of every card). A table past it is bad
+    // data and answers with the default.
+    static constexpr std::size_t kMaxEntries = std::size_t{1} << 14;
 
     // Wraps around like the 32-bit arithmetic it is, whatever the data holds.
     static constexpr std::int32_t GetKey(std::int32_t level, std::int32_t grade) {
@@ -85,7 +91,8 @@ public:
 
     // Converts the collected elements once. A value that does not parse
     // raises DataFormatError the first time only: what was converted before
-    // it stays, the rest is never read.
+    // it stays, the rest is never read. A table of more than kMaxEntries
+    // raises it too and stays empty.
     bool Init() const {
         if (table_) table_->Convert();
         return true;
@@ -122,13 +129,53 @@ private:
         std::int32_t repeatMaxGrade = -1;
         std::int32_t minGrade = 3;
 
+        // Appends every entry in document order and sorts once at the end, so
+        // that the build stays linear however the levels interleave; a
+        // stable sort keeps a later value under the same key after an
+        // earlier one, and the later one wins.
         void Convert() {
             if (inited) return;
             inited = true;
-            ConvertValues();
-            ConvertLists();
+            const std::size_t produced = Produced();
+            if (produced > kMaxEntries) {
+                throw DataFormatError(std::to_string(produced) + " entries, more than the " +
+                                      std::to_string(kMaxEntries) + " a levelled value may hold");
+            }
+            entries.reserve(produced);
+            try {
+                ConvertValues();
+                ConvertLists();
+            } catch (const DataFormatError&) {
+                SortEntries();
+                throw;
+            }
+            SortEntries();
             nodes = {};
             lists = {};
+        }
+
+        // The entries the elements would store, repeated ones included.
+        std::size_t Produced() const {
+            const std::size_t grades = repeatMaxGrade < 0 ? 1 : static_cast<std::size_t>(repeatMaxGrade) + 1;
+            std::size_t produced = nodes.size() * grades;
+            for (const ElementPtr& node : lists) {
+                produced += static_cast<std::size_t>(std::count(node->text.begin(), node->text.end(), ',')) + 1;
+            }
+            return produced;
+        }
+
+        void SortEntries() {
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const Entry& a, const Entry& b) { return a.first < b.first; });
+            // Of a run of equal keys the last is the latest: keep only it.
+            auto kept = entries.begin();
+            for (auto at = entries.begin(); at != entries.end(); ++at) {
+                const auto next = std::next(at);
+                if (next != entries.end() && next->first == at->first) continue;
+                if (kept != at) *kept = std::move(*at);
+                ++kept;
+            }
+            entries.erase(kept, entries.end());
         }
 
         T Get(std::int32_t level, std::int32_t grade, T fallback) const {
@@ -183,16 +230,8 @@ private:
             }
         }
 
-        // A later value under the same key wins.
-        void Store(std::int32_t at, T value) {
-            const auto place = std::lower_bound(entries.begin(), entries.end(), at,
-                                                [](const Entry& entry, std::int32_t k) { return entry.first < k; });
-            if (place != entries.end() && place->first == at) {
-                place->second = value;
-            } else {
-                entries.insert(place, Entry{at, value});
-            }
-        }
+        // Sorted by Convert once every element is read.
+        void Store(std::int32_t at, T value) { entries.emplace_back(at, std::move(value)); }
 
         static T Parse(std::string_view text) {
             const std::optional<T> value = Traits::Parse(text);

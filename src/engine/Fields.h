@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Json.h"
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
@@ -27,8 +28,8 @@ namespace engine {
 // enums as numbers, vectors and colours as arrays). References to objects and
 // components are Handle<T>: in a template, the path of names from the
 // template's root ("." for the root itself); in a clone, they follow the copy
-// when they point into the copied tree. A value of the wrong type is logged
-// and leaves the field as it was.
+// when they point into the copied tree. A value of the wrong type, or a
+// number out of the field's range, is logged and leaves the field as it was.
 class Fields {
 public:
     // Finds the object a reference in a data file stands for.
@@ -47,6 +48,8 @@ public:
     void Field(std::string_view name, std::vector<Handle<T>>& references);
 
 private:
+    template <class T>
+    static T Read(const nlohmann::json& json);
     const nlohmann::json* Value(std::string_view name) const;
     void ReportBadValue(std::string_view name, const std::exception& error) const;
     void ReportMissingReference(const std::string& path) const;
@@ -70,10 +73,25 @@ void Fields::Field(std::string_view name, T& value) {
     const nlohmann::json* json = Value(name);
     if (!json) return;
     try {
-        value = json->get<T>();
+        value = Read<T>(*json);
     } catch (const std::exception& error) {
         ReportBadValue(name, error);
     }
+}
+
+template <class T>
+T Fields::Read(const nlohmann::json& json) {
+    // Numbers are range-checked: nlohmann's own conversion is a plain cast.
+    // Anything else converts as nlohmann does (a bool to 0 or 1, a text to
+    // an error).
+    if (json.is_number()) {
+        if constexpr (std::is_enum_v<T>) {
+            return static_cast<T>(CheckedNumber<std::underlying_type_t<T>>(json));
+        } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+            return CheckedNumber<T>(json);
+        }
+    }
+    return json.get<T>();
 }
 
 template <class T>

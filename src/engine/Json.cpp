@@ -1,5 +1,7 @@
 #include "engine/Json.h"
 
+#include "engine/JsonLimits.h"
+
 namespace engine {
 
 namespace {
@@ -11,7 +13,7 @@ void ReadNumbers(const nlohmann::json& json, std::size_t least, std::size_t most
         throw nlohmann::json::type_error::create(
             302, "expected an array of " + std::to_string(least) + " to " + std::to_string(most) + " numbers", &json);
     }
-    for (std::size_t i = 0; i < json.size(); ++i) out[i] = json[i].get<float>();
+    for (std::size_t i = 0; i < json.size(); ++i) out[i] = CheckedNumber<float>(json[i]);
 }
 
 }  // namespace

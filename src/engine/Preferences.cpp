@@ -10,7 +10,9 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
 
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/UserData.h"
 
@@ -82,7 +84,11 @@ void Preferences::Read() {
         return;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    // The store only ever writes one level of values; a file nested deeper
+    // than a little room for change is not ours, and every save of it would
+    // recurse as deep as it goes.
+    const bool tooDeep = !JsonDepthWithin(text, kMaxDepth);
+    nlohmann::json parsed = tooDeep ? nlohmann::json() : nlohmann::json::parse(text, nullptr, false);
     if (!parsed.is_object()) {
         std::filesystem::path aside = file_;
         aside += ".corrupt";
@@ -102,15 +108,23 @@ int Preferences::GetInt(std::string_view key, int fallback) const {
     std::lock_guard lock(mutex_);
     const nlohmann::json* value = Find(key);
     if (!value || !value->is_number_integer()) return fallback;
-    const auto number = value->get<std::int64_t>();
-    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) return fallback;
-    return static_cast<int>(number);
+    try {
+        return CheckedNumber<int>(*value);
+    } catch (const std::out_of_range&) {
+        return fallback;
+    }
 }
 
 float Preferences::GetFloat(std::string_view key, float fallback) const {
     std::lock_guard lock(mutex_);
     const nlohmann::json* value = Find(key);
-    return value && value->is_number_float() ? value->get<float>() : fallback;
+    if (!value || !value->is_number_float()) return fallback;
+    // A double beyond a float's range has no float to convert to.
+    try {
+        return CheckedNumber<float>(*value);
+    } catch (const std::out_of_range&) {
+        return fallback;
+    }
 }
 
 std::string Preferences::GetString(std::string_view key, std::string_view fallback) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -14,10 +15,13 @@ namespace engine {
 // until Save, which replaces the file atomically (a temporary file, then a
 // rename), so a crash never leaves half a file. A value read as another type
 // than it was stored as gives the fallback. A file that cannot be read or is
-// not a JSON object is logged and read as empty; a corrupt one is first moved
-// aside (".corrupt") so that nothing it held is lost. Safe from any thread.
+// not a JSON object (or nests deeper than kMaxDepth) is logged and read as
+// empty; a corrupt one is first moved aside (".corrupt") so that nothing it
+// held is lost. Safe from any thread.
 class Preferences {
 public:
+    static constexpr std::size_t kMaxDepth = 8;
+
     // The program's store, "preferences.json" in the user data folder, until
     // it is opened elsewhere. Tests open it on a file of their own.
     static Preferences& Get();

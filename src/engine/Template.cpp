@@ -8,6 +8,7 @@
 #include "engine/ComponentTypes.h"
 #include "engine/Fields.h"
 #include "engine/Guard.h"
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
@@ -182,6 +183,11 @@ json Describe(const SceneObject& object, const std::function<bool(const Componen
 }  // namespace
 
 std::shared_ptr<const Template> Template::Parse(std::string_view text, std::string name) {
+    // Checking, building and copying a tree recurse once per level.
+    if (!JsonDepthWithin(text, kMaxDepth)) {
+        Log::Error("Template '" + name + "': nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        return nullptr;
+    }
     json root = json::parse(text, nullptr, false);
     if (root.is_discarded()) {
         Log::Error("Template '" + name + "': not valid JSON");

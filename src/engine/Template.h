@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,7 +30,12 @@ class SceneObject;
 // logged and skipped; the rest of the tree is still built.
 class Template {
 public:
-    // Null, logged, when `text` is not JSON describing an object tree.
+    // The deepest JSON a template may be (each level of children takes two:
+    // the child object and the array it stands in); real ones are below 20.
+    static constexpr std::size_t kMaxDepth = 64;
+
+    // Null, logged, when `text` is not JSON describing an object tree, or
+    // nests deeper than kMaxDepth.
     static std::shared_ptr<const Template> Parse(std::string_view text, std::string name);
     // A built-in resource by name without extension, read once and kept
     // while its file stays the same; null when there is none, null and

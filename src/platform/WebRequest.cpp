@@ -61,25 +61,26 @@ struct WebRequest::Transfer {
     }
 };
 
-std::size_t WebRequest::AppendBody(char* data, std::size_t size, std::size_t count, void* target) {
-    auto& request = *static_cast<WebRequest*>(target);
-    if (request.downloaded_ + size * count > request.maxBytes_) {
-        request.writeError_ = "the body is longer than " + std::to_string(request.maxBytes_) + " bytes";
-        return 0;
-    }
-    request.body_.append(data, size * count);
-    request.downloaded_ += size * count;
-    return size * count;
+// Taking fewer bytes than offered makes libcurl stop the transfer.
+bool WebRequest::Fits(std::size_t bytes) {
+    if (bytes <= maxBytes_ - downloaded_) return true;
+    tooLong_ = true;
+    return false;
 }
 
-// Returning fewer bytes than given makes libcurl stop the transfer.
+std::size_t WebRequest::AppendBody(char* data, std::size_t size, std::size_t count, void* target) {
+    auto& request = *static_cast<WebRequest*>(target);
+    const std::size_t bytes = size * count;
+    if (!request.Fits(bytes)) return 0;
+    request.body_.append(data, bytes);
+    request.downloaded_ += bytes;
+    return bytes;
+}
+
 std::size_t WebRequest::WriteToFile(char* data, std::size_t size, std::size_t count, void* target) {
     auto& request = *static_cast<WebRequest*>(target);
     const std::size_t bytes = size * count;
-    if (request.downloaded_ + bytes > request.maxBytes_) {
-        request.writeError_ = "the body is longer than " + std::to_string(request.maxBytes_) + " bytes";
-        return 0;
-    }
+    if (!request.Fits(bytes)) return 0;
     if (std::fwrite(data, 1, bytes, request.file_) != bytes) {
         request.writeError_ = "the body cannot be written to its file";
         return 0;
@@ -88,7 +89,8 @@ std::size_t WebRequest::WriteToFile(char* data, std::size_t size, std::size_t co
     return bytes;
 }
 
-WebRequest::WebRequest(const std::string& url, const Headers& headers) : transfer_(std::make_unique<Transfer>()) {
+WebRequest::WebRequest(const std::string& url, const Headers& headers, std::uint64_t maxBytes)
+    : transfer_(std::make_unique<Transfer>()), maxBytes_(maxBytes) {
     WebTransfers::Get();  // curl_global_init before the first easy handle
     CURL* easy = curl_easy_init();
     if (easy == nullptr) throw std::runtime_error("libcurl easy handle could not be made");
@@ -99,6 +101,10 @@ WebRequest::WebRequest(const std::string& url, const Headers& headers) : transfe
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer_->errorText);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::AppendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    // Refused at once when the server announces a longer body.
+    if (maxBytes != kUnlimited) {
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+    }
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
     for (const auto& [name, value] : headers) {
         transfer_->headers = curl_slist_append(transfer_->headers, (name + ": " + value).c_str());
@@ -111,20 +117,17 @@ WebRequest::~WebRequest() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-std::unique_ptr<WebRequest> WebRequest::Get(const std::string& url, const Headers& headers, std::uint64_t maxBytes) {
-    std::unique_ptr<WebRequest> request(new WebRequest(url, headers));
-    request->maxBytes_ = maxBytes;
-    if (maxBytes != kUnlimited) {
-        curl_easy_setopt(request->transfer_->easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
-    }
+std::unique_ptr<WebRequest> WebRequest::Get(const std::string& url, const Headers& headers, std::uint64_t maxBody) {
+    std::unique_ptr<WebRequest> request(new WebRequest(url, headers, maxBody));
     request->Start();
     return request;
 }
 
-std::unique_ptr<WebRequest> WebRequest::Post(const std::string& url, const std::string& body, const Headers& headers) {
+std::unique_ptr<WebRequest> WebRequest::Post(const std::string& url, const std::string& body, const Headers& headers,
+                                             std::size_t maxBody) {
     Headers withType = headers;
     withType.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-    std::unique_ptr<WebRequest> request(new WebRequest(url, withType));
+    std::unique_ptr<WebRequest> request(new WebRequest(url, withType, maxBody));
     Transfer& transfer = *request->transfer_;
     transfer.postBody = body;
     curl_easy_setopt(transfer.easy, CURLOPT_POSTFIELDS, transfer.postBody.c_str());
@@ -133,8 +136,8 @@ std::unique_ptr<WebRequest> WebRequest::Post(const std::string& url, const std::
     return request;
 }
 
-std::unique_ptr<WebRequest> WebRequest::Upload(const std::string& url, const WebForm& form) {
-    std::unique_ptr<WebRequest> request(new WebRequest(url, form.headers));
+std::unique_ptr<WebRequest> WebRequest::Upload(const std::string& url, const WebForm& form, std::size_t maxBody) {
+    std::unique_ptr<WebRequest> request(new WebRequest(url, form.headers, maxBody));
     Transfer& transfer = *request->transfer_;
     transfer.mime = curl_mime_init(transfer.easy);
     for (const WebForm::Field& field : form.fields()) {
@@ -156,8 +159,7 @@ std::unique_ptr<WebRequest> WebRequest::Upload(const std::string& url, const Web
 
 std::unique_ptr<WebRequest> WebRequest::GetToFile(const std::string& url, const std::filesystem::path& file,
                                                   std::uint64_t maxBytes, const Headers& headers) {
-    std::unique_ptr<WebRequest> request(new WebRequest(url, headers));
-    request->maxBytes_ = maxBytes;
+    std::unique_ptr<WebRequest> request(new WebRequest(url, headers, maxBytes));
     request->file_ = std::fopen(file.c_str(), "wb");
     if (request->file_ == nullptr) {
         request->done_ = true;
@@ -166,8 +168,6 @@ std::unique_ptr<WebRequest> WebRequest::GetToFile(const std::string& url, const 
     }
     CURL* easy = request->transfer_->easy;
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::WriteToFile);
-    // Refused before the first byte when the server announces more.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
     request->Start();
     return request;
 }
@@ -200,8 +200,9 @@ void WebRequest::Finish(int result) {
         file_ = nullptr;
         if (!closed && writeError_.empty()) writeError_ = "the body cannot be written to its file";
     }
-    if (result == CURLE_FILESIZE_EXCEEDED) {
-        error_ = "the body is longer than " + std::to_string(maxBytes_) + " bytes";
+    if (tooLong_ || result == CURLE_FILESIZE_EXCEEDED) {
+        error_ = "the answer is longer than " + std::to_string(maxBytes_) + " bytes";
+        body_.clear();
     } else if (!writeError_.empty()) {
         error_ = writeError_;
     } else if (result != CURLE_OK) {

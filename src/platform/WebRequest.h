@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,13 +19,18 @@ public:
     using Headers = WebForm::Headers;
     static constexpr std::uint64_t kUnlimited = ~std::uint64_t{0};
 
-    // A body longer than `maxBytes` stops the transfer with an error.
+    // The answer body is kept in memory: one longer than `maxBody` bytes
+    // stops the transfer and fails it with an error, keeping nothing.
+    static constexpr std::size_t kDefaultMaxBody = std::size_t{16} << 20;
+
     static std::unique_ptr<WebRequest> Get(const std::string& url, const Headers& headers,
-                                           std::uint64_t maxBytes = kUnlimited);
+                                           std::uint64_t maxBody = kDefaultMaxBody);
     // The body goes as application/x-www-form-urlencoded.
-    static std::unique_ptr<WebRequest> Post(const std::string& url, const std::string& body, const Headers& headers);
+    static std::unique_ptr<WebRequest> Post(const std::string& url, const std::string& body, const Headers& headers,
+                                            std::size_t maxBody = kDefaultMaxBody);
     // The form as multipart/form-data, with the form's own headers.
-    static std::unique_ptr<WebRequest> Upload(const std::string& url, const WebForm& form);
+    static std::unique_ptr<WebRequest> Upload(const std::string& url, const WebForm& form,
+                                              std::size_t maxBody = kDefaultMaxBody);
     // A GET whose body is written to `file` as it arrives (replacing it),
     // never held whole in memory. A body longer than `maxBytes` stops the
     // transfer with an error; so does a file that cannot be written. The
@@ -52,11 +58,12 @@ private:
     struct Transfer;
     friend class WebTransfers;
 
-    WebRequest(const std::string& url, const Headers& headers);
+    WebRequest(const std::string& url, const Headers& headers, std::size_t maxBody);
     void Start();
     void Finish(int result);
     static std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* request);
     static std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* request);
+    bool Fits(std::size_t bytes);
 
     std::unique_ptr<Transfer> transfer_;
     bool done_ = false;
@@ -64,8 +71,10 @@ private:
     long responseCode_ = 0;
     std::string body_;
     std::uint64_t downloaded_ = 0;
-    // Streaming to a file: the open file, the cap and why writing stopped.
+    // The cap on the body, in memory or in its file, and whether it was hit.
+    std::uint64_t maxBytes_;
+    bool tooLong_ = false;
+    // Streaming to a file: the open file and why writing to it stopped.
     std::FILE* file_ = nullptr;
-    std::uint64_t maxBytes_ = kUnlimited;
     std::string writeError_;
 };

@@ -46,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{R"(<DamageList Level="1" Increment="5">10,20,30</DamageList>)", 5, 0, 40},
                       Case{R"(<DamageList Level="1" Increment="5">10,20,30</DamageList>)", 2, 0, 20},
                       Case{R"(<DamageList Level="2" Grade="1"> 1, 2</DamageList>)", 3, 1, 2},
-                      Case{R"(<DamageRepeat MaxGrade="2"/><Damage Grade="9">6</Damage>)", 1, 2, 6}));
+                      Case{R"(<DamageRepeat MaxGrade="2"/><Damage Grade="9">6</Damage>)", 1, 2, 6},
+                      // Interleaved lists: the later list wins where they overlap.
+                      Case{R"(<DamageList Level="3">1,2</DamageList><DamageList>5,6,7</DamageList>)", 3, 0, 7},
+                      Case{R"(<DamageList Level="3">1,2</DamageList><DamageList>5,6,7</DamageList>)", 4, 0, 2},
+                      Case{R"(<DamageList Level="3">1,2</DamageList><Damage Level="3">9</Damage>)", 3, 0, 1}));
 
 TEST(ConditionValueTest, IntegerExtrapolationRoundsHalvesToEven) {
     const auto node = ReadRecord(R"(<R ID="1"><DamageList Increment="0.5">10,20,30</DamageList></R>)");
@@ -65,6 +69,29 @@ TEST(ConditionValueTest, RepeatStoresEveryGradeAndCountWaitsForTheFirstGet) {
     EXPECT_EQ(table.count(), 3);
     EXPECT_EQ(table.Get(1, 2), 5);
     EXPECT_EQ(table.Get(3, 0), 5);
+}
+
+TEST(ConditionValueTest, ARepeatUpToTheBoundKeepsEveryGradeAndOnePastItIsABadTable) {
+    constexpr std::size_t bound = ConditionValue<int>::kMaxEntries;
+    const std::string largest = std::to_string(bound - 1);
+    const auto full = ReadRecord(R"(<R ID="1"><Damage>5</Damage><DamageRepeat MaxGrade=")" + largest + R"("/></R>)");
+    const ConditionValue<int> table(*full, "Damage", -1);
+    EXPECT_EQ(table.Get(1, 0), 5);
+    EXPECT_EQ(table.count(), static_cast<int>(bound));
+    for (const int grade : {1, 2, static_cast<int>(bound) - 1}) {
+        EXPECT_EQ(table.Get(1, grade), 5) << grade;  // keys 1, 1001, 2001 ...
+    }
+
+    // Two value elements double the repeat.
+    const auto twice =
+        ReadRecord(R"(<R ID="1"><Damage>5</Damage><Damage Level="2">6</Damage><DamageRepeat MaxGrade=")" + largest +
+                   R"("/></R>)");
+    const ConditionValue<int> past(*twice, "Damage", -1);
+    EXPECT_THROW(ConditionValue<int>(*twice, "Damage", -1).Init(), DataFormatError);
+    engine::LogCapture log;
+    EXPECT_EQ(past.Get(1, 0), -1);
+    EXPECT_EQ(past.count(), 0);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "more than the"));
 }
 
 TEST(ConditionValueTest, ABadValueIsReportedOnceAndThePartialTableAnswers) {

@@ -104,6 +104,34 @@ TEST_F(PreferencesTest, ACorruptFileIsLoggedKeptAsideAndReadAsEmpty) {
     }
 }
 
+TEST_F(PreferencesTest, AFileNestedTooDeepIsCorruptAndASaveStaysShallow) {
+    // Deep enough to overflow the stack of every later save once loaded.
+    const std::string deep = "{\"LOGIN_TYPE\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    auto nested = [](std::size_t depth) {
+        return "{\"LOGIN_TYPE\": " + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+    };
+    for (const std::string& text : {deep, nested(Preferences::kMaxDepth + 1)}) {
+        WriteFile(text);
+        LogCapture log;
+        Preferences preferences(file_);
+        EXPECT_FALSE(preferences.HasKey("LOGIN_TYPE"));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "is corrupt; kept as"));
+        EXPECT_EQ(ReadFile(file_.string() + ".corrupt"), text);
+        EXPECT_TRUE(preferences.Save());
+    }
+    WriteFile(nested(Preferences::kMaxDepth));
+    EXPECT_TRUE(Preferences(file_).HasKey("LOGIN_TYPE"));
+}
+
+TEST_F(PreferencesTest, ANumberBeyondItsTypeGivesTheFallback) {
+    WriteFile(R"({"VOLUME": 1e300, "LOW": -1e39, "COUNT": 4294967296, "HUGE": 18446744073709551615})");
+    const Preferences preferences(file_);
+    EXPECT_EQ(preferences.GetFloat("VOLUME", 0.5f), 0.5f);
+    EXPECT_EQ(preferences.GetFloat("LOW", 0.5f), 0.5f);
+    EXPECT_EQ(preferences.GetInt("COUNT", 7), 7);
+    EXPECT_EQ(preferences.GetInt("HUGE", 7), 7);
+}
+
 TEST_F(PreferencesTest, AnUnreadableOrUnwritablePlaceIsLoggedAndNothingCrashes) {
     std::filesystem::create_directories(file_);  // a folder where the file should be
     LogCapture log;

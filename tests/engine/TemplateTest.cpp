@@ -130,6 +130,48 @@ TEST_F(TemplateTest, UnknownTypesBadValuesAndDanglingPathsAreLoggedAndTheRestIsB
     EXPECT_TRUE(log.Contains(LogLevel::Error, "nothing fitting at 'Nowhere'"));
 }
 
+TEST_F(TemplateTest, NumbersOutOfTheirFieldsRangeAreLoggedAndSkipped) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"count": 1e10})", "field 'count'"},
+        {R"({"count": -2147483649})", "field 'count'"},
+        {R"({"count": 18446744073709551615})", "field 'count'"},
+        {R"({"kind": 1e300})", "field 'kind'"},
+        {R"({"offset": [1e300, 0]})", "field 'offset'"},
+        {R"({"tint": [0, 0, -1e39]})", "field 'tint'"},
+    };
+    for (const auto& [fields, reason] : cases) {
+        LogCapture log;
+        auto parsed = Template::Parse(std::string(R"({"components": [{"type": "Panel", "fields": )") + fields + "}]}", "Big");
+        ASSERT_TRUE(parsed) << fields;
+        Panel* panel = parsed->Instantiate().GetComponent<Panel>();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->count, 0) << fields;
+        EXPECT_EQ(panel->kind, Kind::Plain) << fields;
+        EXPECT_EQ(panel->offset, (Vec2{})) << fields;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, reason)) << fields;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "out of range")) << fields;
+    }
+    // In range, a fraction is dropped as before.
+    auto parsed = Template::Parse(R"({"components": [{"type": "Panel", "fields": {"count": 2147483647.5}}]})", "Edge");
+    EXPECT_EQ(parsed->Instantiate().GetComponent<Panel>()->count, 2147483647);
+}
+
+TEST_F(TemplateTest, ATemplateNestedPastTheBoundIsRefusedWithoutRecursingThroughIt) {
+    auto nested = [](std::size_t levels) {
+        std::string text;
+        for (std::size_t i = 0; i < levels; ++i) text += R"({"children": [)";
+        text += "{}";
+        for (std::size_t i = 0; i < levels; ++i) text += "]}";
+        return text;
+    };
+    for (const std::size_t levels : {std::size_t{100000}, Template::kMaxDepth / 2}) {
+        LogCapture log;
+        EXPECT_EQ(Template::Parse(nested(levels), "Deep"), nullptr) << levels;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "nested deeper than")) << levels;
+    }
+    EXPECT_NE(Template::Parse(nested(Template::kMaxDepth / 2 - 1), "Deep"), nullptr);
+}
+
 TEST_F(TemplateTest, MalformedTemplatesAreRefusedWithTheReason) {
     const std::pair<const char*, const char*> cases[] = {
         {"{\"name\": ", "not valid JSON"},

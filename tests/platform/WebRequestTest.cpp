@@ -108,15 +108,35 @@ TEST_F(WebRequestTest, AGetToAFileStreamsTheBodyThereAndStopsPastItsCap) {
 
     auto capped = WebRequest::GetToFile(server_.Url("/pack"), file, body.size() - 1);
     ASSERT_TRUE(Finish(*capped));
-    EXPECT_EQ(capped->error(), "the body is longer than 99999 bytes");
+    EXPECT_EQ(capped->error(), "the answer is longer than 99999 bytes");
     auto cappedText = WebRequest::Get(server_.Url("/pack"), {}, 1000);
     ASSERT_TRUE(Finish(*cappedText));
-    EXPECT_EQ(cappedText->error(), "the body is longer than 1000 bytes");
+    EXPECT_EQ(cappedText->error(), "the answer is longer than 1000 bytes");
 
     auto unwritable = WebRequest::GetToFile(server_.Url("/pack"), file / "no" / "such", body.size());
     EXPECT_TRUE(unwritable->IsDone());
     EXPECT_NE(unwritable->error(), "");
     std::filesystem::remove(file);
+}
+
+TEST_F(WebRequestTest, AnAnswerLongerThanTheCapFailsAndKeepsNothing) {
+    server_.SetAnswer("/ten", {.body = std::string(10, 'a')});
+    auto fits = WebRequest::Get(server_.Url("/ten"), {}, 10);
+    ASSERT_TRUE(Finish(*fits));
+    EXPECT_EQ(fits->error(), "");
+    EXPECT_EQ(fits->text(), std::string(10, 'a'));
+
+    // Announced by its length, or found while it streams in.
+    server_.SetAnswer("/chunked", {.body = std::string(10, 'a'), .chunked = true});
+    for (const char* path : {"/ten", "/chunked"}) {
+        auto tooLong = WebRequest::Get(server_.Url(path), {}, 9);
+        ASSERT_TRUE(Finish(*tooLong));
+        EXPECT_EQ(tooLong->error(), "the answer is longer than 9 bytes") << path;
+        EXPECT_EQ(tooLong->text(), "") << path;
+    }
+    auto chunkedFits = WebRequest::Get(server_.Url("/chunked"), {}, 10);
+    ASSERT_TRUE(Finish(*chunkedFits));
+    EXPECT_EQ(chunkedFits->text(), std::string(10, 'a'));
 }
 
 TEST_F(WebRequestTest, ARequestReleasedWhileTheServerHoldsItEndsItsTransfer) {

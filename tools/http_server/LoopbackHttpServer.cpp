@@ -47,9 +47,18 @@ HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
         int status = 404;
         std::string body;
         std::string contentType = "text/plain";
-        Handle(Record(in), status, body, contentType);
+        bool chunked = false;
+        Handle(Record(in), status, body, contentType, chunked);
         out.status = status;
-        out.set_content(body, contentType.c_str());
+        if (!chunked) {
+            out.set_content(body, contentType.c_str());
+            return;
+        }
+        out.set_chunked_content_provider(contentType, [body](std::size_t, httplib::DataSink& sink) {
+            sink.write(body.data(), body.size());
+            sink.done();
+            return true;
+        });
     };
     // One request per connection, so that stopping never waits for an idle keep-alive.
     server_->set_keep_alive_max_count(1);
@@ -91,7 +100,8 @@ bool HttpServer::WaitForRequests(std::size_t count, std::chrono::milliseconds ti
     return changed_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
 }
 
-void HttpServer::Handle(const Request& request, int& status, std::string& body, std::string& contentType) {
+void HttpServer::Handle(const Request& request, int& status, std::string& body, std::string& contentType,
+                        bool& chunked) {
     std::unique_lock lock(mutex_);
     requests_.push_back(request);
     changed_.notify_all();
@@ -105,6 +115,7 @@ void HttpServer::Handle(const Request& request, int& status, std::string& body, 
     status = answer.status;
     body = answer.body;
     contentType = answer.contentType;
+    chunked = answer.chunked;
 }
 
 }  // namespace loopback

@@ -47,6 +47,8 @@ public:
         std::string contentType = "application/json";
         // Holds the request without an answer until the server stops.
         bool hang = false;
+        // Sends the body in chunks, with no length announced.
+        bool chunked = false;
     };
 
     HttpServer();
@@ -65,7 +67,7 @@ public:
     bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
 
 private:
-    void Handle(const Request& request, int& status, std::string& body, std::string& contentType);
+    void Handle(const Request& request, int& status, std::string& body, std::string& contentType, bool& chunked);
 
     std::unique_ptr<httplib::Server> server_;
     int port_ = 0;

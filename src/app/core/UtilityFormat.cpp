@@ -47,11 +47,19 @@ Digits IntegerDigits(const FormatArg::Integer& value, int fractionDigits) {
     return {value.negative, std::to_string(value.magnitude), std::string(static_cast<std::size_t>(fractionDigits), '0')};
 }
 
+// The text to_chars wrote, or a mismatch where it could not: its buffer is
+// then undefined and must never be read.
+std::string_view Written(const char* buffer, std::to_chars_result result) {
+    if (result.ec != std::errc()) throw FormatMismatch{"the number does not fit its text"};
+    return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
+}
+
 Digits FloatingDigits(double value, int fractionDigits) {
-    // Large enough for the integer digits of any double plus the precision.
+    // Large enough for the 309 integer digits of any double, the point and
+    // kMaxPrecision fraction digits.
     char buffer[512];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, fractionDigits);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::string_view text = Written(
+        buffer, std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, fractionDigits));
     const std::size_t point = text.find('.');
     Digits digits{std::signbit(value), std::string(text.substr(0, point)), ""};
     if (point != std::string_view::npos) digits.fraction = std::string(text.substr(point + 1));
@@ -95,13 +103,17 @@ std::string DefaultFloatingText(Floating value, const NumberFormat& format) {
     if (!std::isfinite(value)) return NonFinite(value);
     if (value == 0) return "0";
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::string_view text =
+        Written(buffer, std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific));
     const std::size_t e = text.find('e');
+    if (e == std::string_view::npos || e + 1 >= text.size()) throw FormatMismatch{"the number does not fit its text"};
     std::string mantissa(text.substr(0, e));
     std::erase(mantissa, '.');
     int exponent = 0;
-    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
+    const char* exponentText = text.data() + e + 1 + (text[e + 1] == '+');
+    if (std::from_chars(exponentText, text.data() + text.size(), exponent).ec != std::errc()) {
+        throw FormatMismatch{"the number does not fit its text"};
+    }
 
     std::string out = value < 0 ? "-" : "";
     if (exponent >= 15 || exponent < -4) {
@@ -126,7 +138,10 @@ std::optional<int> ParsePrecision(std::string_view digits) {
     if (digits.empty()) return std::nullopt;
     int value = 0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() || value > kMaxPrecision) {
+    // Digits only: from_chars would also take a sign, and a negative count
+    // of digits has no text.
+    if (digits.front() == '-' || result.ec != std::errc() || result.ptr != digits.data() + digits.size() ||
+        value > kMaxPrecision) {
         throw FormatMismatch{"unsupported precision"};
     }
     return value;
@@ -150,6 +165,8 @@ Layout CustomLayout(std::string_view pattern) {
     if (firstZero != std::string_view::npos) {
         for (char c : integer.substr(firstZero)) layout.minIntegerDigits += c != ',';
     }
+    // As many fraction digits as the standard formats take, no more.
+    if (fraction.size() > static_cast<std::size_t>(kMaxPrecision)) throw FormatMismatch{"unsupported precision"};
     layout.maxFractionDigits = static_cast<int>(fraction.size());
     const std::size_t lastZero = fraction.rfind('0');
     layout.minFractionDigits = lastZero == std::string_view::npos ? 0 : static_cast<int>(lastZero) + 1;

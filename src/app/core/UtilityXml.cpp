@@ -20,11 +20,19 @@ std::optional<T> ParseFound(const std::optional<std::string>& text, T fallback, 
     return value;
 }
 
-std::string ReplaceLineBreakEscapes(std::string text) {
-    for (std::size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) {
-        text.replace(at, 2, "\n");
+// One pass: replacing in place would move the rest of the text once per escape.
+std::string ReplaceLineBreakEscapes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\\' && at + 1 < text.size() && text[at + 1] == 'n') {
+            out += '\n';
+            ++at;
+        } else {
+            out += text[at];
+        }
     }
-    return text;
+    return out;
 }
 
 }  // namespace
@@ -47,14 +55,20 @@ pugi::xml_node GetChild(const pugi::xml_node& node, std::string_view query) {
     }
 }
 
+// A walk over the tree by its links, not a recursion, so that a document
+// nested many thousands deep cannot exhaust the stack.
 std::string InnerText(const pugi::xml_node& node) {
     std::string text;
-    for (const pugi::xml_node& child : node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-            text += child.value();
-        } else if (child.type() == pugi::node_element) {
-            text += InnerText(child);
+    pugi::xml_node at = node.first_child();
+    while (at) {
+        if (at.type() == pugi::node_pcdata || at.type() == pugi::node_cdata) text += at.value();
+        if (at.type() == pugi::node_element && at.first_child()) {
+            at = at.first_child();
+            continue;
         }
+        while (!at.next_sibling() && at != node) at = at.parent();
+        if (at == node) break;
+        at = at.next_sibling();
     }
     return text;
 }

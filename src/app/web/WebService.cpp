@@ -3,12 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include "app/core/Config.h"
 #include "app/core/Constants.h"
 #include "app/core/CurrentBundleVersion.h"
 #include "app/core/UtilityVersion.h"
+#include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/Time.h"
@@ -40,6 +42,13 @@ WebForm::Headers RequestHeaders() {
     const std::string language = PlatformManager::GetLanguage();
     if (!language.empty()) headers.emplace_back("X-Language", language);
     return headers;
+}
+
+// The "status" of an answer as an int. A number beyond an int's range is
+// refused rather than converted: a cast would be undefined for a float and
+// would truncate an integer, which could turn a failure into a success.
+int StatusOf(const nlohmann::json& status) {
+    return status.is_boolean() ? status.get<bool>() : engine::CheckedNumber<int>(status);
 }
 
 // What the player is told of a request that brought no usable answer.
@@ -79,10 +88,10 @@ void WebService::SetWebHost(std::optional<std::string> host) {
 }
 
 void WebService::Start(Request request) {
-    PlatformManager::Get().StartRoutine(_HttpRequest(std::move(request)));
+    PlatformManager::Get().StartRoutine(HttpRequest_(std::move(request)));
 }
 
-engine::Routine WebService::_HttpRequest(Request request) {
+engine::Routine WebService::HttpRequest_(Request request) {
     engine::Log::Info("HttpRequest " + WithoutQuery(request.url));
     const WebForm::Headers headers = RequestHeaders();
     const std::string resolved = request.url.starts_with("/") ? WebHost() + request.url : request.url;
@@ -91,16 +100,19 @@ engine::Routine WebService::_HttpRequest(Request request) {
     if (request.form) {
         // The caller's form stays as given, so that a retry sends the same fields once.
         WebForm form = *request.form;
+        // The service ignores the field "x"; it keeps a form that has no
+        // fields of its own from going as an empty body, which some HTTP
+        // stacks on the way refuse to send or forward as a POST.
         form.AddField("x", "y");
         form.headers.insert(form.headers.end(), headers.begin(), headers.end());
         if (request.upload) {
             form.AddField("Authorization", "Token " + GetLoginToken());
-            transfer = WebRequest::Upload(resolved, form);
+            transfer = WebRequest::Upload(resolved, form, kMaxAnswerBytes);
         } else {
-            transfer = WebRequest::Post(resolved, form.Encoded(), headers);
+            transfer = WebRequest::Post(resolved, form.Encoded(), headers, kMaxAnswerBytes);
         }
     } else {
-        transfer = WebRequest::Get(resolved, headers);
+        transfer = WebRequest::Get(resolved, headers, kMaxAnswerBytes);
     }
     if (request.verbose) {
         if (PopupHost* host = PopupHost::Get()) host->ShowLoading();
@@ -120,10 +132,6 @@ engine::Routine WebService::_HttpRequest(Request request) {
         if (PopupHost* host = PopupHost::Get()) host->HideLoading();
     }
 
-    const auto callBack = [&request](const nlohmann::json* object, int status, std::optional<std::string> message) {
-        if (request.callback) request.callback(object, status, std::move(message));
-    };
-
     if (timedOut || !transfer->error().empty()) {
         const std::optional<std::string> error =
             transfer->error().empty() ? std::nullopt : std::optional<std::string>(transfer->error());
@@ -133,27 +141,35 @@ engine::Routine WebService::_HttpRequest(Request request) {
                 if (retries) Start(std::move(request));
             });
         }
-        if (!retries) callBack(nullptr, -1, error);
+        if (!retries && request.callback) request.callback(nullptr, -1, error);
         co_return;
     }
+    HandleAnswer(request.url, transfer->text(), request.callback, request.verbose);
+}
+
+void WebService::HandleAnswer(const std::string& url, std::string_view body, const Callback& callback,
+                              bool verbose) {
+    const auto callBack = [&callback](const nlohmann::json* object, int status, std::optional<std::string> message) {
+        if (callback) callback(object, status, std::move(message));
+    };
 
     nlohmann::json answer;
     int status = 0;
     try {
-        answer = nlohmann::json::parse(transfer->text());
+        answer = nlohmann::json::parse(body);
         if (!answer.is_object()) throw std::runtime_error("the answer is not a JSON object");
-        status = answer.contains("status") ? answer.at("status").get<int>() : 0;
+        if (const auto found = answer.find("status"); found != answer.end()) status = StatusOf(*found);
     } catch (const std::exception& error) {
-        engine::Log::Warning("HttpRequest " + WithoutQuery(request.url) + ": " + error.what());
+        engine::Log::Warning("HttpRequest " + WithoutQuery(url) + ": " + error.what());
         callBack(nullptr, -1, error.what());
-        co_return;
+        return;
     }
 
     // The callback runs once: a failure inside it is logged, not answered again.
     try {
         if (status >= 0) {
             callBack(&answer, status, std::nullopt);
-            co_return;
+            return;
         }
         const auto found = answer.find("message");
         const std::optional<std::string> message =
@@ -163,13 +179,13 @@ engine::Routine WebService::_HttpRequest(Request request) {
         if (ignore != answer.end() && ignore->is_boolean() && ignore->get<bool>()) {
             callBack(nullptr, status, message);
         } else if (message) {
-            if (request.verbose) ShowAlert(*message, nullptr);
+            if (verbose) ShowAlert(*message, nullptr);
             callBack(nullptr, status, message);
         } else {
-            if (request.verbose) ShowAlert(FailureText(request.url), nullptr);
+            if (verbose) ShowAlert(FailureText(url), nullptr);
             callBack(nullptr, status, std::string(kFailed));
         }
     } catch (const std::exception& error) {
-        engine::Log::Warning("HttpRequest " + WithoutQuery(request.url) + ": " + error.what());
+        engine::Log::Warning("HttpRequest " + WithoutQuery(url) + ": " + error.what());
     }
 }

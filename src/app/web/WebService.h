@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -24,6 +26,10 @@ public:
     using Callback = std::function<void(const nlohmann::json* object, int status, std::optional<std::string> message)>;
 
     static constexpr float kTimeout = 20;
+    // The largest answer body read; a longer one fails the request as a
+    // transport error does. The ranking board, the largest answer, is a few
+    // kilobytes.
+    static constexpr std::size_t kMaxAnswerBytes = std::size_t{4} << 20;
 
     static void HttpGet(const std::string& url, Callback callback, bool verbose, bool retry);
     // The form's text fields, URL-encoded.
@@ -40,6 +46,12 @@ public:
     static std::string WebHost();
     static void SetWebHost(std::optional<std::string> host);
 
+    // What a request does with the body of an answer that arrived: parses it,
+    // shows the failure alerts when `verbose`, and calls back. An answer that
+    // is not a JSON object, or whose "status" is no number that fits an int,
+    // is malformed: logged, and called back with (none, -1, the error text).
+    static void HandleAnswer(const std::string& url, std::string_view body, const Callback& callback, bool verbose);
+
 private:
     struct Request {
         std::string url;
@@ -51,5 +63,5 @@ private:
     };
 
     static void Start(Request request);
-    static engine::Routine _HttpRequest(Request request);
+    static engine::Routine HttpRequest_(Request request);
 };

@@ -86,8 +86,23 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"{}", {1}, "{}"},
         Case{"{-1}", {1}, "{-1}"},
         Case{"{0:n999}", {1}, "{0:n999}"},
-        Case{"{0:#,}", {1}, "{0:#,}"}),
+        Case{"{0:N-9}", {1}, "{0:N-9}"},
+        Case{"{0:D-1}", {1}, "{0:D-1}"},
+        Case{"{0:#,}", {1}, "{0:#,}"},
+        // Fraction digits past what the standard formats take: refused, never
+        // a text to_chars could not write.
+        Case{"{0:0." + std::string(100, '0') + "}", {1.5}, "{0:0." + std::string(100, '0') + "}"},
+        Case{"{0:0." + std::string(300, '#') + "}", {1e300}, "{0:0." + std::string(300, '#') + "}"}),
     CaseName);
+
+TEST(UtilityFormatTest, TheMostFractionDigitsFitTheLargestDouble) {
+    const std::string digits = std::string(99, '0');
+    for (const std::string& format : {"{0:0." + digits + "}", std::string("{0:n99}")}) {
+        const std::string text = SFormat(format, -std::numeric_limits<double>::max());
+        ASSERT_EQ(text.substr(0, 4), "-179") << format;
+        EXPECT_EQ(text.substr(text.size() - 100), "." + digits) << format;
+    }
+}
 
 TEST(UtilityFormatTest, AMismatchIsLogged) {
     engine::LogCapture log;

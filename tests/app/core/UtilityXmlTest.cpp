@@ -54,6 +54,18 @@ TEST_F(UtilityXmlTest, TheLineBreakEscapeBecomesALineFeed) {
     EXPECT_EQ(Utility::GetChildText(root_, "Text", ""), "line\nbreak\nreal");
 }
 
+TEST(UtilityXmlDepthTest, TheTextOfADeeplyNestedElementIsReadWithoutRecursion) {
+    constexpr int kDepth = 200000;
+    std::string text = "<ID>";
+    for (int i = 0; i < kDepth; ++i) text += i == 0 ? "<a>1" : "<a>";
+    text += "2";
+    for (int i = 0; i < kDepth; ++i) text += "</a>";
+    text += "3</ID>";
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_buffer(text.data(), text.size()));
+    EXPECT_EQ(Utility::GetChildInt(document, "ID", 0), 123);
+}
+
 TEST_F(UtilityXmlTest, TextsThatDoNotParseFailInsteadOfFallingBack) {
     engine::LogCapture log;
     EXPECT_EQ(Utility::GetChildInt(root_, "Bad", 5), std::nullopt);

@@ -165,6 +165,31 @@ TEST_F(WebServiceTest, AnAnswerThatIsNoObjectOrAFailingTransferStillCallsBackOnc
         EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "HttpRequest /answer")) << body;
     }
 
+    // A status beyond an int is malformed, never converted: 2^32 + 5 would
+    // truncate to the success 5, and 1e40 has no int at all.
+    for (const char* body : {R"({"status":4294967301})", R"({"status":-2147483649})", R"({"status":1e40})",
+                             R"({"status":18446744073709551615})"}) {
+        engine::LogCapture log;
+        const Answer answer = Get(body, false);
+        EXPECT_EQ(answer.calls, 1) << body;
+        EXPECT_FALSE(answer.hasObject) << body;
+        EXPECT_EQ(answer.status, -1) << body;
+        EXPECT_NE(answer.message.value_or("").find("out of range"), std::string::npos) << body;
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "HttpRequest /answer")) << body;
+    }
+    for (const auto& [body, status] : {std::pair{R"({"status":2147483647})", 2147483647}, std::pair{R"({"status":2.9})", 2}}) {
+        const Answer answer = Get(body, false);
+        EXPECT_TRUE(answer.hasObject) << body;
+        EXPECT_EQ(answer.status, status) << body;
+    }
+
+    Answer huge;
+    server_.SetAnswer("/huge", {.body = std::string(WebService::kMaxAnswerBytes + 1, ' ')});
+    WebService::HttpGet("/huge", Record(huge), false, false);
+    ASSERT_TRUE(FramesUntil([&] { return huge.calls > 0; }));
+    EXPECT_EQ(huge.status, -1);
+    EXPECT_NE(huge.message.value_or("").find("longer than"), std::string::npos);
+
     Answer failed;
     WebService::HttpGet("/missing", Record(failed), false, true);  // a retry needs the player's alert
     ASSERT_TRUE(FramesUntil([&] { return failed.calls > 0; }));
