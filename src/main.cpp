@@ -16,6 +16,7 @@
 #include "engine/sdlaudio/SdlMixerAudio.h"
 #include "platform/PlatformStartup.h"
 #include "popups/PopupTypes.h"
+#include "screens/ScreenTypes.h"
 #include "social/SocialTypes.h"
 #include "ui/UiTypes.h"
 
@@ -48,6 +49,7 @@ void RegisterComponentTypes() {
     RegisterSceneComponentTypes();
     RegisterPopupTypes();
     RegisterSocialTypes();
+    RegisterScreenTypes();
 }
 
 }  // namespace
@@ -68,9 +70,7 @@ int main(int argc, char** argv) {
     // The device's mixer, or silence with a warning where there is none.
     engine::Audio audio(engine::platform::SdlMixerAudio::Open());
     RegisterComponentTypes();
-    // The sign-in screen is the scene base alone until it has a screen of its own.
-    engine::Scenes::Get().Register("Scene_Login",
-                                   [] { engine::SceneObject::Create("Scene_Login").AddComponent<Scene_Base>(); });
+    RegisterScreens();
     engine::Scenes::Get().Load("Scene_Login");
     engine::Log::Info("client: running; stop with Ctrl-C");
     engine.Run(stopRequested);
