@@ -1,10 +1,13 @@
 // The world and edge servers of a development run, on 127.0.0.1 until
 // interrupted:
-//   dev-world --data FOLDER --items ITEMS_XML [--world-port N] [--edge-port N]
-// Player records are kept in FOLDER/players.json between runs.
+//   dev-world --items ITEMS_XML [--data FOLDER] [--world-port N] [--edge-port N]
+// Player records are kept in FOLDER/players.json between runs; FOLDER is the
+// client's data folder unless given. The ports default to the development
+// endpoints the client knows (world 24001, edge 24002).
 #include "devworld/DevWorld.h"
 #include "devworld/PlayerStore.h"
 #include "engine/Log.h"
+#include "engine/UserData.h"
 #include "server/LoopbackServer.h"
 
 #include <csignal>
@@ -18,8 +21,8 @@ namespace {
 struct Options {
     std::string dataFolder;
     std::string itemsFile;
-    int worldPort = 7100;
-    int edgePort = 7101;
+    int worldPort = 24001;
+    int edgePort = 24002;
 };
 
 bool ParsePort(const char* text, int& port) {
@@ -46,7 +49,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             return false;
         }
     }
-    return !options.dataFolder.empty() && !options.itemsFile.empty();
+    return !options.itemsFile.empty();
 }
 
 }  // namespace
@@ -54,7 +57,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::cerr << "usage: dev-world --data FOLDER --items ITEMS_XML [--world-port N] [--edge-port N]\n";
+        std::cerr << "usage: dev-world --items ITEMS_XML [--data FOLDER] [--world-port N] [--edge-port N]\n";
         return 2;
     }
     const std::optional<devworld::StarterKit> kit = devworld::StarterKit::FromItemsFile(options.itemsFile);
@@ -65,7 +68,9 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);  // before any thread starts
 
-    devworld::PlayerStore store(std::filesystem::path(options.dataFolder) / "players.json", *kit);
+    const std::filesystem::path folder =
+        options.dataFolder.empty() ? engine::UserData::Folder() / "devworld" : std::filesystem::path(options.dataFolder);
+    devworld::PlayerStore store(folder / "players.json", *kit);
     const std::chrono::seconds keepAlive(10);
     loopback::LoopbackServer world({.role = loopback::LoopbackServer::Role::World,
                                     .port = options.worldPort,
