@@ -244,6 +244,32 @@ TEST_F(LoginRoadTest, SocialIdsNeverReachTheLog) {
     for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find("secret-user-17"), std::string::npos) << line.text;
 }
 
+TEST_F(LoginRoadTest, APendingServiceIgnoresFurtherSignInsAndOnlyTheStatusTellsOfItsSilence) {
+    engine::Preferences::Get().SetInt("LOGIN_TYPE", 0);
+    googlePlay_->script.answer = scripted::SignInScript::Answer::NoAnswer;
+    facebook_->script.answer = scripted::SignInScript::Answer::NoAnswer;
+    Enter("Scene_Login");
+    Scene_Login* login = dynamic_cast<Scene_Login*>(GameManager::Get().scene());
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return login->_logining && login->_loginType == LoginType::GOOGLE_PLAY; }));
+    login->Login(LoginType::GUEST);
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_TRUE(Logins().empty());
+    EXPECT_EQ(login->_loginType, LoginType::GOOGLE_PLAY);
+
+    // Asking for another type than the saved one forgets the saved id first.
+    login->_logining = false;
+    engine::Preferences::Get().SetString("SNS_ID", "GOOGLE_x");
+    login->Login(LoginType::FACEBOOK);
+    EXPECT_FALSE(engine::Preferences::Get().HasKey("SNS_ID"));
+
+    for (int i = 0; i < 7 * 60 + 10; ++i) Frame();
+    ASSERT_TRUE(login->txtDetails);
+    EXPECT_EQ(login->txtDetails->text, "GOOGLE PLAY LOGIN ERROR");
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_TRUE(Logins().empty());
+}
+
 // One failure of the road and what the player is shown for it.
 struct FailureCase {
     const char* name;
