@@ -99,6 +99,9 @@ protected:
     ~LoginRoadTest() override {
         EdgeClient::Get().CloseSilently();
         WorldClient::Get().CloseSilently();
+        // The servers' read threads answer through dev_, which goes first.
+        world_.DisconnectClients();
+        edge_.DisconnectClients();
         GameManager::Get().DestroyMyPlayer();
         LoginPatcher::Set(nullptr);
         PlatformServices::Reset();
