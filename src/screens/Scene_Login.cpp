@@ -469,7 +469,7 @@ void Scene_Login::ChooseEdgeServer() {
 void Scene_Login::OnLoginEdgeResult(const Packet& packet) {
     const std::optional<LoginEdge::Result> result = Body<LoginEdge::Result>(packet);
     if (!result) return;
-    if (!GameManager::Get().HandleCommonStatus(result->status, result->message, true, false, true)) return;
+    if (!GameManager::Get().HandleCommonStatus(result->status, result->message)) return;
     HandOverToLobby();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "net/WorldClient.h"
 #include "net/schema/UtilityPacket.h"
+#include "net/schema/WireMessages.h"
 #include "state/ChatManager.h"
 #include "state/StateHost.h"
 #include "ui/PopupHost.h"
