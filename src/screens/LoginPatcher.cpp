@@ -1,17 +1,28 @@
 #include "screens/LoginPatcher.h"
 
+#include <string>
+#include <utility>
+
+#include "content/AssetBundleManager.h"
+
 namespace {
 
-// Until the content patcher is in: the built-in data set stands, and there is
-// nothing to fetch or load.
-class BuiltInContent final : public LoginPatcher {
+// The content patcher's packs: the status document, the three packs
+// downloaded when their digest changed, then loaded.
+class ContentPacks final : public LoginPatcher {
 public:
-    void FetchStatus(Finish onFinish) override { onFinish(true); }
-    void DownloadAll(Progress onProgress, Finish onFinish) override {
-        onProgress(1.0f);
-        onFinish(true);
+    void FetchStatus(Finish onFinish) override {
+        AssetBundleManager::Get().FetchStatus(Answer(std::move(onFinish)));
     }
-    void LoadAll(Finish onFinish) override { onFinish(true); }
+    void DownloadAll(Progress onProgress, Finish onFinish) override {
+        AssetBundleManager::Get().DownloadAll(std::move(onProgress), Answer(std::move(onFinish)));
+    }
+    void LoadAll(Finish onFinish) override { AssetBundleManager::Get().LoadAll(Answer(std::move(onFinish))); }
+
+private:
+    static AssetBundleManager::Callback Answer(Finish onFinish) {
+        return [onFinish = std::move(onFinish)](bool success, const std::string*) { onFinish(success); };
+    }
 };
 
 std::shared_ptr<LoginPatcher>& Installed() {
@@ -22,7 +33,7 @@ std::shared_ptr<LoginPatcher>& Installed() {
 }  // namespace
 
 LoginPatcher& LoginPatcher::Get() {
-    if (!Installed()) Installed() = std::make_shared<BuiltInContent>();
+    if (!Installed()) Installed() = std::make_shared<ContentPacks>();
     return *Installed();
 }
 

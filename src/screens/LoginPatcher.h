@@ -6,7 +6,7 @@
 // The three steps of patching the content packs as the login scene runs
 // them, one after another: the status document, the downloads, the loading.
 // Each step answers exactly once, on the main thread. The content patcher
-// answers them in the game; tests put in scripted ones.
+// (AssetBundleManager) answers them in the game; tests put in scripted ones.
 class LoginPatcher {
 public:
     using Finish = std::function<void(bool success)>;

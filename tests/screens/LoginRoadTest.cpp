@@ -11,6 +11,7 @@
 #include "devworld/PlayerStore.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/UserData.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "net/EdgeClient.h"
 #include "net/WorldClient.h"
@@ -22,6 +23,7 @@
 #include "screens/ScreenTypes.h"
 #include "server/LoopbackServer.h"
 #include "state/MyPlayer.h"
+#include "update_server/UpdateServer.h"
 
 namespace {
 
@@ -110,10 +112,9 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
-    void UseWorldHost(const std::string& host) {
-        Constants::SetEndpoints(Constants::Endpoints{.serverHost = host,
-                                                     .updateUrlPrefix = "http://127.0.0.1:1/",
-                                                     .updateOriginUrlPrefix = "http://127.0.0.1:1/"});
+    void UseWorldHost(const std::string& host, const std::string& updatePrefix = "http://127.0.0.1:1/") {
+        Constants::SetEndpoints(
+            Constants::Endpoints{.serverHost = host, .updateUrlPrefix = updatePrefix, .updateOriginUrlPrefix = updatePrefix});
     }
     void AnswerWorld(LoopbackServer::Handler handler) { world_.SetHandler(std::move(handler)); }
     void AnswerEdge(LoopbackServer::Handler handler) { edge_.SetHandler(std::move(handler)); }
@@ -497,6 +498,41 @@ TEST_F(LoginRoadTest, PacketsDuringTheLobbyLoadReachTheLobbyAndNotTheFadingLogin
                          "Scene_Lobby:packet " + std::to_string(static_cast<int>(Packet::Type::MatchingUpdated))) !=
                Journal().end();
     }));
+}
+
+// The whole road with the content patcher against the loopback update server.
+class PatchedLoginTest : public LoginRoadTest {
+protected:
+    PatchedLoginTest() {
+        engine::UserData::SetFolder(folder_ / "data");
+        LoginPatcher::Set(nullptr);
+        UseWorldHost("127.0.0.1:" + std::to_string(world_.port()), updates_.UrlPrefix());
+    }
+
+    bool Fetched(const std::string& suffix) const {
+        for (const auto& request : updates_.Requests()) {
+            if (request.path.ends_with(suffix)) return true;
+        }
+        return false;
+    }
+
+    loopback::UpdateServer updates_;
+};
+
+TEST_F(PatchedLoginTest, AnEmptyDataFolderIsPatchedBeforeTheGuestSignsIn) {
+    Enter("Scene_Login");
+    ASSERT_TRUE(ReachesLobby());
+    EXPECT_TRUE(Fetched("Commons.pack"));
+    EXPECT_TRUE(Logged("Download_Assets", "1"));
+    EXPECT_EQ(Logins().size(), 1u);
+}
+
+TEST_F(PatchedLoginTest, APackThatDoesNotDownloadStopsTheRoadWithThePatchAlert) {
+    updates_.SetFault("Units.pack", {.status = 404});
+    Enter("Scene_Login");
+    ASSERT_TRUE(AlertShown());
+    EXPECT_EQ(Alerts(), std::vector<std::string>{std::string(Scene_Login::kPatchFailedText)});
+    EXPECT_TRUE(Logins().empty());
 }
 
 }  // namespace
