@@ -28,6 +28,7 @@
 #include "engine/sdlinput/SdlInput.h"
 #include "platform/PlatformStartup.h"
 #include "popups/PopupTypes.h"
+#include "screens/ScreenTypes.h"
 #include "social/SocialTypes.h"
 #include "ui/UiTypes.h"
 
@@ -112,6 +113,7 @@ void RegisterComponentTypes() {
     RegisterSceneComponentTypes();
     RegisterPopupTypes();
     RegisterSocialTypes();
+    RegisterScreenTypes();
 }
 
 }  // namespace
@@ -144,9 +146,7 @@ int main(int argc, char** argv) {
     engine::Audio audio(headless ? std::make_unique<engine::NullAudioBackend>()
                                  : engine::platform::SdlMixerAudio::Open());
     RegisterComponentTypes();
-    // The sign-in screen is the scene base alone until it has a screen of its own.
-    engine::Scenes::Get().Register("Scene_Login",
-                                   [] { engine::SceneObject::Create("Scene_Login").AddComponent<Scene_Base>(); });
+    RegisterScreens();
     engine::Scenes::Get().Load("Scene_Login");
     if (options.screenshot) return RunHeadlessForScreenshot(engine, options);
 

@@ -50,6 +50,11 @@ void LoopbackServer::SetLoginResult(LoginResult result) {
     loginResult_ = std::move(result);
 }
 
+void LoopbackServer::SetHandler(Handler handler) {
+    std::lock_guard lock(mutex_);
+    handler_ = std::move(handler);
+}
+
 void LoopbackServer::SetLoginEdgeResult(LoginEdge::Result result) {
     std::lock_guard lock(mutex_);
     loginEdgeResult_ = std::move(result);
@@ -105,6 +110,15 @@ void LoopbackServer::OnBody(net::Connection& connection, std::span<const std::ui
 }
 
 void LoopbackServer::Answer(net::Connection& connection, const Packet& request) {
+    Handler handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = handler_;
+    }
+    if (handler) {
+        for (const Packet& packet : handler(request)) connection.Send(Utility::SerializePacket(packet));
+        return;
+    }
     std::vector<std::uint8_t> reply;
     {
         std::lock_guard lock(mutex_);

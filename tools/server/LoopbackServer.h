@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -41,6 +42,12 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int port() const { return listener_.port(); }
+
+    // Answers every request in place of the built-in sign-in answers: the
+    // packets it returns go to the client that asked, in order. It runs on
+    // that client's read thread, outside the server's lock.
+    using Handler = std::function<std::vector<Packet>(const Packet& request)>;
+    void SetHandler(Handler handler);
 
     // The answers to sign-in requests; the reply takes the request's id.
     void SetLoginResult(LoginResult result);
@@ -88,6 +95,7 @@ private:
     std::vector<std::vector<std::uint8_t>> received_;
     LoginResult loginResult_;
     LoginEdge::Result loginEdgeResult_;
+    Handler handler_;
     std::thread acceptThread_;
     std::thread keepAliveThread_;
 };

@@ -1,0 +1,156 @@
+#include "devworld/DevWorld.h"
+
+#include "engine/Log.h"
+#include "net/schema/StatusCode.h"
+#include "net/schema/UtilityPacket.h"
+
+#include <algorithm>
+
+namespace devworld {
+
+namespace {
+
+Packet Reply(const Packet& request, Packet::Type type, const WireObject& body) {
+    Packet reply;
+    reply.id = request.id;
+    reply.type = type;
+    Utility::AppendValue(reply, body);
+    return reply;
+}
+
+Packet Push(Packet::Type type, const WireObject& body) {
+    Packet push;
+    push.type = type;
+    Utility::AppendValue(push, body);
+    return push;
+}
+
+// Packets are move-only, so no braced list.
+std::vector<Packet> One(Packet packet) {
+    std::vector<Packet> packets;
+    packets.push_back(std::move(packet));
+    return packets;
+}
+
+template <class Result>
+Result Failed(std::string message) {
+    Result result;
+    result.status = StatusCode::FAILED;
+    result.message = std::move(message);
+    return result;
+}
+
+}  // namespace
+
+std::string DevWorld::SignedIn() const {
+    std::lock_guard lock(mutex_);
+    return snsID_;
+}
+
+std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
+    switch (request.type) {
+        case Packet::Type::Login: {
+            const std::optional<Login> login = Utility::Get<Login>(request);
+            if (!login) return {};
+            std::string snsID = login->snsID;
+            LoginResult result;
+            result.status = StatusCode::SUCCESS;
+            result.player = std::make_unique<TPlayer>(store_.SignIn(snsID));
+            result.snsID = snsID;
+            result.didSignup = true;
+            TEdgeServer edge;
+            edge.id = 0;
+            edge.name = settings_.edgeName;
+            edge.host = "127.0.0.1:" + std::to_string(settings_.edgePort);
+            result.edgeServers.push_back(std::move(edge));
+            {
+                std::lock_guard lock(mutex_);
+                snsID_ = snsID;
+            }
+            engine::Log::Info("devworld: player " + std::to_string(result.player->id) + " signed in");
+            return One(Reply(request, Packet::Type::LoginResult, result));
+        }
+        case Packet::Type::BuyCashItem: {
+            const std::optional<BuyCashItem> buy = Utility::Get<BuyCashItem>(request);
+            if (!buy) return {};
+            if (!buy->productID.empty() && buy->receipt.empty()) {
+                return One(Reply(request, Packet::Type::BuyCashItemResult,
+                              Failed<BuyCashItem::Result>("A store purchase needs its receipt.")));
+            }
+            std::optional<TItem> added = store_.AddItem(SignedIn(), buy->itemID, 1);
+            if (!added) return One(Reply(request, Packet::Type::BuyCashItemResult, Failed<BuyCashItem::Result>("Not signed in.")));
+            BuyCashItem::Result result;
+            result.status = StatusCode::SUCCESS;
+            result.itemDataID = buy->itemID;
+            result.addItems.push_back(std::move(*added));
+            return One(Reply(request, Packet::Type::BuyCashItemResult, result));
+        }
+        case Packet::Type::SetDeckCard: {
+            const std::optional<SetDeckCard> set = Utility::Get<SetDeckCard>(request);
+            const std::string snsID = SignedIn();
+            if (!set || !store_.SetDeckCard(snsID, set->slotID, set->cardDataID)) return {};
+            std::optional<TPlayer> player = store_.Player(snsID);
+            if (!player) return {};
+            PlayerUpdated updated;
+            updated.player = std::make_unique<TPlayer>(std::move(*player));
+            return One(Push(Packet::Type::PlayerUpdated, updated));
+        }
+        case Packet::Type::OpenCardBox: {
+            const std::optional<OpenCardBox> open = Utility::Get<OpenCardBox>(request);
+            if (!open) return {};
+            const std::optional<TPlayer> player = store_.Player(SignedIn());
+            const bool hasCards = player && player->privateBag && !player->privateBag->items.empty();
+            if (!hasCards) return One(Reply(request, Packet::Type::OpenCardBoxResult, Failed<OpenCardBox::Result>("No cards.")));
+            // The box holds one more of the player's first card: no draw rule here.
+            std::optional<TItem> added = store_.AddItem(SignedIn(), player->privateBag->items.front().dataID, 1);
+            OpenCardBox::Result result;
+            result.status = StatusCode::SUCCESS;
+            if (added) result.addItems.push_back(std::move(*added));
+            return One(Reply(request, Packet::Type::OpenCardBoxResult, result));
+        }
+        case Packet::Type::GetRankings: {
+            std::vector<TPlayer> players = store_.AllPlayers();
+            std::ranges::sort(players, [](const TPlayer& a, const TPlayer& b) {
+                return a.public_->rankEXP > b.public_->rankEXP;
+            });
+            GetRankings::Result result;
+            result.status = StatusCode::SUCCESS;
+            for (TPlayer& player : players) {
+                TRanking ranking;
+                ranking.name = player.public_->name;
+                ranking.rankEXP = player.public_->rankEXP;
+                ranking.player = std::make_unique<TPlayer>(std::move(player));
+                result.rankings.push_back(std::move(ranking));
+            }
+            return One(Reply(request, Packet::Type::GetRankingsResult, result));
+        }
+        case Packet::Type::GetFriends: {
+            GetFriends::Result result;
+            result.status = StatusCode::SUCCESS;
+            return One(Reply(request, Packet::Type::GetFriendsResult, result));
+        }
+        case Packet::Type::ListChat: {
+            ListChat::Result result;
+            result.status = StatusCode::SUCCESS;
+            return One(Reply(request, Packet::Type::ListChatResult, result));
+        }
+        case Packet::Type::GetMailbox: {
+            GetMailbox::Result result;
+            result.status = StatusCode::SUCCESS;
+            result.mails = store_.Mails(SignedIn());
+            return One(Reply(request, Packet::Type::GetMailboxResult, result));
+        }
+        default: return {};
+    }
+}
+
+std::vector<Packet> DevWorld::AnswerEdge(const Packet& request) {
+    if (request.type != Packet::Type::LoginEdge) return {};
+    LoginEdge::Result result;
+    result.status = StatusCode::SUCCESS;
+    result.serverID = 0;
+    result.serverName = settings_.edgeName;
+    return One(Reply(request, Packet::Type::LoginEdgeResult, result));
+}
+
+}  // namespace devworld

@@ -1,0 +1,91 @@
+// The world and edge servers of a development run, on 127.0.0.1 until
+// interrupted:
+//   dev-world --items ITEMS_XML [--data FOLDER] [--world-port N] [--edge-port N]
+// Player records are kept in FOLDER/players.json between runs; FOLDER is the
+// client's data folder unless given. The ports default to the development
+// endpoints the client knows (world 24001, edge 24002).
+#include "devworld/DevWorld.h"
+#include "devworld/PlayerStore.h"
+#include "engine/Log.h"
+#include "engine/UserData.h"
+#include "server/LoopbackServer.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct Options {
+    std::string dataFolder;
+    std::string itemsFile;
+    int worldPort = 24001;
+    int edgePort = 24002;
+};
+
+bool ParsePort(const char* text, int& port) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value <= 0 || value > 65535) return false;
+    port = static_cast<int>(value);
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    if (argc % 2 != 1) return false;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view name = argv[i];
+        if (name == "--data") {
+            options.dataFolder = argv[i + 1];
+        } else if (name == "--items") {
+            options.itemsFile = argv[i + 1];
+        } else if (name == "--world-port") {
+            if (!ParsePort(argv[i + 1], options.worldPort)) return false;
+        } else if (name == "--edge-port") {
+            if (!ParsePort(argv[i + 1], options.edgePort)) return false;
+        } else {
+            return false;
+        }
+    }
+    return !options.itemsFile.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::cerr << "usage: dev-world --items ITEMS_XML [--data FOLDER] [--world-port N] [--edge-port N]\n";
+        return 2;
+    }
+    const std::optional<devworld::StarterKit> kit = devworld::StarterKit::FromItemsFile(options.itemsFile);
+    if (!kit) return 1;
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);  // before any thread starts
+
+    const std::filesystem::path folder =
+        options.dataFolder.empty() ? engine::UserData::Folder() / "devworld" : std::filesystem::path(options.dataFolder);
+    devworld::PlayerStore store(folder / "players.json", *kit);
+    const std::chrono::seconds keepAlive(10);
+    loopback::LoopbackServer world({.role = loopback::LoopbackServer::Role::World,
+                                    .port = options.worldPort,
+                                    .keepAliveInterval = keepAlive});
+    loopback::LoopbackServer edge({.role = loopback::LoopbackServer::Role::Edge,
+                                   .port = options.edgePort,
+                                   .keepAliveInterval = keepAlive});
+    devworld::DevWorld dev(store, {.edgePort = edge.port()});
+    world.SetHandler([&dev](const Packet& request) { return dev.AnswerWorld(request); });
+    edge.SetHandler([&dev](const Packet& request) { return dev.AnswerEdge(request); });
+
+    engine::Log::Info("dev-world: world on 127.0.0.1:" + std::to_string(world.port()) + ", edge on 127.0.0.1:" +
+                      std::to_string(edge.port()));
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    engine::Log::Info("dev-world: stopping");
+    return 0;
+}
