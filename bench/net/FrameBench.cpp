@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstring>
 #include <random>
 #include <span>
 #include <vector>
@@ -50,6 +52,50 @@ void BM_FrameReassembly(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameReassembly)->Arg(100)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+// The floor for reassembly: the same reads copied into one buffer of the
+// stream's size, nothing else. Reassembly of 1 MB frames aims at no more than
+// twice this time; reassembly_ratio is reported beside it in one run.
+void BM_FrameReassemblyAgainstMemcpy(benchmark::State& state) {
+    const auto bodySize = static_cast<std::size_t>(state.range(0));
+    const std::vector<std::uint8_t> frame = net::Frame::Encode(std::vector<std::uint8_t>(bodySize, 0x33), kKey);
+    std::vector<std::uint8_t> stream;
+    const std::size_t frames = FramesFor(bodySize);
+    for (std::size_t i = 0; i < frames; ++i) stream.insert(stream.end(), frame.begin(), frame.end());
+    const auto reads = SplitAtRandom(stream);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::duration reassembly{};
+    Clock::duration copying{};
+    std::vector<std::uint8_t> copy(stream.size());
+    std::size_t bodies = 0;
+    const net::FrameReader::BodyHandler count = [&](std::span<std::uint8_t>) { ++bodies; };
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        {
+            net::FrameReader reader(kKey, 16 << 20);
+            for (const std::span<const std::uint8_t>& read : reads) reader.Feed(read, count);
+        }
+        const Clock::time_point t1 = Clock::now();
+        std::uint8_t* out = copy.data();
+        for (const std::span<const std::uint8_t>& read : reads) {
+            std::memcpy(out, read.data(), read.size());
+            out += read.size();
+        }
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+        const Clock::time_point t2 = Clock::now();
+        reassembly += t1 - t0;
+        copying += t2 - t1;
+    }
+    if (bodies != frames * static_cast<std::size_t>(state.iterations())) state.SkipWithError("frames lost");
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["reassembly_ms"] = std::chrono::duration<double, std::milli>(reassembly).count() / runs;
+    state.counters["memcpy_ms"] = std::chrono::duration<double, std::milli>(copying).count() / runs;
+    state.counters["reassembly_ratio"] =
+        std::chrono::duration<double>(reassembly).count() / std::chrono::duration<double>(copying).count();
+}
+BENCHMARK(BM_FrameReassemblyAgainstMemcpy)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
 // The whole receiving side over a loopback socket: read thread, reassembly,
 // decoding, the packet list and the pump.
 void BM_ReceiveAndPump(benchmark::State& state) {
@@ -82,6 +128,9 @@ void BM_ReceiveAndPump(benchmark::State& state) {
     }
     if (!client.connected()) state.SkipWithError("connection lost");
     state.SetBytesProcessed(static_cast<std::int64_t>(stream.size()) * state.iterations());
+    // Goal for 100-byte frames: 2.5 M packets a second.
+    state.counters["packets_per_second"] = benchmark::Counter(
+        static_cast<double>(frames) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReceiveAndPump)->Arg(100)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,8 +2,10 @@
 // .proto, for the same content, in one run: each case times both sides in
 // turn and reports our time per operation (ours_ns), theirs (protoc_ns), the
 // ratio ours/theirs and the heap allocations per operation of each side.
-// Goals: decoding at most 1.0 times, encoding at most 1.2 times the generated
-// code's time, and no allocation when decoding a message of numbers only.
+// Goals: decoding at most 0.8 times and encoding at most 1.0 times the
+// generated code's time for every case, no allocation when decoding a message
+// of numbers only, and one allocation when encoding a message (an envelope
+// encodes its body and then itself, and hands the caller a vector of its own).
 //
 // The content is built once per case on the reference side (ReferenceFiller,
 // every field set, game-like values) and its protobuf bytes are decoded by our

@@ -77,6 +77,10 @@ public:
         const std::vector<UIPopup*> named = hub_.popups.Named(className);
         return named.empty() ? nullptr : named.front();
     }
+    bool HandleCommonStatus(int status, std::string_view message, bool verbose) override {
+        return hub_.HandleCommonStatus(status, message, {.verbose = verbose});
+    }
+    void ShowToast(const std::string& text) override { hub_.ShowToast(text); }
 
     EventPublisher& Events() override { return hub_; }
     void HandlePopupRemoved(UIPopup& popup) override { hub_.HandlePopupRemoved(popup); }
@@ -355,10 +359,9 @@ Popup_Alert* GameManager::ShowAlert(Popup_Alert::Type type, const std::string& t
     return alert;
 }
 
-bool GameManager::HandleCommonStatus(int status, std::string_view message, bool /*showAnotherAlert*/,
-                                     bool showCenterLabel, bool verbose) {
-    if (!message.empty() && verbose) {
-        if (showCenterLabel) {
+bool GameManager::HandleCommonStatus(int status, std::string_view message, StatusDisplay display) {
+    if (!message.empty() && display.verbose) {
+        if (display.showCenterLabel) {
             PlayFX("ui_fail", nullptr);
             ShowCenterLabel(std::string(message), engine::Color{1, 1, 1, 1});
         } else {

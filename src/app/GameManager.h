@@ -31,6 +31,15 @@ class SceneObject;
 class SoundObject;
 }  // namespace engine
 
+// How GameManager::HandleCommonStatus shows a server message, named at the
+// call: HandleCommonStatus(status, message, {.showCenterLabel = true}).
+struct StatusDisplay {
+    // Changes nothing; kept as reply handlers have always passed it.
+    bool showAnotherAlert = true;
+    bool showCenterLabel = false;
+    bool verbose = true;
+};
+
 // The application hub every screen reaches through GameManager::Get(): the
 // publisher of the application's own events, the stack of open popups with
 // the shared loading overlay and toast, the common reporting of server
@@ -150,9 +159,8 @@ public:
     // Shows a non-empty server message, for a success as for a failure:
     // with `verbose`, as a centre label with the "ui_fail" sound when
     // `showCenterLabel`, else as an OK alert; without `verbose` not at all.
-    // `showAnotherAlert` changes nothing. True when the status is a success.
-    bool HandleCommonStatus(int status, std::string_view message, bool showAnotherAlert = true,
-                            bool showCenterLabel = false, bool verbose = true);
+    // True when the status is a success.
+    bool HandleCommonStatus(int status, std::string_view message, StatusDisplay display = {});
 
     // --- Options -----------------------------------------------------------
     float bgmVolume() const { return _bgmVolume; }

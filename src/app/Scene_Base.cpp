@@ -18,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Scenes.h"
+#include "engine/widgets/Canvas.h"
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Selection.h"
 #include "net/EdgeClient.h"
@@ -105,6 +106,11 @@ void Scene_Base::OnCreate() {
     hub.HandleSceneEntered(*this);
     engine::Engine::Get().SetTargetFrameRate(60);
     platform.LogScreen(LoadedScene());
+    // A scene laid out on a world-space canvas is still shown over the screen.
+    if (auto* canvas = Owner().GetComponent<engine::Canvas>();
+        canvas && canvas->renderMode == engine::Canvas::RenderMode::WorldSpace) {
+        canvas->renderMode = engine::Canvas::RenderMode::ScreenSpaceOverlay;
+    }
 }
 
 void Scene_Base::OnStart() {
@@ -250,7 +256,7 @@ void Scene_Base::OnBuyCashItemResult(const Packet& packet) {
     auto result = Body<BuyCashItem::Result>(packet);
     if (!result) return;
     GameManager& hub = GameManager::Get();
-    if (!hub.HandleCommonStatus(result->status, result->message, true, false, true)) return;
+    if (!hub.HandleCommonStatus(result->status, result->message)) return;
     if (!result->addItems.empty()) FramePopups::ShowGotItems(result->itemDataID, std::move(result->addItems), "");
     if (PurchaseManager::lastArgs && !Constants::IsDevelopmentRun()) {
         const PurchaseEventArgs::Product& product = PurchaseManager::lastArgs->purchasedProduct;
@@ -289,7 +295,7 @@ void Scene_Base::OnJoinRoomResult(const Packet& packet) {
         }
         return;
     }
-    if (!hub.HandleCommonStatus(result->status, result->message, true, false, true)) {
+    if (!hub.HandleCommonStatus(result->status, result->message)) {
         // The popups named here live above the hub, so they are found by class name.
         const std::vector<UIPopup*> matching = hub.popups.Named("Popup_Matching");
         if (!matching.empty()) matching.front()->Hide();

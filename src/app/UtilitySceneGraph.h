@@ -73,4 +73,17 @@ engine::SceneObject& Clone(const engine::SceneObject& target, bool active);
 // they go at the end of the frame.
 void DestroyAllChildren(engine::SceneObject& target, bool onlyActive);
 
+// Clone, but the copy comes from the pool of copies of `target` (a returned
+// one when there is one).
+engine::SceneObject& PoolClone(const engine::SceneObject& target, bool active);
+// Returns the children to their pool, last to first (with `onlyActive`,
+// those whose own flag is set); a child that no pool handed out is
+// destroyed, as it was asked to go.
+void PoolDestroyAllChildren(engine::SceneObject& target, bool onlyActive);
+// Returns the object to its pool (or destroys it, as above) after `time`
+// seconds of game time if it is still there then; at once for a time of
+// zero or less. The delay runs on the delayed-call host, so a scene change
+// meanwhile drops it.
+void DestroyPool(engine::SceneObject& object, float time);
+
 }  // namespace Utility

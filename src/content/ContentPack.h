@@ -27,14 +27,23 @@ public:
     bool HoldsScenes() const { return holdsScenes_; }
 
     // The bytes of the asset of that file name, none when the pack has no
-    // such file; a file that cannot be read whole (a damaged archive) throws
-    // std::runtime_error.
+    // such file. A file that cannot be read whole (a damaged archive), or
+    // whose size passes the entry cap or what its compressed bytes can hold,
+    // throws std::runtime_error; nothing is allocated for a size the archive
+    // only claims.
     std::optional<std::vector<std::uint8_t>> Load(std::string_view name, AssetType type) const;
+
+    // The most bytes one entry may hold once read, a setting (64 MiB).
+    static std::uint64_t MaxEntryBytes();
+    static void SetMaxEntryBytes(std::uint64_t bytes);
 
 private:
     struct Archive;
-    explicit ContentPack(std::unique_ptr<Archive> archive);
+    ContentPack(std::unique_ptr<Archive> archive, std::uint64_t fileSize);
+    void CheckEntrySize(const std::string& name, std::uint64_t size, std::uint64_t compressedSize,
+                        std::uint16_t method) const;
 
     std::unique_ptr<Archive> archive_;
+    std::uint64_t fileSize_ = 0;
     bool holdsScenes_ = false;
 };

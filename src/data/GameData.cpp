@@ -48,15 +48,11 @@ void GameData::EnsureLoaded() {
 
 bool GameData::Load() {
     const std::optional<std::string> text = Utility::LoadResource<std::string>(kFileName);
-    if (!text) {
-        engine::Log::Error("GameData: " + std::string(kFileName) + " could not be loaded; the defaults stay");
-        return false;
-    }
+    if (!text) return Fail("GameData: " + std::string(kFileName) + " could not be loaded; the defaults stay");
     pugi::xml_document document;
     if (const pugi::xml_parse_result parsed = document.load_buffer(text->data(), text->size()); !parsed) {
-        engine::Log::Error("GameData: " + std::string(kFileName) + " is not well-formed XML at offset " +
-                           std::to_string(parsed.offset) + ": " + parsed.description() + "; the defaults stay");
-        return false;
+        return Fail("GameData: " + std::string(kFileName) + " is not well-formed XML at offset " +
+                    std::to_string(parsed.offset) + ": " + parsed.description() + "; the defaults stay");
     }
     GameData read;
     try {
@@ -86,13 +82,20 @@ bool GameData::Load() {
             if (!key.empty()) read._intMap[key] = Number<std::int64_t>(value, Utility::ParseInt64);
         }
     } catch (const DataFormatError& error) {
-        engine::Log::Error("GameData: " + std::string(kFileName) + ": " + error.what() + "; the defaults stay");
-        return false;
+        return Fail("GameData: " + std::string(kFileName) + ": " + error.what() + "; the defaults stay");
     }
     read.loaded_ = true;
     *this = std::move(read);
     engine::Log::Info("Loaded " + std::to_string(_intArrayMap.size()) + " tiles.");
     return true;
+}
+
+bool GameData::Fail(std::string failure) {
+    // Every use tries again until a load succeeds; one line per failure
+    // keeps the log readable while the file stays broken.
+    if (failure != lastFailure_) engine::Log::Error(failure);
+    lastFailure_ = std::move(failure);
+    return false;
 }
 
 const std::vector<std::int32_t>* GameData::GetIntArray(std::string_view key) const {

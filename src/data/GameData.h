@@ -17,7 +17,8 @@ public:
     // succeeds every call tries again, and the defaults answer meanwhile.
     static GameData& Get();
 
-    // Reads "GameData.xml"; a failure is logged and leaves the defaults.
+    // Reads "GameData.xml"; a failure leaves the defaults and is logged
+    // once: the same failure again (every use retries) is not logged anew.
     bool Load();
     // Loads the file unless it is loaded already.
     void EnsureLoaded();
@@ -35,4 +36,7 @@ private:
     std::unordered_map<std::string, std::map<std::string, std::string>> _dictMap;
     float _aimDelayTime = 0.2f;
     bool loaded_ = false;
+    std::string lastFailure_;
+
+    bool Fail(std::string failure);
 };

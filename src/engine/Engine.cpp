@@ -5,9 +5,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/Collider2D.h"
 #include "engine/Component.h"
 #include "engine/Input.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/ObjectPool.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
@@ -38,6 +40,8 @@ Engine::Engine() {
     scenes_ = std::make_unique<Scenes>();
     tweens_ = std::make_unique<Tweens>();
     input_ = std::make_unique<Input>();
+    physics_ = std::make_unique<Physics2D>();
+    pools_ = std::make_unique<ObjectPools>();
     current = this;
 }
 
@@ -49,6 +53,8 @@ Engine::~Engine() {
         FlushDestroyed();
     }
     worldRoot_.reset();
+    pools_.reset();
+    physics_.reset();
     routines_.reset();
     tweens_.reset();
     input_.reset();
@@ -70,7 +76,8 @@ void Engine::Step(float deltaSeconds) {
     RunStarts();
     RunUpdates(false);
     routines_->Step();
-    tweens_->Step(Time::DeltaTime());
+    tweens_->Step(Time::DeltaTime(), Time::UnscaledDeltaTime());
+    physics_->Step();
     RunUpdates(true);
     routines_->StepEndOfFrame();
     FlushDestroyed();
@@ -103,6 +110,11 @@ Vec2 Engine::ScreenSize() const { return worldRoot_->Transform().SizeDelta(); }
 void Engine::SetScreenSize(Vec2 size) { worldRoot_->Transform().SetSizeDelta(size); }
 
 std::vector<SceneObject*> Engine::RootObjects() const { return worldRoot_->Children(); }
+
+void Engine::CollectRootObjects(std::vector<SceneObject*>& out) const {
+    out.clear();
+    for (std::size_t i = 0; i < worldRoot_->ChildCount(); ++i) out.push_back(&worldRoot_->GetChild(i));
+}
 
 void Engine::AddToUpdates(Component& component) {
     component.updateSlot_ = updates_.size();

@@ -11,6 +11,8 @@ namespace engine {
 
 class Component;
 class Input;
+class ObjectPools;
+class Physics2D;
 class Routines;
 class Scenes;
 class Tweens;
@@ -22,7 +24,7 @@ class SceneObject;
 // still holds when it goes. Main thread only.
 //
 // A frame, in order: main-thread actions, input, OnStart of components not
-// started yet, OnUpdate, routines, tweens, OnLateUpdate, routines waiting for
+// started yet, OnUpdate, routines, tweens, 2-D overlaps, OnLateUpdate, routines waiting for
 // the end of the frame, deferred destruction, then a pending scene load.
 class Engine {
 public:
@@ -50,10 +52,16 @@ public:
     // The root objects of the loaded scene and of those kept across loads,
     // in order; a copy, to walk while objects come and go.
     std::vector<SceneObject*> RootObjects() const;
+    // The same into `out` (cleared first), which keeps its storage: the
+    // renderer walks the roots every frame without allocating.
+    void CollectRootObjects(std::vector<SceneObject*>& out) const;
 
 private:
+    friend class BoxCollider2D;
     friend class Component;
     friend class Input;
+    friend class ObjectPools;
+    friend class Physics2D;
     friend class Routines;
     friend class SceneObject;
     friend class Scenes;
@@ -77,6 +85,8 @@ private:
     std::unique_ptr<Scenes> scenes_;
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<Input> input_;
+    std::unique_ptr<Physics2D> physics_;
+    std::unique_ptr<ObjectPools> pools_;
     std::vector<Component*> updates_;
     bool updatesHaveHoles_ = false;
     std::vector<Handle<Component>> starting_;

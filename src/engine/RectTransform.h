@@ -21,6 +21,8 @@ public:
     RectTransform(const RectTransform&) = delete;
     RectTransform& operator=(const RectTransform&) = delete;
 
+    SceneObject& Owner() const { return owner_; }
+
     Vec2 AnchorMin() const { return anchorMin_; }
     Vec2 AnchorMax() const { return anchorMax_; }
     void SetAnchorMin(Vec2 anchor) { anchorMin_ = anchor; }

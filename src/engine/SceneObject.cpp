@@ -8,6 +8,35 @@
 
 namespace engine {
 
+namespace {
+
+// Lists of objects whose activity changed, reused so that switching objects
+// on and off (pools do it every frame) allocates nothing once warmed up. A
+// stack of them, as a callback may switch other objects meanwhile.
+class ChangedLists {
+public:
+    std::vector<Handle<SceneObject>> Take() {
+        if (spare_.empty()) return {};
+        std::vector<Handle<SceneObject>> list = std::move(spare_.back());
+        spare_.pop_back();
+        return list;
+    }
+    void Give(std::vector<Handle<SceneObject>> list) {
+        list.clear();
+        spare_.push_back(std::move(list));
+    }
+
+private:
+    std::vector<std::vector<Handle<SceneObject>>> spare_;
+};
+
+ChangedLists& Lists() {
+    static ChangedLists lists;
+    return lists;
+}
+
+}  // namespace
+
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
@@ -23,6 +52,11 @@ SceneObject& SceneObject::Create(std::string name, SceneObject* parent) {
 
 SceneObject& SceneObject::Clone(const SceneObject& original, SceneObject* parent) {
     return Template::Capture(original).Instantiate(parent);
+}
+
+SceneObject& SceneObject::CloneLeavingOut(const SceneObject& original, SceneObject* parent,
+                                          bool (*leaveOut)(const Component&)) {
+    return Template::Capture(original, leaveOut).Instantiate(parent);
 }
 
 bool SceneObject::IsWorldRoot() const { return parent_ == nullptr; }
@@ -53,7 +87,11 @@ std::vector<SceneObject*> SceneObject::Children() const {
 
 std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
     auto& siblings = parent_->children_;
-    const auto at = std::find_if(siblings.begin(), siblings.end(), [this](const auto& child) { return child.get() == this; });
+    // From the back: the objects that come and go most (pooled ones, cells)
+    // were mostly added last.
+    const auto found =
+        std::find_if(siblings.rbegin(), siblings.rend(), [this](const auto& child) { return child.get() == this; });
+    const auto at = std::prev(found.base());
     std::unique_ptr<SceneObject> self = std::move(*at);
     siblings.erase(at);
     parent_ = nullptr;
@@ -110,7 +148,7 @@ void SceneObject::RefreshActivity() {
     if ((activeSelf_ && parentActive) == activeInHierarchy_) return;
     // Every flag of the tree first, so that each callback sees the tree as
     // it now is; then the components, parents before children.
-    std::vector<Handle<SceneObject>> changed;
+    std::vector<Handle<SceneObject>> changed = Lists().Take();
     CollectActivityChange(parentActive, changed);
     const bool active = activeInHierarchy_;
     for (const Handle<SceneObject>& handle : changed) {
@@ -118,6 +156,7 @@ void SceneObject::RefreshActivity() {
         // A callback may have moved or switched the object meanwhile.
         if (object && object->activeInHierarchy_ == active) object->NotifyActivity(active);
     }
+    Lists().Give(std::move(changed));
 }
 
 void SceneObject::CollectActivityChange(bool parentActive, std::vector<Handle<SceneObject>>& changed) {

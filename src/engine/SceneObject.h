@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class ObjectPool;
+
 // A node of the scene graph: a name, a rect transform, components and
 // ordered children. The engine owns every object; code keeps raw pointers
 // only for the moment and Handle<SceneObject> for longer. Destruction is
@@ -29,6 +31,10 @@ public:
     // the copy), last child of `parent` or a root when null, with the same
     // placement relative to its anchors.
     static SceneObject& Clone(const SceneObject& original, SceneObject* parent);
+    // The same copy without any component of type T (or derived from it)
+    // anywhere in the tree: a dragged picture of a cell without its button.
+    template <class T>
+    static SceneObject& CloneWithout(const SceneObject& original, SceneObject* parent);
 
     ~SceneObject() override;
 
@@ -101,9 +107,13 @@ public:
 
 private:
     friend class Engine;
+    friend class ObjectPool;
+    friend class ObjectPools;
     friend class RectTransform;
 
     explicit SceneObject(std::string name);
+    static SceneObject& CloneLeavingOut(const SceneObject& original, SceneObject* parent,
+                                        bool (*leaveOut)(const Component&));
 
     std::unique_ptr<SceneObject> DetachFromParent();
     void AttachTo(SceneObject& parent, std::unique_ptr<SceneObject> self);
@@ -124,6 +134,10 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool keptAcrossLoads_ = false;
+    // The pool that handed this object out, and its place in that pool's
+    // list, while it is out.
+    ObjectPool* takenFrom_ = nullptr;
+    std::size_t takenSlot_ = 0;
 };
 
 template <class T, class... Args>
@@ -133,6 +147,11 @@ T& SceneObject::AddComponent(Args&&... args) {
     T& added = *component;
     AddComponent(std::move(component));
     return added;
+}
+
+template <class T>
+SceneObject& SceneObject::CloneWithout(const SceneObject& original, SceneObject* parent) {
+    return CloneLeavingOut(original, parent, [](const Component& component) { return dynamic_cast<const T*>(&component) != nullptr; });
 }
 
 template <class T>

@@ -152,7 +152,7 @@ private:
     std::unordered_map<std::uint64_t, SceneObject*> copies_;
 };
 
-json Describe(const SceneObject& object) {
+json Describe(const SceneObject& object, const std::function<bool(const Component&)>& leaveOut) {
     json node = {{"name", object.Name()}, {"active", object.ActiveSelf()}, {"id", object.Id().Raw()}};
     json rect = json::object();
     Fields rectFields(rect);
@@ -161,6 +161,7 @@ json Describe(const SceneObject& object) {
     json components = json::array();
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
         Component& component = object.GetComponentAt(i);
+        if (leaveOut && leaveOut(component)) continue;
         const std::string_view type = ComponentTypes::Get().NameOf(component);
         if (type.empty()) {
             Log::Warning("Template: a component of '" + object.Name() + "' is of no registered type; the copy goes without it");
@@ -173,7 +174,7 @@ json Describe(const SceneObject& object) {
     }
     node["components"] = std::move(components);
     json children = json::array();
-    for (std::size_t i = 0; i < object.ChildCount(); ++i) children.push_back(Describe(object.GetChild(i)));
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) children.push_back(Describe(object.GetChild(i), leaveOut));
     node["children"] = std::move(children);
     return node;
 }
@@ -218,7 +219,9 @@ std::shared_ptr<const Template> Template::Load(std::string_view name) {
     return parsed;
 }
 
-Template Template::Capture(const SceneObject& root) { return Template(root.Name(), Describe(root)); }
+Template Template::Capture(const SceneObject& root, const std::function<bool(const Component&)>& leaveOut) {
+    return Template(root.Name(), Describe(root, leaveOut));
+}
 
 SceneObject& Template::Instantiate(SceneObject* parent) const {
     SceneObject& root = SceneObject::Create(NodeName(root_), parent);

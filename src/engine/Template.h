@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 namespace engine {
 
+class Component;
 class SceneObject;
 
 // A data file that describes an object tree with its components and their
@@ -35,7 +37,8 @@ public:
     static std::shared_ptr<const Template> Load(std::string_view name);
     // The description of a live tree, references between its objects
     // included, for copying it.
-    static Template Capture(const SceneObject& root);
+    // Components for which `leaveOut` says so stay out of the copy.
+    static Template Capture(const SceneObject& root, const std::function<bool(const Component&)>& leaveOut = {});
 
     const std::string& Name() const { return name_; }
 

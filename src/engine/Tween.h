@@ -18,8 +18,26 @@ class SceneObject;
 class Tweens;
 
 enum class LoopType {
-    Restart,  // every loop runs from the start value again
-    Yoyo,     // every second loop runs back
+    Restart,      // every loop runs from the start value again
+    Yoyo,         // every second loop runs back
+    Incremental,  // every loop goes on from where the last one ended, as far again
+};
+
+// A caller's name for a group of tweens, to test and kill them together: any
+// number, or an object's id (the tween "carrying" that object), which need
+// not be the tween's target.
+using TweenId = std::uint64_t;
+TweenId TweenIdOf(const Object& object);
+
+// How a shake moves: `strength` the farthest it goes on each axis,
+// `vibrato` the shakes per second, `randomness` how far (0..180 degrees)
+// each shake's direction strays from the opposite of the last one; with
+// `fadeOut` it dies down towards its end. It always ends where it started.
+struct ShakeSettings {
+    Vec3 strength{1, 1, 1};
+    int vibrato = 10;
+    float randomness = 90;
+    bool fadeOut = true;
 };
 
 // A running tween, to set up right after it is made and to kill. A handle
@@ -35,6 +53,14 @@ public:
     Tween& SetLoops(int count, LoopType type = LoopType::Restart);
     // Called once, after the last loop or when killed with completion.
     Tween& OnComplete(std::function<void()> callback);
+    // Called once whenever the tween goes: completed, killed or with its target.
+    Tween& OnKill(std::function<void()> callback);
+    // Called after every step that moved it.
+    Tween& OnStep(std::function<void()> callback);
+    Tween& SetId(TweenId id);
+    Tween& SetId(const Object& carrier) { return SetId(TweenIdOf(carrier)); }
+    // Runs on the unscaled clock: on while the game is paused (time scale 0).
+    Tween& SetUnscaled(bool unscaled = true);
 
     void Kill(bool complete = false);
     bool IsAlive() const;
@@ -65,6 +91,19 @@ public:
     Tween Move(SceneObject& target, Vec3 position, float duration);
     Tween Resize(SceneObject& target, Vec2 size, float duration);
     Tween Scale(SceneObject& target, Vec3 scale, float duration);
+    Tween Pivot(SceneObject& target, Vec2 pivot, float duration);
+    Tween AnchoredPosition(SceneObject& target, Vec2 position, float duration);
+    // One coordinate of the anchored position; the other stays as it is then.
+    Tween AnchoredX(SceneObject& target, float x, float duration);
+    Tween AnchoredY(SceneObject& target, float y, float duration);
+    // Shakes about the local position, the local scale, or the rotation
+    // (the z of the strength, in degrees), linear unless eased otherwise.
+    Tween ShakePosition(SceneObject& target, float duration, ShakeSettings shake = {});
+    Tween ShakeScale(SceneObject& target, float duration, ShakeSettings shake = {});
+    Tween ShakeRotation(SceneObject& target, float duration, ShakeSettings shake = {});
+    // A value from `from` to `to` handed to `step` each frame, bound to no
+    // target: it runs until it ends or is killed (by handle or id).
+    Tween Virtual(float from, float to, float duration, std::function<void(float)> step);
     template <class Target>
         requires std::derived_from<Target, Component> && std::derived_from<Target, HasAlpha>
     Tween Fade(Target& target, float alpha, float duration);
@@ -75,6 +114,10 @@ public:
     // Kills every tween of that target; with `complete`, each jumps to its
     // end and calls its completion. Returns how many were killed.
     std::size_t Kill(const Object& target, bool complete = false);
+    // The same for every tween given that id.
+    std::size_t KillById(TweenId id, bool complete = false);
+    bool IsTweening(const Object& target) const;
+    bool IsTweeningId(TweenId id) const;
     std::size_t Count() const;
 
 private:
@@ -85,14 +128,20 @@ private:
         virtual ~Track() = default;
         virtual void Begin() = 0;
         virtual void Apply(float share) = 0;
+        // An incremental loop is over: the next one goes on from the end.
+        virtual void NextLoop() {}
     };
+    struct ShakeTrack;
     template <class T>
     struct ValueTrack;
     struct Record;
 
+    // A null target binds the tween to nothing.
     Tween Add(ObjectId target, std::unique_ptr<Track> track, float duration);
+    Tween Shake(SceneObject& target, float duration, const ShakeSettings& shake, std::function<Vec3()> get,
+                std::function<void(const Vec3&)> set);
     Record* Find(const Tween& tween);
-    void Step(float delta);
+    void Step(float scaledDelta, float unscaledDelta);
     // Advances one tween; true when it has run its course.
     bool Advance(Record& record, float delta);
     void Kill(Record& record, bool complete);
@@ -109,6 +158,11 @@ struct Tweens::ValueTrack : Tweens::Track {
         : get(std::move(get)), set(std::move(set)), from(end), to(end) {}
     void Begin() override { from = get(); }
     void Apply(float share) override { set(Lerp(from, to, share)); }
+    void NextLoop() override {
+        const T step = to - from;
+        from = to;
+        to = to + step;
+    }
 
     std::function<T()> get;
     std::function<void(const T&)> set;

@@ -30,6 +30,13 @@ void HideLoading() {
 
 constexpr const char* kNotConnected = "Socket not connected.";
 
+// Writes the packet and sends the writer's bytes as they stand, without a copy.
+bool SendEncoded(net::Connection& connection, const Packet& packet) {
+    ProtoWriter writer;
+    networkSerializer::Write(packet, writer);
+    return connection.Send(writer.Bytes());
+}
+
 }  // namespace
 
 Client::Client(std::string name, ConnectionEvents events)
@@ -38,7 +45,9 @@ Client::Client(std::string name, ConnectionEvents events)
 }
 
 Client::~Client() {
-    if (connection_) connection_->Close();
+    if (!connection_) return;
+    ReleaseReader();
+    connection_->Close();
 }
 
 std::uint8_t Client::Key() { return SharedKey(); }
@@ -52,9 +61,12 @@ void Client::Connect(const std::string& address, int port) {
         socket.SetNoDelay();  // a failure only costs latency
         Clear();
         ++generation_;
+        maxQueuedPackets_ = settings_.maxQueuedPackets;
+        maxQueuedBytes_ = settings_.maxQueuedBytes;
         connection_ = std::make_unique<net::Connection>(
             std::move(socket), Key(), settings_.maxFrameLength,
-            [this](net::Connection& from, std::span<std::uint8_t> body) { OnBody(from, body); });
+            [this](net::Connection& from, std::span<std::uint8_t> body) { OnBody(from, body); },
+            [this](net::Connection&) { QueueIncoming(); });
         HandleConnected();
     } catch (const std::exception& failure) {
         connection_.reset();
@@ -83,15 +95,33 @@ void Client::CloseSilently() {
     if (!connection_) return;
     // Forgotten before anyone hears of it, so listeners already see connected false.
     const std::unique_ptr<net::Connection> closing = std::move(connection_);
+    ReleaseReader();
     closing->Close();
+}
+
+void Client::ReleaseReader() {
+    {
+        std::lock_guard lock(packetsMutex_);
+        readerReleased_ = true;
+    }
+    queueRoom_.notify_all();
 }
 
 bool Client::connected() const { return connection_ && connection_->open(); }
 
 void Client::Clear() {
+    // No read thread runs here: the previous connection has been closed.
+    incoming_.clear();
+    incomingBytes_ = 0;
+    freeing_.clear();
     {
         std::lock_guard lock(packetsMutex_);
         packets_.clear();
+        packetsQueued_.store(false);
+        spent_.clear();
+        queuedBytes_ = 0;
+        readerPausedSince_.reset();
+        readerReleased_ = false;
     }
     callbacks_.clear();
     std::lock_guard lock(clockMutex_);
@@ -100,11 +130,14 @@ void Client::Clear() {
 
 void Client::SendPacket(const Packet& p) {
     if (!connection_) {
+        // Moves go out every frame while a unit walks, and a lost connection
+        // is reported by its own event: a warning per move would only flood
+        // the log.
         if (p.type != Packet::Type::UnitMove) engine::Log::Warning(kNotConnected);
         return;
     }
     try {
-        if (connection_->Send(Utility::SerializePacket(p))) return;
+        if (SendEncoded(*connection_, p)) return;
         engine::Log::Warning(kNotConnected);
     } catch (const std::exception& failure) {
         engine::Log::Warning(kNotConnected);
@@ -146,10 +179,28 @@ void Client::Pump() {
 }
 
 void Client::HandleQueuedPackets() {
-    std::vector<PacketPtr> batch;
+    // Nothing queued, nothing to lock: a reader that is paused has queued.
+    if (!packetsQueued_.load(std::memory_order_acquire)) return;
+    // A local, so that a handler that pumps again works on its own batch; it
+    // takes over the storage of the last one.
+    std::vector<PacketPtr> batch = std::move(spareBatch_);
+    double pausedFor = 0;
     {
         std::lock_guard lock(packetsMutex_);
         batch.swap(packets_);
+        packetsQueued_.store(false, std::memory_order_relaxed);
+        queuedBytes_ = 0;
+        if (readerPausedSince_) {
+            const double now = engine::Time::Monotonic();
+            pausedFor = now - *readerPausedSince_;
+            readerPausedSince_ = now;
+        }
+    }
+    queueRoom_.notify_all();
+    if (pausedFor > 0) {
+        // The reader could not see keep-alives meanwhile.
+        std::lock_guard lock(clockMutex_);
+        lastPingAt_ += pausedFor;
     }
     // Handlers run without the lock, so they may send, close or reconnect.
     const std::uint64_t generation = generation_;
@@ -161,9 +212,13 @@ void Client::HandleQueuedPackets() {
             engine::Log::Error(name_ + ": packet handling failed: " + failure.what());
         }
     }
+    // The read thread frees them on its next read; listeners hold their own references.
+    {
+        std::lock_guard lock(packetsMutex_);
+        spent_.insert(spent_.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    }
     batch.clear();
-    std::lock_guard lock(packetsMutex_);
-    if (packets_.empty()) packets_.swap(batch);  // keeps the capacity for the next frame
+    spareBatch_ = std::move(batch);
 }
 
 bool Client::HandlePacket(const PacketPtr& packet) {
@@ -185,6 +240,7 @@ bool Client::HandlePacket(const PacketPtr& packet) {
 }
 
 void Client::ExpireRequests() {
+    if (callbacks_.empty()) return;
     const double now = engine::Time::Monotonic();
     // Taken out while in use, so a callback that pumps again finds it empty.
     std::vector<std::uint64_t> due;
@@ -218,19 +274,56 @@ void Client::CheckConnection() {
         std::lock_guard lock(clockMutex_);
         lastPingAt = lastPingAt_;
     }
-    if (engine::Time::Monotonic() - lastPingAt > kKeepAliveLimit) Close();
+    if (engine::Time::Monotonic() - lastPingAt > kKeepAliveLimit) {
+        engine::Log::Warning(name_ + ": no keep-alive for " + std::to_string(static_cast<int>(kKeepAliveLimit)) +
+                             " s; closing the connection.");
+        Close();
+    }
 }
 
 void Client::OnBody(net::Connection& connection, std::span<const std::uint8_t> body) {
     try {
-        auto packet = std::make_shared<Packet>(Utility::DeserializePacket(body));
+        // Decoded in place, as DeserializePacket would, without moving it after.
+        auto packet = std::make_shared<Packet>();
+        ProtoReader reader(body);
+        networkSerializer::Read(*packet, reader);
+        // Echoed at once, whether or not the queue has room.
         if (packet->type == Packet::Type::Ping) KeepAlive(connection, *packet);
-        std::lock_guard lock(packetsMutex_);
-        packets_.push_back(std::move(packet));
+        incoming_.push_back(std::move(packet));
+        incomingBytes_ += body.size();
     } catch (const std::exception& failure) {
         engine::Log::Warning("Failed to deserialize packet.");
         engine::Log::Error(failure.what());
     }
+    // A read of many small frames is not held back until its end.
+    if (incoming_.size() >= maxQueuedPackets_ || incomingBytes_ >= maxQueuedBytes_) {
+        QueueIncoming();
+    }
+}
+
+bool Client::QueueHasRoomLocked() const {
+    // An empty queue takes any batch, so that a packet above the bytes bound passes.
+    return packets_.empty() || (packets_.size() + incoming_.size() <= maxQueuedPackets_ &&
+                                queuedBytes_ + incomingBytes_ <= maxQueuedBytes_);
+}
+
+void Client::QueueIncoming() {
+    if (incoming_.empty()) return;
+    std::unique_lock lock(packetsMutex_);
+    if (!QueueHasRoomLocked() && !readerReleased_) {
+        readerPausedSince_ = engine::Time::Monotonic();
+        queueRoom_.wait(lock, [this] { return readerReleased_ || QueueHasRoomLocked(); });
+        readerPausedSince_.reset();
+    }
+    // Every list keeps its storage from read to read and frame to frame.
+    packets_.insert(packets_.end(), std::make_move_iterator(incoming_.begin()), std::make_move_iterator(incoming_.end()));
+    incoming_.clear();
+    packetsQueued_.store(true, std::memory_order_release);
+    queuedBytes_ += incomingBytes_;
+    incomingBytes_ = 0;
+    freeing_.swap(spent_);
+    lock.unlock();
+    freeing_.clear();
 }
 
 void Client::KeepAlive(net::Connection& connection, const Packet& ping) {
@@ -247,7 +340,7 @@ void Client::KeepAlive(net::Connection& connection, const Packet& ping) {
         lastPingAt_ = engine::Time::Monotonic();
     }
     // The echo takes the write lock and lets go of it before the packet list is locked.
-    if (!connection.Send(Utility::SerializePacket(ping))) engine::Log::Warning(kNotConnected);
+    if (!SendEncoded(connection, ping)) engine::Log::Warning(kNotConnected);
 }
 
 double Client::ServerTimeLocked(double now) const {
@@ -260,6 +353,16 @@ double Client::serverTime() const {
 }
 
 Utility::UtcTime Client::serverDateTime() const { return Utility::FromSeconds(serverTime()); }
+
+std::size_t Client::queuedPackets() const {
+    std::lock_guard lock(packetsMutex_);
+    return packets_.size();
+}
+
+bool Client::readerPaused() const {
+    std::lock_guard lock(packetsMutex_);
+    return readerPausedSince_.has_value();
+}
 
 std::uint32_t Client::latency() const {
     std::lock_guard lock(clockMutex_);

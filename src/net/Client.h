@@ -6,13 +6,17 @@
 #include "net/Connection.h"
 #include "net/ConnectionSettings.h"
 #include "net/LoadingIndicator.h"
-#include "net/schema/WireMessages.h"
+#include "net/schema/WireEnvelope.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,7 +27,10 @@ class WireObject;
 // reply callbacks, time-outs, the keep-alive echo and the server clock. Its
 // read thread queues decoded packets; the main thread drains them once a
 // frame through Pump, which hands them to reply callbacks and publishes them
-// as SOCKET_GOT_PACKET events. The client never reconnects by itself.
+// as SOCKET_GOT_PACKET events. The queue is bounded (ConnectionSettings): when
+// it is full the read thread stops reading until the next pump, and the time
+// it waits does not count against the keep-alive watchdog, since a full queue
+// shows the peer is there. The client never reconnects by itself.
 //
 // Everything but the read thread runs on the main thread.
 class Client : public EventPublisher {
@@ -93,6 +100,10 @@ public:
     Utility::UtcTime serverDateTime() const;
     // The latency the last keep-alive carried, as the server sent it.
     std::uint32_t latency() const;
+    // Packets received and waiting for the next pump.
+    std::size_t queuedPackets() const;
+    // Whether the read thread waits for the pump to make room in the queue.
+    bool readerPaused() const;
 
 private:
     void HandleConnected();
@@ -101,8 +112,14 @@ private:
     void ExpireRequests();
     void CheckConnection();
 
+    // Lets a read thread waiting for room go on: the connection is closing.
+    void ReleaseReader();
+
     // Read thread.
     void OnBody(net::Connection& connection, std::span<const std::uint8_t> body);
+    // Hands the packets of one read to the queue, waiting for room first.
+    void QueueIncoming();
+    bool QueueHasRoomLocked() const;
     void KeepAlive(net::Connection& connection, const Packet& ping);
     double ServerTimeLocked(double now) const;
 
@@ -114,7 +131,29 @@ private:
     std::uint64_t generation_ = 0;
 
     mutable std::mutex packetsMutex_;
+    std::condition_variable queueRoom_;
     std::vector<PacketPtr> packets_;
+    // Whether packets_ holds any, readable without the lock.
+    std::atomic<bool> packetsQueued_{false};
+    std::size_t queuedBytes_ = 0;
+    // Set while the read thread waits for room: since when (monotonic seconds).
+    std::optional<double> readerPausedSince_;
+    // The connection is closing; the read thread no longer waits.
+    bool readerReleased_ = false;
+    // Handled packets, given back for the read thread to free: it allocated
+    // them, and freeing on the allocating thread keeps the allocator fast.
+    std::vector<PacketPtr> spent_;
+    // The storage of the last pumped batch (main thread).
+    std::vector<PacketPtr> spareBatch_;
+    // The read thread's packets of the current read, not yet queued, and
+    // the spent packets it is freeing.
+    std::vector<PacketPtr> incoming_;
+    std::vector<PacketPtr> freeing_;
+    std::size_t incomingBytes_ = 0;
+    // The queue's bounds, taken from the settings when connecting, so that the
+    // read thread never reads settings the main thread may change.
+    std::size_t maxQueuedPackets_ = 0;
+    std::size_t maxQueuedBytes_ = 0;
 
     std::map<std::uint64_t, PacketCallbackInfo> callbacks_;
     std::vector<std::uint64_t> removables_;

@@ -9,8 +9,13 @@
 
 namespace net {
 
-Connection::Connection(Socket socket, std::uint8_t key, std::int32_t maxFrameLength, BodyHandler onBody)
-    : socket_(std::move(socket)), key_(key), reader_(key, maxFrameLength), onBody_(std::move(onBody)) {
+Connection::Connection(Socket socket, std::uint8_t key, std::int32_t maxFrameLength, BodyHandler onBody,
+                       ReadDoneHandler onReadDone)
+    : socket_(std::move(socket)),
+      key_(key),
+      reader_(key, maxFrameLength),
+      onBody_(std::move(onBody)),
+      onReadDone_(std::move(onReadDone)) {
     readThread_ = std::thread([this] { ReadLoop(); });
 }
 
@@ -40,14 +45,19 @@ void Connection::ReadLoop() {
     const FrameReader::BodyHandler handBody = [this](std::span<std::uint8_t> body) { onBody_(*this, body); };
     while (true) {
         const std::ptrdiff_t received = socket_.Receive(readBuffer);
-        if (received == 0) break;
+        if (received == 0) {
+            if (!closing_.load()) engine::Log::Info("The peer closed the connection.");
+            break;
+        }
         if (received < 0) {
             const int error = errno;
             if (!closing_.load()) engine::Log::Warning("Socket read failed: " + std::generic_category().message(error));
             break;
         }
         const std::span<const std::uint8_t> bytes(readBuffer.data(), static_cast<std::size_t>(received));
-        if (reader_.Feed(bytes, handBody) == FrameReader::Result::BadLength) {
+        const FrameReader::Result result = reader_.Feed(bytes, handBody);
+        if (onReadDone_) onReadDone_(*this);
+        if (result == FrameReader::Result::BadLength) {
             engine::Log::Warning("Closing the connection: declared frame length " +
                                  std::to_string(reader_.badLength()) + " is out of bounds.");
             break;

@@ -22,11 +22,15 @@ class Connection {
 public:
     // Runs on the read thread, once per body, in arrival order.
     using BodyHandler = std::function<void(Connection& connection, std::span<std::uint8_t> body)>;
+    // Runs on the read thread after the bodies of one socket read, so that a
+    // handler may hand them on in one batch.
+    using ReadDoneHandler = std::function<void(Connection& connection)>;
 
     static constexpr std::size_t kReadBufferSize = 81'920;
 
     // Starts reading at once.
-    Connection(Socket socket, std::uint8_t key, std::int32_t maxFrameLength, BodyHandler onBody);
+    Connection(Socket socket, std::uint8_t key, std::int32_t maxFrameLength, BodyHandler onBody,
+               ReadDoneHandler onReadDone = {});
     // Closes; must not run on the read thread.
     ~Connection();
     Connection(const Connection&) = delete;
@@ -51,6 +55,7 @@ private:
     std::uint8_t key_;
     FrameReader reader_;
     BodyHandler onBody_;
+    ReadDoneHandler onReadDone_;
     std::mutex writeMutex_;
     std::atomic<bool> open_{true};
     std::atomic<bool> closing_{false};

@@ -1,12 +1,33 @@
 #include "net/Frame.h"
 
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
 namespace net::Frame {
 
 void MakeXor(std::span<std::uint8_t> bytes, std::uint8_t key) {
-    for (std::uint8_t& byte : bytes) byte ^= key;
+    // Eight bytes at a time: the key repeated in every byte of a word is the
+    // same in either byte order, so each byte meets the key as before. The
+    // fixed inner run of four words lets the compiler use vector registers.
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    constexpr std::size_t kRun = 4 * kWord;
+    const std::uint64_t wideKey = 0x0101010101010101ULL * key;
+    std::uint8_t* at = bytes.data();
+    std::uint8_t* const end = at + bytes.size();
+    for (; end - at >= static_cast<std::ptrdiff_t>(kRun); at += kRun) {
+        std::uint64_t words[4];
+        std::memcpy(words, at, kRun);
+        for (std::uint64_t& word : words) word ^= wideKey;
+        std::memcpy(at, words, kRun);
+    }
+    for (; end - at >= static_cast<std::ptrdiff_t>(kWord); at += kWord) {
+        std::uint64_t word;
+        std::memcpy(&word, at, kWord);
+        word ^= wideKey;
+        std::memcpy(at, &word, kWord);
+    }
+    for (; at != end; ++at) *at ^= key;
 }
 
 std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> body, std::uint8_t key) {

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/Time.h"
@@ -60,14 +61,32 @@ struct WebRequest::Transfer {
     }
 };
 
-namespace {
-
-std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
+std::size_t WebRequest::AppendBody(char* data, std::size_t size, std::size_t count, void* target) {
+    auto& request = *static_cast<WebRequest*>(target);
+    if (request.downloaded_ + size * count > request.maxBytes_) {
+        request.writeError_ = "the body is longer than " + std::to_string(request.maxBytes_) + " bytes";
+        return 0;
+    }
+    request.body_.append(data, size * count);
+    request.downloaded_ += size * count;
     return size * count;
 }
 
-}  // namespace
+// Returning fewer bytes than given makes libcurl stop the transfer.
+std::size_t WebRequest::WriteToFile(char* data, std::size_t size, std::size_t count, void* target) {
+    auto& request = *static_cast<WebRequest*>(target);
+    const std::size_t bytes = size * count;
+    if (request.downloaded_ + bytes > request.maxBytes_) {
+        request.writeError_ = "the body is longer than " + std::to_string(request.maxBytes_) + " bytes";
+        return 0;
+    }
+    if (std::fwrite(data, 1, bytes, request.file_) != bytes) {
+        request.writeError_ = "the body cannot be written to its file";
+        return 0;
+    }
+    request.downloaded_ += bytes;
+    return bytes;
+}
 
 WebRequest::WebRequest(const std::string& url, const Headers& headers) : transfer_(std::make_unique<Transfer>()) {
     WebTransfers::Get();  // curl_global_init before the first easy handle
@@ -78,18 +97,26 @@ WebRequest::WebRequest(const std::string& url, const Headers& headers) : transfe
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer_->errorText);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body_);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::AppendBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
     for (const auto& [name, value] : headers) {
         transfer_->headers = curl_slist_append(transfer_->headers, (name + ": " + value).c_str());
     }
 }
 
-WebRequest::~WebRequest() = default;
+WebRequest::~WebRequest() {
+    // The transfer goes first, so that libcurl never writes into a closed file.
+    transfer_.reset();
+    if (file_ != nullptr) std::fclose(file_);
+}
 
-std::unique_ptr<WebRequest> WebRequest::Get(const std::string& url, const Headers& headers) {
+std::unique_ptr<WebRequest> WebRequest::Get(const std::string& url, const Headers& headers, std::uint64_t maxBytes) {
     std::unique_ptr<WebRequest> request(new WebRequest(url, headers));
+    request->maxBytes_ = maxBytes;
+    if (maxBytes != kUnlimited) {
+        curl_easy_setopt(request->transfer_->easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+    }
     request->Start();
     return request;
 }
@@ -127,6 +154,33 @@ std::unique_ptr<WebRequest> WebRequest::Upload(const std::string& url, const Web
     return request;
 }
 
+std::unique_ptr<WebRequest> WebRequest::GetToFile(const std::string& url, const std::filesystem::path& file,
+                                                  std::uint64_t maxBytes, const Headers& headers) {
+    std::unique_ptr<WebRequest> request(new WebRequest(url, headers));
+    request->maxBytes_ = maxBytes;
+    request->file_ = std::fopen(file.c_str(), "wb");
+    if (request->file_ == nullptr) {
+        request->done_ = true;
+        request->error_ = "cannot write " + file.string();
+        return request;
+    }
+    CURL* easy = request->transfer_->easy;
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::WriteToFile);
+    // Refused before the first byte when the server announces more.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+    request->Start();
+    return request;
+}
+
+float WebRequest::downloadProgress() const {
+    if (!transfer_ || transfer_->easy == nullptr) return 0;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(transfer_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0) {
+        return 0;
+    }
+    return std::min(1.0f, static_cast<float>(static_cast<double>(downloaded_) / static_cast<double>(length)));
+}
+
 void WebRequest::Start() {
     curl_easy_setopt(transfer_->easy, CURLOPT_HTTPHEADER, transfer_->headers);
     WebTransfers::Get().Add(transfer_->easy);
@@ -141,7 +195,16 @@ bool WebRequest::IsDone() {
 void WebRequest::Finish(int result) {
     done_ = true;
     curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &responseCode_);
-    if (result != CURLE_OK) {
+    if (file_ != nullptr) {
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (!closed && writeError_.empty()) writeError_ = "the body cannot be written to its file";
+    }
+    if (result == CURLE_FILESIZE_EXCEEDED) {
+        error_ = "the body is longer than " + std::to_string(maxBytes_) + " bytes";
+    } else if (!writeError_.empty()) {
+        error_ = writeError_;
+    } else if (result != CURLE_OK) {
         error_ = transfer_->errorText[0] != '\0' ? transfer_->errorText : curl_easy_strerror(static_cast<CURLcode>(result));
     } else if (responseCode_ >= 400) {
         error_ = "HTTP error " + std::to_string(responseCode_);

@@ -13,6 +13,7 @@
 #include "net/Client.h"
 #include "net/EdgeClient.h"
 #include "net/schema/UtilityPacket.h"
+#include "state/ChatManager.h"
 #include "state/MyPlayer.h"
 #include "state/RecordCopy.h"
 #include "state/RoomMode.h"
@@ -78,6 +79,7 @@ Room::Room(TRoom room, TRoomConfig config, TPlayer me)
       mode(troom.mode),
       myTRoomPlayer_(std::make_shared<TPlayer>(std::move(me))) {
     TakePlayers();
+    ChatManager::Get().OpenFakeRoomChat(id);
     HandleStateChanged(troom.state);
     StateHost::Dispatch(GameEventType::MY_ROOM_UPDATED);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <any>
+#include <string>
 #include <string_view>
 
 #include "app/core/GameEventType.h"
@@ -26,6 +28,14 @@ public:
 
     // Raises an event without arguments on the hub's publisher, when there is a hub.
     static void Dispatch(GameEventType type);
+    // The same with one argument.
+    static void Dispatch(GameEventType type, std::any first);
+    // The hub's report of a server result (an OK alert with a non-empty
+    // message when `verbose`); without a hub only the status is judged.
+    // True when the status is a success.
+    static bool CommonStatus(int status, std::string_view message, bool verbose);
+    // The hub's toast, when there is a hub.
+    static void Toast(const std::string& text);
 
     // The hub's own publisher, on which every event of the models is raised.
     virtual EventPublisher& Events() = 0;
@@ -42,6 +52,13 @@ public:
 
     // The newest open popup of that class, or null.
     virtual UIPopup* GetPopup(std::string_view className) = 0;
+
+    // The hub's common status handling with another alert allowed and no
+    // centre label, which is how every model reports a server result. A
+    // host that reports nothing only judges the status.
+    virtual bool HandleCommonStatus(int status, std::string_view message, bool verbose);
+    // The hub's toast; a host without one shows nothing.
+    virtual void ShowToast(const std::string&) {}
 
 protected:
     ~StateHost() = default;

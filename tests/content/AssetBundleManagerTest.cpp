@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "PackFiles.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
@@ -43,7 +44,7 @@ protected:
     }
 
     void Load(const std::string& name, const std::map<std::string, std::string>& files) {
-        AssetBundleManager::Get().PrepareAssetBundle(name).assetBundle = ContentPack::Open(WritePack(name, files));
+        AssetBundleManager::Get().PrepareAssetBundle(name)->assetBundle = ContentPack::Open(WritePack(name, files));
     }
 
     static std::string Text(const std::optional<std::vector<std::uint8_t>>& bytes) {
@@ -65,10 +66,10 @@ TEST_F(AssetBundleManagerTest, TheFirstLoadedPackThatHoldsTheFileAnswersAndScene
     EXPECT_EQ(Text(manager.GetAsset("Maps.xml", AssetType::TextAsset)), "<none>");
     EXPECT_EQ(Text(manager.GetAsset("GameData.xml", AssetType::TextAsset)), "<none>");
 
-    manager.assetBundles[0].second.Unload();
+    manager.assetBundles[0].second->Unload();
     EXPECT_EQ(Text(manager.GetAsset("Units.xml", AssetType::TextAsset)), "<units/>");
-    EXPECT_EQ(&manager.PrepareAssetBundle("Units"), &manager.assetBundles[1].second);
-    EXPECT_EQ(manager.assetBundles[1].second.fileName, "Units.pack");
+    EXPECT_EQ(manager.PrepareAssetBundle("Units"), manager.assetBundles[1].second);
+    EXPECT_EQ(manager.assetBundles[1].second->fileName, "Units.pack");
     EXPECT_EQ(&AssetBundleManager::Get(), &manager);
     EXPECT_TRUE(manager.Owner().IsKeptAcrossLoads());
 }
@@ -93,8 +94,67 @@ TEST_F(AssetBundleManagerTest, AFileThatIsNoPackIsLoggedAndADamagedEntryFailsThe
     bytes[at + 10] = 'b';
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 
-    AssetBundleManager::Get().PrepareAssetBundle("Damaged").assetBundle = ContentPack::Open(path);
+    AssetBundleManager::Get().PrepareAssetBundle("Damaged")->assetBundle = ContentPack::Open(path);
     EXPECT_THROW(AssetBundleManager::Get().GetAsset("GameData.xml", AssetType::TextAsset), std::runtime_error);
+}
+
+}  // namespace
+
+namespace {
+
+// A pack whose only entry claims another size than it holds: the sizes in
+// the local header and the central directory are both rewritten, so the
+// archive stays consistent and only the claim is false.
+std::string WithClaimedSize(std::string pack, std::uint32_t claimed) {
+    const auto put = [&pack](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) pack[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    const std::size_t local = pack.find("PK\x03\x04");
+    const std::size_t central = pack.find("PK\x01\x02");
+    put(local + 22, claimed);
+    put(central + 24, claimed);
+    return pack;
+}
+
+TEST(ContentPackTest, AnEntryIsBoundByTheCapAndByWhatItsCompressedBytesCanHold) {
+    const fs::path file = fs::temp_directory_path() / "content_pack_claims.pack";
+    struct Case {
+        const char* name;
+        std::string pack;
+        std::uint64_t cap;
+        const char* why;
+    };
+    const std::string zeros(256 * 1024, '\0');
+    const std::vector<Case> cases = {
+        {"stored, 4 GiB claimed",
+         WithClaimedSize(content_test::MakePack({{"GameData.xml", "x"}}, ZIP_CM_STORE), 0xFFFFFFF0u), 1ull << 40,
+         "but stores 1"},
+        {"deflated, more than deflate can hold",
+         WithClaimedSize(content_test::MakePack({{"GameData.xml", zeros}}), 0xFFFFFFF0u), 1ull << 40,
+         "compressed bytes can hold"},
+        {"past the cap", content_test::MakePack({{"GameData.xml", zeros}}), 1024, "more than the cap of 1024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.pack;
+        ContentPack::SetMaxEntryBytes(c.cap);
+        const std::shared_ptr<ContentPack> pack = ContentPack::Open(file);
+        ASSERT_NE(pack, nullptr);
+        try {
+            pack->Load("GameData.xml", AssetType::TextAsset);
+            ADD_FAILURE() << "read";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.why), std::string::npos) << error.what();
+        }
+    }
+    ContentPack::SetMaxEntryBytes(64u * 1024 * 1024);
+    // The tiny stored pack: 1 byte of data, a claim of 4 GiB, refused at once.
+    EXPECT_LT(cases[0].pack.size(), 150u);
+
+    // Honest entries of any size up to the cap read whole, in chunks.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << content_test::MakePack({{"GameData.xml", zeros}});
+    EXPECT_EQ(ContentPack::Open(file)->Load("GameData.xml", AssetType::TextAsset)->size(), zeros.size());
+    fs::remove(file);
 }
 
 }  // namespace

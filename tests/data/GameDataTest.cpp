@@ -78,4 +78,23 @@ TEST_F(GameDataTest, EveryUseTriesAgainUntilALoadSucceedsThenNever) {
     EXPECT_EQ(data.GetInt("X", 7), 1);
 }
 
+TEST_F(GameDataTest, AFailureThatRepeatsOnEveryUseIsLoggedOnceAndANewOneAgain) {
+    // The resource loader's own warning for a missing file is its rule, not ours.
+    engine::LogCapture log;
+    const auto errors = [&] {
+        std::size_t count = 0;
+        for (const auto& line : log.Lines()) count += line.level == engine::LogLevel::Error ? 1 : 0;
+        return count;
+    };
+    for (int use = 0; use < 3; ++use) data.EnsureLoaded();
+    EXPECT_EQ(errors(), 1u);
+    files.Write("GameData.xml", "<GameData>");
+    data.EnsureLoaded();
+    data.EnsureLoaded();
+    EXPECT_EQ(errors(), 2u);
+    files.Remove("GameData.xml");
+    data.EnsureLoaded();
+    EXPECT_EQ(errors(), 3u);  // missing again is a failure of its own
+}
+
 }  // namespace

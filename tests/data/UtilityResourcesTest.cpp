@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "TempResources.h"
 #include "engine/Log.h"
 
@@ -27,6 +30,31 @@ TEST(UtilityResourcesTest, AnEmptyPathIsSilentAndAMissingOneIsLogged) {
     EXPECT_FALSE(Utility::LoadResource<Utility::Bytes>("../Missing.png"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Utility::LoadResource() Failed to load Missing.xml"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Utility::LoadResource() Failed to load ../Missing.png"));
+}
+
+TEST(UtilityResourcesTest, TheInstalledSourceIsAskedFirstByFileNameAndTheBuiltInCopyAnswersTheRest) {
+    struct Packs : Utility::ResourceSource {
+        std::vector<std::string> asked;
+        std::optional<Utility::Bytes> FindDataFile(std::string_view fileName) override {
+            asked.emplace_back(fileName);
+            if (fileName != "Units.xml") return std::nullopt;
+            const std::string text = "\xEF\xBB\xBF<Units pack=\"1\">\xEF\xBB\xBF</Units>";
+            return Utility::Bytes(text.begin(), text.end());
+        }
+    } packs;
+    TempResources files;
+    files.Write("Units.xml", "<Units/>");
+    files.Write("Items.xml", "<Items/>");
+    Utility::SetResourceSource(&packs);
+
+    EXPECT_EQ(Utility::LoadResource<std::string>("Data/Units.xml"), "<Units pack=\"1\"></Units>");
+    EXPECT_EQ(Utility::LoadResource<Utility::Bytes>("Units.xml")->size(), 30u) << "bytes come unchanged";
+    EXPECT_EQ(Utility::LoadResource<std::string>("Items.xml"), "<Items/>");
+    EXPECT_FALSE(Utility::LoadResource<std::string>(""));
+    EXPECT_EQ(packs.asked, (std::vector<std::string>{"Units.xml", "Units.xml", "Items.xml"}));
+
+    Utility::SetResourceSource(nullptr);
+    EXPECT_EQ(Utility::LoadResource<std::string>("Units.xml"), "<Units/>");
 }
 
 }  // namespace

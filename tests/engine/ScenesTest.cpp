@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "engine/FindComponent.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -89,6 +90,60 @@ TEST_F(ScenesTest, AnUnknownSceneIsLoggedAndChangesNothing) {
     EXPECT_EQ(Scenes::Get().LoadAsync("Nowhere"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Scenes: no scene is named 'Nowhere'"));
     EXPECT_FALSE(Scenes::Get().IsLoading());
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+class Marker : public Component {};
+
+TEST_F(ScenesTest, AnAdditiveSceneLoadsBesideTheFirstAndUnloadsAlone) {
+    std::vector<std::string> unloaded;
+    Scenes::Get().Unloaded.Connect([&](const std::string& name) { unloaded.push_back(name); });
+    Scenes::Get().Load("Login");
+    Frame();
+    SceneObject& later = SceneObject::Create("Made later");  // belongs to the active scene
+    Scenes::Get().Load("Lobby", Scenes::Mode::Additive);
+    Frame();
+    EXPECT_EQ(Scenes::Get().ActiveName(), "Login");
+    EXPECT_EQ(Scenes::Get().LoadedNames(), (std::vector<std::string>{"Login", "Lobby"}));
+    EXPECT_EQ(engine_.RootObjects().size(), 3u);
+    later.AddComponent<Marker>();
+    EXPECT_EQ(FindComponentOfType<Marker>(), later.GetComponent<Marker>());
+    EXPECT_EQ(FindComponentsOfType<Recorder>().size(), 2u);
+
+    const auto unload = Scenes::Get().UnloadAsync("Lobby");
+    ASSERT_NE(unload, nullptr);
+    Frame();
+    EXPECT_FALSE(unload->IsDone());  // a frame later
+    Frame();
+    EXPECT_TRUE(unload->IsDone());
+    EXPECT_EQ(Scenes::Get().LoadedNames(), (std::vector<std::string>{"Login"}));
+    std::vector<std::string> roots;
+    for (SceneObject* root : engine_.RootObjects()) roots.push_back(root->Name());
+    EXPECT_EQ(roots, (std::vector<std::string>{"Login", "Made later"}));
+    EXPECT_EQ(unloaded, (std::vector<std::string>{"Lobby"}));
+
+    LogCapture log;
+    EXPECT_EQ(Scenes::Get().UnloadAsync("Login"), nullptr);  // the only scene
+    EXPECT_EQ(Scenes::Get().UnloadAsync("Lobby"), nullptr);  // not loaded
+    EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+TEST_F(ScenesTest, ALoadOnItsOwnDropsAdditiveScenesAndPendingRequests) {
+    Scenes::Get().Load("Login");
+    Frame();
+    Scenes::Get().Load("Lobby", Scenes::Mode::Additive);
+    Frame();
+    const auto additive = Scenes::Get().LoadAsync("Lobby", Scenes::Mode::Additive);
+    Scenes::Get().Load("Login");
+    Frame();
+    EXPECT_TRUE(additive->IsDone());  // finished with the load that replaced it
+    EXPECT_EQ(Scenes::Get().LoadedNames(), (std::vector<std::string>{"Login"}));
+    EXPECT_EQ(engine_.RootObjects().size(), 1u);
 }
 
 }  // namespace

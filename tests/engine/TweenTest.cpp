@@ -140,6 +140,78 @@ TEST_F(TweenTest, ASetterThatKillsItsOwnTweenEndsItOnce) {
     EXPECT_EQ(Tweens::Get().Count(), 1u);
 }
 
+TEST_F(TweenTest, EveryShakeMovesAndEndsWhereItStarted) {
+    RectTransform& rect = object_.Transform();
+    rect.SetLocalPosition({10, 20, 0});
+    rect.SetLocalScale({1, 1, 1});
+    rect.SetRotation(15);
+    Tweens::Get().ShakePosition(object_, 0.3f, {.strength = {30, 0, 0}});
+    Tweens::Get().ShakeScale(object_, 0.3f, {.strength = {0.5f, 0.5f, 0}, .vibrato = 20, .fadeOut = false});
+    Tweens::Get().ShakeRotation(object_, 0.3f, {.strength = {0, 0, 90}, .randomness = 0});
+    Seconds(0.1f);
+    EXPECT_NE(rect.LocalPosition(), (Vec3{10, 20, 0}));
+    EXPECT_FLOAT_EQ(rect.LocalPosition().y, 20);  // no strength on y
+    EXPECT_NE(rect.LocalScale(), (Vec3{1, 1, 1}));
+    EXPECT_NE(rect.Rotation(), 15);
+    Seconds(0.3f);
+    EXPECT_EQ(rect.LocalPosition(), (Vec3{10, 20, 0}));
+    EXPECT_EQ(rect.LocalScale(), (Vec3{1, 1, 1}));
+    EXPECT_FLOAT_EQ(rect.Rotation(), 15);
+}
+
+TEST_F(TweenTest, KillByIdEndsTheTweensCarryingItWhateverTheirTarget) {
+    SceneObject& carrier = SceneObject::Create("Projectile");
+    std::vector<float> steps;
+    int kills = 0;
+    Tween flight =
+        Tweens::Get().Virtual(0, 1, 1, [&](float t) { steps.push_back(t); }).SetEase(Ease::Linear).SetId(carrier);
+    flight.OnKill([&] { ++kills; });
+    int scaleSteps = 0;
+    Tweens::Get().Scale(object_, {2, 2, 2}, 1).SetId(7).OnStep([&] { ++scaleSteps; });
+    Seconds(0.5f);
+    EXPECT_EQ(scaleSteps, 10);
+    EXPECT_EQ(steps.size(), 10u);
+    EXPECT_NEAR(steps.back(), 0.5f, 1e-3f);
+    EXPECT_TRUE(Tweens::Get().IsTweeningId(TweenIdOf(carrier)));
+    EXPECT_FALSE(Tweens::Get().IsTweening(carrier));  // it carries the id, it is no target
+
+    EXPECT_EQ(Tweens::Get().KillById(TweenIdOf(carrier), true), 1u);
+    EXPECT_FLOAT_EQ(steps.back(), 1);
+    EXPECT_EQ(kills, 1);
+    EXPECT_TRUE(Tweens::Get().IsTweeningId(7));
+    EXPECT_EQ(Tweens::Get().KillById(7), 1u);
+    EXPECT_FALSE(Tweens::Get().IsTweening(object_));
+}
+
+TEST_F(TweenTest, IncrementalLoopsGoOnAndUnscaledTweensRunWhilePaused) {
+    Tweens::Get()
+        .To<float>(object_, [this] { return value_; }, [this](const float& v) { value_ = v; }, 2, 0.5f)
+        .SetEase(Ease::Linear)
+        .SetLoops(3, LoopType::Incremental);
+    Seconds(1.25f);
+    EXPECT_NEAR(value_, 5, 1e-3f);  // two loops of +2, half of the third
+    Seconds(1);
+    EXPECT_FLOAT_EQ(value_, 6);
+
+    Time::SetTimeScale(0);
+    RectTransform& rect = object_.Transform();
+    Tweens::Get().AnchoredX(object_, -389, 0.5f).SetUnscaled().SetEase(Ease::Linear);
+    Tweens::Get().Pivot(object_, {0, 0}, 0.5f);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(rect.AnchoredPosition().x, -389);
+    EXPECT_EQ(rect.Pivot(), (Vec2{0.5f, 0.5f}));  // the scaled clock stands still
+    Time::SetTimeScale(1);
+}
+
+TEST_F(TweenTest, AKilledEndlessIncrementalTweenCompletesAtTheEndOfItsLoop) {
+    Tween endless = Tweens::Get()
+                        .To<float>(object_, [this] { return value_; }, [this](const float& v) { value_ = v; }, 1, 1)
+                        .SetLoops(-1, LoopType::Incremental);
+    Seconds(2.5f);
+    endless.Kill(true);
+    EXPECT_FLOAT_EQ(value_, 3);
+}
+
 TEST(EaseTest, EveryEaseStartsAtZeroAndEndsAtOne) {
     for (int ease = static_cast<int>(Ease::Linear); ease <= static_cast<int>(Ease::InOutBounce); ++ease) {
         EXPECT_FLOAT_EQ(Evaluate(static_cast<Ease>(ease), 0), 0) << ease;

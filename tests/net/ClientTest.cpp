@@ -199,7 +199,45 @@ TEST_F(ClientTest, SendingWhileDisconnectedCallsBackAtOnceAndOnlyUnitMoveIsSilen
     EXPECT_EQ(requests[0]->id, 2u);
 }
 
+// A flood fills the bounded queue: the read thread stops reading until the
+// pump takes the queue, then echoes the keep-alive that waited behind the
+// flood. The time it was held back does not count against the watchdog, even
+// when the main thread stalled for longer than the limit; nothing is dropped.
+TEST_F(ClientTest, AFullQueuePausesTheReaderWithoutLosingPacketsTheEchoOrTheConnection) {
+    net::ConnectionSettings settings;
+    settings.maxQueuedPackets = 4;
+    client.SetSettings(settings);
+    ConnectTo(server);
+    constexpr std::uint64_t kMoves = 12;
+    std::vector<std::uint8_t> flood;
+    const auto append = [&](const Packet& packet) {
+        const std::vector<std::uint8_t> frame = net::Frame::Encode(Utility::SerializePacket(packet), Client::Key());
+        flood.insert(flood.end(), frame.begin(), frame.end());
+    };
+    for (std::uint64_t id = 1; id <= kMoves; ++id) append(MakePacket(Packet::Type::UnitMove, UnitMove{}, id));
+    Ping ping;
+    ping.time = clocks.wall();
+    append(MakePacket(Packet::Type::Ping, ping));
+    ASSERT_TRUE(server.SendBytes(flood));
+
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!client.readerPaused() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_TRUE(client.readerPaused());
+    EXPECT_LE(client.queuedPackets(), settings.maxQueuedPackets);
+    EXPECT_TRUE(server.ReceivedPackets().empty());  // the keep-alive is still behind the flood
+
+    clocks.Advance(Client::kKeepAliveLimit + 60.0);
+    ASSERT_TRUE(PumpUntil(client, [&] { return events.seen.size() >= kMoves || !client.connected(); }));
+    EXPECT_TRUE(client.connected());
+    ASSERT_EQ(server.WaitForPackets(Packet::Type::Ping, 1, 5s).size(), 1u);
+    ASSERT_EQ(events.seen.size(), kMoves);
+    for (std::uint64_t id = 1; id <= kMoves; ++id) EXPECT_EQ(events.seen[id - 1].packet->id, id);
+    client.Pump();
+    EXPECT_TRUE(client.connected());
+}
+
 TEST_F(ClientTest, TheWatchdogClosesAfter120SecondsWithoutKeepAlive) {
+    engine::LogCapture log;
     ConnectTo(server);
     clocks.Advance(100.0);
     ASSERT_TRUE(server.SendPing(clocks.wall(), 0));
@@ -211,6 +249,7 @@ TEST_F(ClientTest, TheWatchdogClosesAfter120SecondsWithoutKeepAlive) {
     client.Pump();
     EXPECT_FALSE(client.connected());
     EXPECT_EQ(events.types(), std::vector<GameEventType>{GameEventType::SOCKET_DISCONNECTED});
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "WorldClient: no keep-alive for 120 s; closing the connection."));
 }
 
 TEST_F(ClientTest, AFailedConnectLogsAndRaisesConnectFailed) {
@@ -229,6 +268,7 @@ TEST_F(ClientTest, AFailedConnectLogsAndRaisesConnectFailed) {
 }
 
 TEST_F(ClientTest, TheServerClosingRaisesDisconnectedFromThePumpWithConnectedAlreadyFalse) {
+    engine::LogCapture log;
     ConnectTo(server);
     events.seen.clear();
     bool connectedDuringEvent = true;
@@ -239,6 +279,7 @@ TEST_F(ClientTest, TheServerClosingRaisesDisconnectedFromThePumpWithConnectedAlr
     client.Pump();
     EXPECT_EQ(events.types(), std::vector<GameEventType>{GameEventType::SOCKET_DISCONNECTED});
     EXPECT_FALSE(connectedDuringEvent);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "The peer closed the connection."));
 }
 
 TEST_F(ClientTest, ReconnectingRaisesDisconnectedThenConnectedAndForgetsPendingRequests) {

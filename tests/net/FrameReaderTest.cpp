@@ -46,6 +46,22 @@ TEST(FrameTest, ScramblingTwiceGivesTheBytesBack) {
     EXPECT_EQ(bytes, BodyOf("keep-alive"));
 }
 
+// The word-wide scramble must match the byte-wise one at every length and
+// starting alignment, word runs and leftover tails alike.
+TEST(FrameTest, ScrambleMatchesByteWiseXorAtEveryLengthAndAlignment) {
+    Bytes source(100);
+    for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    for (std::size_t offset = 0; offset < 8; ++offset) {
+        for (std::size_t length = 0; length + offset <= source.size(); ++length) {
+            Bytes scrambled = source;
+            Frame::MakeXor(std::span(scrambled).subspan(offset, length), kKey);
+            Bytes expected = source;
+            for (std::size_t i = offset; i < offset + length; ++i) expected[i] ^= kKey;
+            ASSERT_EQ(scrambled, expected) << "offset " << offset << ", length " << length;
+        }
+    }
+}
+
 TEST(FrameReaderTest, TwoFramesSplitAtEveryByteOffsetComeOutWholeAndInOrder) {
     const Bytes stream = Concat({Frame::Encode(BodyOf("first body"), kKey), Frame::Encode(BodyOf("second"), kKey)});
     for (std::size_t cut = 0; cut <= stream.size(); ++cut) {

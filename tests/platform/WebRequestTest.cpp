@@ -1,6 +1,11 @@
 #include "platform/WebRequest.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "../support/FramesUntil.h"
 #include "engine/Engine.h"
@@ -84,6 +89,34 @@ TEST_F(WebRequestTest, HttpErrorsRefusedConnectionsAndOtherSchemesReportAnError)
     ASSERT_TRUE(Finish(*file));
     EXPECT_NE(file->error(), "");
     EXPECT_EQ(file->text(), "");
+}
+
+TEST_F(WebRequestTest, AGetToAFileStreamsTheBodyThereAndStopsPastItsCap) {
+    const std::string body(100000, 'p');
+    server_.SetAnswer("/pack", {.body = body, .contentType = "application/octet-stream"});
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("web_request_" + std::to_string(::getpid()) + ".bin");
+
+    auto whole = WebRequest::GetToFile(server_.Url("/pack"), file, body.size());
+    ASSERT_TRUE(Finish(*whole));
+    EXPECT_EQ(whole->error(), "");
+    EXPECT_EQ(whole->text(), "");
+    EXPECT_EQ(whole->downloadedBytes(), body.size());
+    EXPECT_EQ(whole->downloadProgress(), 1.0f);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), body);
+
+    auto capped = WebRequest::GetToFile(server_.Url("/pack"), file, body.size() - 1);
+    ASSERT_TRUE(Finish(*capped));
+    EXPECT_EQ(capped->error(), "the body is longer than 99999 bytes");
+    auto cappedText = WebRequest::Get(server_.Url("/pack"), {}, 1000);
+    ASSERT_TRUE(Finish(*cappedText));
+    EXPECT_EQ(cappedText->error(), "the body is longer than 1000 bytes");
+
+    auto unwritable = WebRequest::GetToFile(server_.Url("/pack"), file / "no" / "such", body.size());
+    EXPECT_TRUE(unwritable->IsDone());
+    EXPECT_NE(unwritable->error(), "");
+    std::filesystem::remove(file);
 }
 
 TEST_F(WebRequestTest, ARequestReleasedWhileTheServerHoldsItEndsItsTransfer) {

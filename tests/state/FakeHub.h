@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <functional>
 #include <map>
 #include <string>
@@ -44,6 +45,11 @@ public:
         const auto found = open.find(std::string(className));
         return found == open.end() ? nullptr : found->second;
     }
+    bool HandleCommonStatus(int status, std::string_view message, bool verbose) override {
+        statuses.push_back({status, std::string(message), verbose});
+        return status >= 0;
+    }
+    void ShowToast(const std::string& text) override { toasts.push_back(text); }
 
     // PopupHost
     void HandlePopupRemoved(UIPopup&) override {}
@@ -63,7 +69,11 @@ public:
     engine::Sprite CoinSprite() const override { return {}; }
     engine::Sprite RubySprite() const override { return {}; }
 
-    void HandleEvent(GameEvent& e) override { raised.push_back(e.type); }
+    void HandleEvent(GameEvent& e) override {
+        raised.push_back(e.type);
+        firstArgs.push_back(e.args[0]);
+        if (onEvent) onEvent(e);
+    }
 
     EventPublisher events;
     Room* currentRoom = nullptr;
@@ -77,6 +87,16 @@ public:
     std::vector<std::string> shown;
     std::vector<Alert> alerts;
     std::vector<GameEventType> raised;
+    // The first argument of each raised event, empty for none.
+    std::vector<std::any> firstArgs;
+    std::function<void(GameEvent&)> onEvent;
+    struct Status {
+        int status;
+        std::string message;
+        bool verbose;
+    };
+    std::vector<Status> statuses;
+    std::vector<std::string> toasts;
 };
 
 }  // namespace state_test

@@ -81,7 +81,7 @@ TEST(ChatManagerTest, ARefusedJoinShowsTheMessageAndOffersAFriendForAnOfflineInv
     loopback::LoopbackServer world;
     WorldClient::Get().Connect("127.0.0.1", world.port());
     int calls = 0;
-    const ChatManager::ChatCallback callback = [&](ChatManager::Chat* chat) {
+    const ChatManager::ChatCallback callback = [&](const ChatManager::ChatPtr& chat) {
         EXPECT_EQ(chat, nullptr);
         ++calls;
     };
@@ -92,7 +92,9 @@ TEST(ChatManagerTest, ARefusedJoinShowsTheMessageAndOffersAFriendForAnOfflineInv
     ChatManager::Get().HandleJoinChatResult(
         JoinChatReply(-1, "offline", StatusCode::SUCCESS_INVITED_OFFLINE), callback);
     ChatManager::Get().HandleJoinChatResult(nullptr, callback);
-    EXPECT_EQ(calls, 3);
+    ChatManager::Get().HandleJoinChatResult(JoinChatReply(0, "", 0), callback);  // a success without its chat
+    EXPECT_EQ(calls, 4);
+    EXPECT_TRUE(hub.raised.empty());
     ASSERT_EQ(hub.alerts.size(), 2u);
     EXPECT_EQ(hub.alerts[0].type, Popup_Alert::Type::OK);
     EXPECT_EQ(hub.alerts[0].text, "not found");

@@ -4,6 +4,7 @@
 #include "net/schema/UtilityPacket.h"
 
 #include <limits>
+#include <sstream>
 
 using namespace wire_test;
 
@@ -169,6 +170,27 @@ TEST(Envelope, GatheredEnvelopesCarryTheirBodiesAndFailWhole) {
 
     // The second envelope's id 103 is not a message id.
     EXPECT_EQ(DecodeError<PacketGathering>("0A 02 10 75 0A 02 10 67"), WireErrorKind::NotAMember);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Envelope, AWholeMessageDecodesFromBytesOrAStream) {
+    const std::vector<uint8_t> bytes = Hex("09 00 00 00 00 00 00 F0 3F 10 07");
+    const Ping fromBytes = Utility::DeserializeProtobuf<Ping>(bytes);
+    EXPECT_EQ(fromBytes.time, 1.0);
+    EXPECT_EQ(fromBytes.latency, 7u);
+
+    std::istringstream stream(std::string(bytes.begin(), bytes.end()));
+    const std::optional<Ping> fromStream = Utility::DeserializeProtobuf<Ping>(stream);
+    ASSERT_TRUE(fromStream);
+    EXPECT_EQ(fromStream->latency, 7u);
+
+    std::istringstream broken;
+    broken.setstate(std::ios::failbit);
+    EXPECT_FALSE(Utility::DeserializeProtobuf<Ping>(broken));
+    EXPECT_THROW(Utility::DeserializeProtobuf<Ping>(Hex("09 00 00")), WireError);  // cut short
 }
 
 }  // namespace

@@ -90,3 +90,33 @@ engine::Routine CoroutineManager::DelayedCall(float delay, Callback callback) {
     co_await engine::WaitSeconds{delay};
     callback();
 }
+
+void CoroutineManager::WaitForAnimation(engine::Animation& animation, Callback callback) {
+    Perform(AnimationEnd(engine::Handle<engine::Animation>(animation), std::move(callback)));
+}
+
+void CoroutineManager::WaitForState(engine::Animator& animator, const std::string& state, Callback callback) {
+    Perform(StateReached(engine::Handle<engine::Animator>(animator), engine::Animator::StringToHash(state),
+                         std::move(callback)));
+}
+
+engine::Routine CoroutineManager::AnimationEnd(engine::Handle<engine::Animation> animation, Callback callback) {
+    co_await engine::WaitFrames{1};
+    for (;;) {
+        if (!animation || animation->IsDestroyed()) co_return;
+        if (!animation->IsPlaying()) break;
+        co_await engine::WaitFrames{1};
+    }
+    callback();
+}
+
+engine::Routine CoroutineManager::StateReached(engine::Handle<engine::Animator> animator, std::uint32_t state,
+                                               Callback callback) {
+    co_await engine::WaitFrames{1};
+    for (;;) {
+        if (!animator || animator->IsDestroyed()) co_return;
+        if (animator->CurrentState().nameHash == state) break;
+        co_await engine::WaitFrames{1};
+    }
+    callback();
+}

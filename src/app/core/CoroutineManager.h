@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
+#include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
 
@@ -34,9 +36,20 @@ public:
     // has run, was cleared or was dropped with its scene.
     static bool IsTimeoutPending(std::int64_t id);
 
+    // Calls back in the first frame, from the next one on, in which the clip
+    // player plays nothing, so never before the next frame.
+    static void WaitForAnimation(engine::Animation& animation, Callback callback);
+    // Calls back in the first frame, from the next one on, in which the
+    // animator's current state is `state` (compared by name hash); it waits
+    // without limit while the animator is in any other state.
+    // A component that goes meanwhile ends either wait without calling back.
+    static void WaitForState(engine::Animator& animator, const std::string& state, Callback callback);
+
 protected:
     void OnDestroy() override;
 
 private:
     static engine::Routine DelayedCall(float delay, Callback callback);
+    static engine::Routine AnimationEnd(engine::Handle<engine::Animation> animation, Callback callback);
+    static engine::Routine StateReached(engine::Handle<engine::Animator> animator, std::uint32_t state, Callback callback);
 };

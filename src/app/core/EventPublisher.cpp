@@ -1,7 +1,9 @@
 #include "app/core/EventPublisher.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <span>
 #include <string>
 
 #include "engine/Log.h"
@@ -16,18 +18,32 @@ void LogListenerFailure(GameEventType type, const char* what) {
 }  // namespace
 
 void EventPublisher::AddListener(EventListener& l) {
-    std::erase_if(mListeners, [](const auto& presence) { return presence->listener == nullptr; });
-    if (std::ranges::find(mListeners, l.presence_) != mListeners.end()) return;
-    mListeners.push_back(l.presence_);
+    std::erase_if(listeners_, [](const auto& presence) { return presence->listener == nullptr; });
+    if (std::ranges::find(listeners_, l.presence_) != listeners_.end()) return;
+    listeners_.push_back(l.presence_);
 }
 
 bool EventPublisher::RemoveListener(EventListener& l) {
-    return std::erase(mListeners, l.presence_) > 0;
+    return std::erase(listeners_, l.presence_) > 0;
 }
 
 void EventPublisher::DispatchEvent(GameEvent::Handle e) {
     if (!e) return;
-    const auto snapshot = mListeners;
+    // A copy, so that listeners may add or remove listeners meanwhile. The
+    // few listeners a publisher usually has are copied onto the stack: a
+    // client publishes every packet it receives.
+    using PresencePtr = std::shared_ptr<EventListener::Presence>;
+    constexpr std::size_t kOnStack = 8;
+    std::array<PresencePtr, kOnStack> stackCopy;
+    std::vector<PresencePtr> heapCopy;
+    std::span<const PresencePtr> snapshot;
+    if (listeners_.size() <= kOnStack) {
+        std::copy(listeners_.begin(), listeners_.end(), stackCopy.begin());
+        snapshot = std::span<const PresencePtr>(stackCopy.data(), listeners_.size());
+    } else {
+        heapCopy = listeners_;
+        snapshot = heapCopy;
+    }
     for (const auto& presence : snapshot) {
         EventListener* listener = presence->listener;
         if (listener == nullptr) continue;

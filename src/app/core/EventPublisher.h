@@ -24,5 +24,5 @@ public:
     void DispatchEvent(GameEventType type, std::any first = {}, std::any second = {});
 
 private:
-    std::vector<std::shared_ptr<EventListener::Presence>> mListeners;
+    std::vector<std::shared_ptr<EventListener::Presence>> listeners_;
 };

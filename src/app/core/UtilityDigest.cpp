@@ -2,7 +2,10 @@
 
 #include <openssl/evp.h>
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
 
 #include "engine/Log.h"
@@ -10,6 +13,8 @@
 namespace Utility {
 
 namespace {
+
+constexpr std::size_t kFileReadSize = 256 * 1024;
 
 using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 
@@ -47,19 +52,35 @@ std::string MD5(std::string_view bytes) {
 }
 
 std::optional<std::string> MD5FromFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     const DigestContext context = NewMD5();
-    if (!file || !context) {
+    if (descriptor < 0 || !context) {
+        if (descriptor >= 0) ::close(descriptor);
         engine::Log::Error("Utility::MD5FromFile() cannot read " + path.string());
         return std::nullopt;
     }
-    char buffer[64 * 1024];
-    while (file) {
-        file.read(buffer, sizeof buffer);
-        if (file.bad() || EVP_DigestUpdate(context.get(), buffer, static_cast<std::size_t>(file.gcount())) != 1) {
-            engine::Log::Error("Utility::MD5FromFile() failed reading " + path.string());
-            return std::nullopt;
+    // Straight from the file into one large buffer: no stream buffer copies
+    // the bytes on the way, and each read is long enough that the digest, not
+    // the system call, sets the pace.
+    ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+    const std::unique_ptr<unsigned char[]> buffer = std::make_unique_for_overwrite<unsigned char[]>(kFileReadSize);
+    bool failed = false;
+    while (true) {
+        const ssize_t got = ::read(descriptor, buffer.get(), kFileReadSize);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            failed = got < 0;
+            break;
         }
+        if (EVP_DigestUpdate(context.get(), buffer.get(), static_cast<std::size_t>(got)) != 1) {
+            failed = true;
+            break;
+        }
+    }
+    ::close(descriptor);
+    if (failed) {
+        engine::Log::Error("Utility::MD5FromFile() failed reading " + path.string());
+        return std::nullopt;
     }
     return Finish(context.get());
 }

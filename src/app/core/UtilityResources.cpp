@@ -9,6 +9,8 @@ namespace Utility {
 
 namespace {
 
+ResourceSource* installedSource = nullptr;
+
 // The built-in resource name of a path: its folders and its file name
 // without extension, under "EmbeddedResources".
 std::string EmbeddedName(std::string_view path) {
@@ -16,23 +18,42 @@ std::string EmbeddedName(std::string_view path) {
     return (std::filesystem::path("EmbeddedResources") / file.parent_path() / file.stem()).generic_string();
 }
 
+std::optional<Bytes> FromSource(std::string_view path) {
+    if (installedSource == nullptr) return std::nullopt;
+    return installedSource->FindDataFile(std::filesystem::path(path).filename().string());
+}
+
+void ReportMissing(std::string_view path) {
+    engine::Log::Warning("Utility::LoadResource() Failed to load " + std::string(path));
+}
+
 template <class T, class Load>
 std::optional<T> Find(std::string_view path, Load load) {
     if (path.empty()) return std::nullopt;
     std::optional<T> found = load(EmbeddedName(path));
-    if (!found) engine::Log::Warning("Utility::LoadResource() Failed to load " + std::string(path));
+    if (!found) ReportMissing(path);
     return found;
 }
 
 }  // namespace
 
+ResourceSource* GetResourceSource() { return installedSource; }
+
+void SetResourceSource(ResourceSource* source) { installedSource = source; }
+
 template <>
 std::optional<std::string> LoadResource<std::string>(std::string_view path) {
+    if (path.empty()) return std::nullopt;
+    if (std::optional<Bytes> bytes = FromSource(path)) {
+        return engine::RemoveByteOrderMarks(std::string(bytes->begin(), bytes->end()));
+    }
     return Find<std::string>(path, [](const std::string& name) { return engine::Resources::LoadText(name); });
 }
 
 template <>
 std::optional<Bytes> LoadResource<Bytes>(std::string_view path) {
+    if (path.empty()) return std::nullopt;
+    if (std::optional<Bytes> bytes = FromSource(path)) return bytes;
     return Find<Bytes>(path, [](const std::string& name) { return engine::Resources::LoadBytes(name); });
 }
 

@@ -10,12 +10,33 @@
 #include "engine/widgets/Sprite.h"
 
 // Loading the game's resources by their file path, extension included
-// ("Units.xml", "Units/Items/item_1000.png"). A resource is taken from the
-// built-in resources under the folder "EmbeddedResources", where its folders
-// are kept and its extension is dropped ("EmbeddedResources/Units").
+// ("Units.xml", "Units/Items/item_1000.png"). A data file is asked of the
+// installed resource source first (the loaded content packs), by its file
+// name alone; then it is taken from the built-in resources under the folder
+// "EmbeddedResources", where its folders are kept and its extension is
+// dropped ("EmbeddedResources/Units").
 namespace Utility {
 
 using Bytes = std::vector<unsigned char>;
+
+// Where data files come from before the built-in ones. The content packs sit
+// above this library, so their manager installs itself as the source when it
+// comes to life, as the hub installs the popup host; with none installed
+// only the built-in resources answer. Main thread only.
+class ResourceSource {
+public:
+    // The bytes of the data file of that name (extension included, no
+    // folders), none when the source has no such file. A source that cannot
+    // read a file it holds throws, and the error travels to the caller.
+    virtual std::optional<Bytes> FindDataFile(std::string_view fileName) = 0;
+
+protected:
+    ~ResourceSource() = default;
+};
+
+// The installed source, or null; null uninstalls it.
+ResourceSource* GetResourceSource();
+void SetResourceSource(ResourceSource* source);
 
 // An empty path gives none without a word; a path found nowhere is logged as
 // "Utility::LoadResource() Failed to load " + path and gives none.

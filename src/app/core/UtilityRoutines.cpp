@@ -16,7 +16,23 @@ engine::Routine AfterFrames(int frames, RunCallback callback) {
     callback();
 }
 
+engine::Routine PlayThenCall(engine::Handle<engine::Animator> animator, std::string name, RunCallback callback) {
+    animator->Play(name, 0);
+    co_await engine::WaitFrames{2};
+    for (;;) {
+        if (!animator) co_return;
+        if (animator->NormalizedTime() >= 0.99f) break;
+        co_await engine::WaitFrames{1};
+    }
+    if (callback) callback();
+}
+
 }  // namespace
+
+engine::RoutineId PlayAndThen(engine::Component& host, engine::Animator& animator, std::string name,
+                              RunCallback callback) {
+    return host.StartRoutine(PlayThenCall(engine::Handle<engine::Animator>(animator), std::move(name), std::move(callback)));
+}
 
 engine::RoutineId Run(engine::Component& host, RunCallback callback, float time) {
     return host.StartRoutine(AfterSeconds(time, std::move(callback)));

@@ -8,6 +8,7 @@ namespace engine {
 void Graphic::DescribeFields(Fields& fields) {
     Component::DescribeFields(fields);
     fields.Field("color", color);
+    fields.Field("material", material);
     fields.Field("raycastTarget", raycastTarget);
 }
 

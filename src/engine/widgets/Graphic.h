@@ -3,16 +3,19 @@
 #include "engine/Color.h"
 #include "engine/Component.h"
 #include "engine/Pointer.h"
+#include "engine/widgets/Material.h"
 
 namespace engine {
 
 class Fields;
 
 // A widget that draws something in its rectangle: a tint whose alpha fades
-// it, and whether it catches the pointer.
+// it, the material that shades it, and whether it catches the pointer. A
+// disabled graphic is not drawn.
 class Graphic : public Component, public HasColor, public HasAlpha, public PointerTarget {
 public:
     Color color;
+    Material material;
     bool raycastTarget = true;
 
     Color GetColor() const override { return color; }

@@ -85,12 +85,31 @@ std::string Label::ShownText() const {
     return shown;
 }
 
+TextLines Label::LayOut(float width) const { return LayOut(width, TextMetrics::Current()); }
+
+TextLines Label::LayOut(float width, TextMetrics& metrics) const {
+    std::string shown;
+    std::vector<ColorSpan> spans;
+    for (const Run& run : Runs()) {
+        spans.push_back({shown.size(), shown.size() + run.text.size(), run.color});
+        shown += run.text;
+    }
+    const TextStyle style{fontSize, lineSpacing, wrap ? width : 0};
+    return LayOutText(std::move(shown), std::move(spans), style, metrics);
+}
+
+float Label::PreferredWidth() const { return LayOut(0).Size().x; }
+
+float Label::PreferredHeight(float width) const { return LayOut(width).Size().y; }
+
 void Label::DescribeFields(Fields& fields) {
     Graphic::DescribeFields(fields);
     fields.Field("text", text);
     fields.Field("fontSize", fontSize);
     fields.Field("alignment", alignment);
     fields.Field("richText", richText);
+    fields.Field("lineSpacing", lineSpacing);
+    fields.Field("wrap", wrap);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/widgets/Graphic.h"
+#include "engine/widgets/TextLayout.h"
 
 namespace engine {
 
@@ -29,12 +30,25 @@ public:
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool richText = true;
+    // Lines advance by the font's line height times this.
+    float lineSpacing = 1;
+    // Lines break at the rectangle's width; otherwise they run past it.
+    bool wrap = true;
 
     // The text as shown, tags taken out (with rich text on).
     std::string ShownText() const;
     // The shown text in coloured stretches; a tag that does not parse shows
     // as it stands.
     std::vector<Run> Runs() const;
+
+    // The text's colour spans and lines as shown in `width` (with wrapping
+    // on; zero or less: unbounded), measured by the installed metrics.
+    TextLines LayOut(float width) const;
+    TextLines LayOut(float width, TextMetrics& metrics) const;
+    // The size the text needs: its widest unwrapped line, and its height
+    // when wrapped at `width`.
+    float PreferredWidth() const;
+    float PreferredHeight(float width) const;
 
     void DescribeFields(Fields& fields) override;
 };

@@ -6,7 +6,7 @@ of the schema for tools and cross-checks.
 
     GenerateWire.py SCHEMA OUT_DIR CHUNKS
 
-writes OUT_DIR/net/schema/{WireMessages.h, networkSerializer.h, KnownTypes.cpp,
+writes OUT_DIR/net/schema/{WireEnvelope.h, WireMessages.h, networkSerializer.h, KnownTypes.cpp,
 networkSerializer_0.cpp .. networkSerializer_<CHUNKS-1>.cpp} and
 OUT_DIR/WireSchema.json. Files whose content is unchanged are left alone so
 that the build does not recompile them.
@@ -295,44 +295,117 @@ def emit_class_header(cls, enums, classes, names):
     return lines
 
 
-def write_field(field, names):
+def presence_condition(field, names):
+    """The C++ condition under which a single field is written; None when it always is."""
+    if "always" in field.flags:
+        return None
+    access = f"value.{field.member}"
+    if field.kind == "scalar" and field.type == "bool":
+        return access
+    if field.kind in ("scalar", "enum"):
+        return f"{access} != {default_value(field, names)}"
+    if field.kind == "string":
+        return access if "nullable" in field.flags else f"!{access}.empty()"
+    return access
+
+
+def per_field(field, names, emit):
+    """Statements for one field: emit(expression) for a single value, under its
+    presence condition, or once per element of a list."""
     access = f"value.{field.member}"
     if field.is_list:
-        element = "element"
-        body = write_value(field, element, names)
-        return [f"    for (const auto& element : {access}) {{"] + [f"        {line}" for line in body] + ["    }"]
-    condition = None
-    if "always" not in field.flags:
-        if field.kind == "scalar":
-            if field.type == "bool":
-                condition = access
-            else:
-                condition = f"{access} != {default_value(field, names)}"
-        elif field.kind == "enum":
-            condition = f"{access} != {default_value(field, names)}"
-        elif field.kind == "string":
-            condition = access if "nullable" in field.flags else f"!{access}.empty()"
-        else:
-            condition = access
-    body = write_value(field, access, names)
+        return [f"    for (const auto& element : {access}) {{"] + [f"        {line}" for line in emit("element")] + ["    }"]
+    body = emit(access)
+    condition = presence_condition(field, names)
     if condition is None:
         return [f"    {line}" for line in body]
     return [f"    if ({condition}) {{"] + [f"        {line}" for line in body] + ["    }"]
 
 
-def write_value(field, expression, names):
-    n = field.number
+def write_field(field, names):
+    return per_field(field, names, lambda expression: write_value(field, expression, names))
+
+
+def varint_size(value):
+    size = 1
+    while value >= 0x80:
+        value >>= 7
+        size += 1
+    return size
+
+
+WIRE_TYPE_NUMBERS = {"Varint": 0, "Fixed64": 1, "LengthDelimited": 2, "Fixed32": 5}
+FIXED_SIZES = {"float": 4, "double": 8, "bool": 1}
+
+
+def wire_type_of(field):
     if field.kind == "scalar":
-        return [f"writer.WriteField({n}, {expression});"]
+        return SCALARS[field.type][1]
     if field.kind == "enum":
-        return [f"writer.WriteField({n}, CheckedMember({expression}));"]
+        return "Varint"
+    return "LengthDelimited"
+
+
+def value_size(field, expression):
+    """The C++ expression of the bytes one value takes, its field header included."""
+    header = varint_size((field.number << 3) | WIRE_TYPE_NUMBERS[wire_type_of(field)])
+    if field.kind == "scalar":
+        if field.type in FIXED_SIZES:
+            return f"{header + FIXED_SIZES[field.type]}"
+        if field.type in ("int32", "int64"):
+            return f"{header} + VarintSize(static_cast<uint64_t>(static_cast<int64_t>({expression})))"
+        return f"{header} + VarintSize({expression})"
+    if field.kind == "enum":
+        return f"{header} + VarintSize(static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>({expression}))))"
     if field.kind == "string":
-        value = expression if field.is_list or "nullable" not in field.flags else f"*{expression}"
-        return [f"writer.WriteFieldHeader({n}, WireType::LengthDelimited);", f"writer.WriteString({value});"]
+        value = expression if field.is_list or "nullable" not in field.flags else f"(*{expression})"
+        return f"{header} + LengthDelimitedSize({value}.size())"
     if field.kind == "bytes":
-        return [f"writer.WriteFieldHeader({n}, WireType::LengthDelimited);", f"writer.WriteBytes(*{expression});"]
+        return f"{header} + LengthDelimitedSize({expression}->size())"
     record = expression if field.is_list else f"*{expression}"
-    return [f"WriteRecord({n}, {record}, writer);"]
+    return f"{header} + RecordSize({record}, depth)"
+
+
+def size_field(field, names):
+    if field.is_list and field.kind == "scalar" and field.type in FIXED_SIZES:
+        # Every element takes the same bytes.
+        return [f"    size += value.{field.member}.size() * ({value_size(field, '')});"]
+    return per_field(field, names, lambda expression: [f"size += {value_size(field, expression)};"])
+
+
+def header_stores(field):
+    """The field's header as constant byte stores."""
+    header = (field.number << 3) | WIRE_TYPE_NUMBERS[wire_type_of(field)]
+    stores = []
+    while True:
+        byte = header & 0x7F
+        header >>= 7
+        stores.append(f"*out++ = 0x{byte | (0x80 if header else 0):02X};")
+        if not header:
+            return stores
+
+
+def write_value(field, expression, names):
+    stores = header_stores(field)
+    if field.kind == "scalar":
+        if field.type == "bool":
+            return stores + [f"*out++ = {expression} ? 1 : 0;"]
+        if field.type == "float":
+            return stores + [f"out = PutFixed(out, std::bit_cast<uint32_t>({expression}));"]
+        if field.type == "double":
+            return stores + [f"out = PutFixed(out, std::bit_cast<uint64_t>({expression}));"]
+        if field.type in ("int32", "int64"):
+            return stores + [f"out = PutVarint(out, static_cast<uint64_t>(static_cast<int64_t>({expression})));"]
+        return stores + [f"out = PutVarint(out, {expression});"]
+    if field.kind == "enum":
+        return stores + [f"out = PutVarint(out, static_cast<uint64_t>(static_cast<int64_t>(CheckedMember({expression}))));"]
+    if field.kind == "string":
+        value = expression if field.is_list or "nullable" not in field.flags else f"(*{expression})"
+        return stores + [f"out = PutLengthDelimited(out, {value}.data(), {value}.size());"]
+    if field.kind == "bytes":
+        return stores + [f"out = PutLengthDelimited(out, {expression}->data(), {expression}->size());"]
+    record = expression if field.is_list else f"(*{expression})"
+    return stores + [f"out = PutVarint(out, {record}.MeasuredSize());", f"out = WriteFields({record}, out);"]
 
 
 def read_field(field, names):
@@ -364,11 +437,23 @@ def read_field(field, names):
 
 
 def emit_routines(cls, names):
-    lines = [f"void networkSerializer::Write(const {cls.cpp}& value, ProtoWriter& writer) {{",
-             f"    RequireExactType<{cls.cpp}>(value, \"{cls.name}\");"]
+    has_records = any(field.kind == "record" for field in cls.fields)
+    depth = "int depth" if has_records else "int /*depth*/"
+    lines = [f"size_t networkSerializer::SizeOf(const {cls.cpp}& value, {depth}) {{",
+             "    size_t size = ExtensionSize(value);"]
+    for field in cls.fields:
+        lines += size_field(field, names)
+    lines += ["    return size;", "}", "",
+              f"void networkSerializer::Write(const {cls.cpp}& value, ProtoWriter& writer) {{",
+              "    const size_t size = SizeOf(value, writer.Depth());",
+              "    writer.EndDirect(WriteFields(value, writer.BeginDirect(size)));",
+              "}",
+              "",
+              f"uint8_t* networkSerializer::WriteFields(const {cls.cpp}& value, uint8_t* out) {{",
+              f"    RequireExactType<{cls.cpp}>(value, \"{cls.name}\");"]
     for field in cls.fields:
         lines += write_field(field, names)
-    lines += ["    writer.AppendExtensionData(value);", "}", ""]
+    lines += ["    return PutExtension(value, out);", "}", ""]
     # Fields mostly arrive in ascending order, so after each one the next
     # declared field is tried first and falls through to its case; only a
     # field out of that order goes back through the switch.
@@ -378,8 +463,15 @@ def emit_routines(cls, names):
               "        switch (field) {"]
     for index, field in enumerate(cls.fields):
         lines.append(f"        case {field.number}:")
-        lines += [f"            {line}" for line in read_field(field, names)]
-        lines.append("            field = reader.ReadFieldHeader();")
+        if field.is_list:
+            # A list's elements mostly come one after another.
+            lines.append("            do {")
+            lines += [f"                {line}" for line in read_field(field, names)]
+            lines.append("                field = reader.ReadFieldHeader();")
+            lines.append(f"            }} while (field == {field.number});")
+        else:
+            lines += [f"            {line}" for line in read_field(field, names)]
+            lines.append("            field = reader.ReadFieldHeader();")
         if index + 1 < len(cls.fields):
             lines += [f"            if (field != {cls.fields[index + 1].number}) {{",
                       "                continue;",
@@ -398,18 +490,25 @@ def emit_routines(cls, names):
     return lines
 
 
-def emit_messages_header(classes, enums, names):
-    lines = ["// Generated from WireSchema.txt by GenerateWire.py; do not edit.",
-             "#pragma once",
-             "",
-             '#include "net/schema/WireObject.h"',
-             "",
-             "#include <cstdint>",
-             "#include <memory>",
-             "#include <optional>",
-             "#include <string>",
-             "#include <vector>",
-             ""]
+ENVELOPE = "Packet"
+
+
+def in_envelope(item):
+    return item.name == ENVELOPE or item.name.startswith(ENVELOPE + ".")
+
+
+def check_envelope(classes, names):
+    """The envelope header stands alone: its classes hold nothing from outside it."""
+    for cls in classes:
+        if not in_envelope(cls):
+            continue
+        for field in cls.fields:
+            if field.kind in ("record", "enum") and not in_envelope(names[field.type]):
+                raise SchemaError(f"{field.line}: the envelope holds '{field.type}', which is not part of it")
+
+
+def emit_declarations(classes, enums, names):
+    lines = []
     for enum in enums:
         if not enum.outer:
             lines += emit_enum(enum, "")
@@ -426,6 +525,37 @@ def emit_messages_header(classes, enums, names):
     return lines
 
 
+HEADER_INCLUDES = ["#include <cstdint>",
+                   "#include <memory>",
+                   "#include <optional>",
+                   "#include <string>",
+                   "#include <vector>",
+                   ""]
+
+
+def emit_envelope_header(classes, enums, names):
+    # Apart from the other classes, so that code which only passes packets
+    # on (the clients, the scenes) is not rebuilt whenever a message changes.
+    lines = ["// Generated from WireSchema.txt by GenerateWire.py; do not edit.",
+             "#pragma once",
+             "",
+             '#include "net/schema/WireObject.h"',
+             ""] + HEADER_INCLUDES
+    return lines + emit_declarations([c for c in classes if in_envelope(c)], [e for e in enums if in_envelope(e)],
+                                     names)
+
+
+def emit_messages_header(classes, enums, names):
+    lines = ["// Generated from WireSchema.txt by GenerateWire.py; do not edit.",
+             "#pragma once",
+             "",
+             '#include "net/schema/WireEnvelope.h"',
+             '#include "net/schema/WireObject.h"',
+             ""] + HEADER_INCLUDES
+    return lines + emit_declarations([c for c in classes if not in_envelope(c)],
+                                     [e for e in enums if not in_envelope(e)], names)
+
+
 def emit_serializer_header(classes, enums, key_count):
     lines = ["// Generated from WireSchema.txt by GenerateWire.py; do not edit.",
              "#pragma once",
@@ -435,7 +565,10 @@ def emit_serializer_header(classes, enums, key_count):
              '#include "net/schema/WireMessages.h"',
              "",
              "#include <algorithm>",
+             "#include <bit>",
+             "#include <cstddef>",
              "#include <cstdint>",
+             "#include <cstring>",
              "#include <memory>",
              "#include <optional>",
              "#include <type_traits>",
@@ -454,6 +587,11 @@ def emit_serializer_header(classes, enums, key_count):
     for cls in classes:
         lines.append(f"    static void Write(const {cls.cpp}& value, ProtoWriter& writer);")
         lines.append(f"    static void Read({cls.cpp}& value, ProtoReader& reader);")
+    lines.append("")
+    lines.append("    // The bytes Write puts down for value, nested records counted from")
+    lines.append("    // depth; measures and keeps the size of every nested record on the way.")
+    for cls in classes:
+        lines.append(f"    static size_t SizeOf(const {cls.cpp}& value, int depth);")
     lines.append("")
     lines.append("    // An enumeration on its own: field 1 holding the value; its reader takes the")
     lines.append("    // bare value, the caller having read the header.")
@@ -485,6 +623,68 @@ def emit_serializer_header(classes, enums, key_count):
         "    }",
         "",
         "private:",
+        "    // Write after the size pass, into room of exactly the measured size,",
+        "    // so no store is checked; returns the end of what it wrote.",
+    ]
+    for cls in classes:
+        lines.append(f"    static uint8_t* WriteFields(const {cls.cpp}& value, uint8_t* out);")
+    lines += [
+        "    [[gnu::always_inline]] static uint8_t* PutVarint(uint8_t* out, uint64_t value) {",
+        "        while (value >= 0x80) {",
+        "            *out++ = static_cast<uint8_t>(value | 0x80);",
+        "            value >>= 7;",
+        "        }",
+        "        *out++ = static_cast<uint8_t>(value);",
+        "        return out;",
+        "    }",
+        "    template <class U>",
+        "    [[gnu::always_inline]] static uint8_t* PutFixed(uint8_t* out, U bits) {",
+        "        if constexpr (std::endian::native == std::endian::little) {",
+        "            std::memcpy(out, &bits, sizeof(U));",
+        "        } else {",
+        "            for (size_t i = 0; i < sizeof(U); ++i) {",
+        "                out[i] = static_cast<uint8_t>(bits >> (8 * i));",
+        "            }",
+        "        }",
+        "        return out + sizeof(U);",
+        "    }",
+        "    static uint8_t* PutLengthDelimited(uint8_t* out, const void* data, size_t size) {",
+        "        out = PutVarint(out, size);",
+        "        if (size != 0) {",
+        "            std::memcpy(out, data, size);",
+        "        }",
+        "        return out + size;",
+        "    }",
+        "    static uint8_t* PutExtension(const WireObject& value, uint8_t* out) {",
+        "        const ExtensionData* kept = value.GetExtensionObject();",
+        "        return kept == nullptr ? out : PutLengthlessBytes(out, kept->bytes);",
+        "    }",
+        "    static uint8_t* PutLengthlessBytes(uint8_t* out, const std::vector<uint8_t>& bytes) {",
+        "        if (!bytes.empty()) {",
+        "            std::memcpy(out, bytes.data(), bytes.size());",
+        "        }",
+        "        return out + bytes.size();",
+        "    }",
+
+        "    static size_t VarintSize(uint64_t value) {",
+        "        return (static_cast<size_t>(std::bit_width(value | 1)) * 9 + 64) / 64;",
+        "    }",
+        "    static size_t LengthDelimitedSize(size_t length) { return VarintSize(length) + length; }",
+        "    static size_t ExtensionSize(const WireObject& value) {",
+        "        const ExtensionData* kept = value.GetExtensionObject();",
+        "        return kept == nullptr ? 0 : kept->bytes.size();",
+        "    }",
+        "    [[noreturn]] static void ThrowTooDeep();",
+        "    // A nested record with its length, the record's size kept for its write.",
+        "    template <class T>",
+        "    static size_t RecordSize(const T& record, int depth) {",
+        "        if (depth + 1 > kMaxRecordDepth) {",
+        "            ThrowTooDeep();",
+        "        }",
+        "        const size_t size = SizeOf(record, depth + 1);",
+        "        record.SetMeasuredSize(size);",
+        "        return LengthDelimitedSize(size);",
+        "    }",
         "    static void SerializeEnum(int32_t key, const std::type_info& type, int32_t value, ProtoWriter& writer);",
         "    static std::optional<int32_t> DeserializeEnum(int32_t key, const std::type_info& type, ProtoReader& reader);",
         "    [[noreturn]] static void ThrowUnexpectedSubtype(const char* expected, const std::type_info& actual);",
@@ -510,13 +710,6 @@ def emit_serializer_header(classes, enums, key_count):
         "        target = value;",
         "    }",
         "    template <class T>",
-        "    static void WriteRecord(uint32_t fieldNumber, const T& record, ProtoWriter& writer) {",
-        "        writer.WriteFieldHeader(fieldNumber, WireType::LengthDelimited);",
-        "        size_t item = writer.StartSubItem();",
-        "        Write(record, writer);",
-        "        writer.EndSubItem(item);",
-        "    }",
-        "    template <class T>",
         "    static void ReadRecord(std::unique_ptr<T>& record, ProtoReader& reader) {",
         "        ProtoReader::SubItem item = reader.StartSubItem();",
         "        if (!record) {",
@@ -525,11 +718,19 @@ def emit_serializer_header(classes, enums, key_count):
         "        Read(*record, reader);",
         "        reader.EndSubItem(item);",
         "    }",
-        "    // Called on a list's field header, before its value: a full list takes",
-        "    // room for every occurrence still to come at once.",
+        "    // Called on a list's field header, before its value. Most lists are",
+        "    // short, and counting walks the rest of the record, so a list starts",
+        "    // with room for a few; one that outgrows them takes room for every",
+        "    // occurrence still to come at once.",
+        "    static constexpr size_t kCountedListSize = 8;",
         "    template <class T>",
         "    static void MakeRoom(std::vector<T>& list, const ProtoReader& reader) {",
-        "        if (list.size() == list.capacity()) {",
+        "        if (list.size() != list.capacity()) {",
+        "            return;",
+        "        }",
+        "        if (list.size() < kCountedListSize) {",
+        "            list.reserve(std::max(kCountedListSize / 2, 2 * list.size()));",
+        "        } else {",
         "            list.reserve(std::max(list.size() + reader.CountOccurrences(), 2 * list.size()));",
         "        }",
         "    }",
@@ -551,6 +752,18 @@ def emit_chunk(chunk, names):
              ""]
     for cls in chunk:
         lines += emit_routines(cls, names)
+    return lines
+
+
+def key_switch(signature, handled, handle, refused, key_of, otherwise):
+    """A dispatch over the type keys: handle(item) gives the case of each type
+    the routine serves, every type of the other kind is refused as a wrong
+    cast, and a keyed name without a type runs otherwise."""
+    lines = [signature + " {", "    switch (key) {"]
+    for item in handled:
+        lines += handle(item)
+    lines += [f"    case {key_of[item.name]}:" for item in refused]
+    lines += ["        ThrowInvalidCast(key);", "    default:", f"        {otherwise}", "    }", "}", ""]
     return lines
 
 
@@ -626,72 +839,35 @@ def emit_known_types(classes, enums, keys, names):
               "    return key >= 0 && key < kKeyCount ? kKeyNames[key] : \"\";",
               "}",
               "",
-              "void networkSerializer::Serialize(int32_t key, const WireObject* value, ProtoWriter& writer) {",
-              "    switch (key) {"]
-    for cls in classes:
-        lines.append(f"    case {key_of[cls.name]}:")
-        lines.append(f"        Write(Cast<{cls.cpp}>(value, key), writer);")
-        lines.append("        return;")
-    for enum in enums:
-        lines.append(f"    case {key_of[enum.name]}:")
-    lines += ["        ThrowInvalidCast(key);",
-              "    default:",
-              "        return;",
-              "    }",
-              "}",
-              "",
-              "std::unique_ptr<WireObject> networkSerializer::Deserialize(int32_t key, std::unique_ptr<WireObject> value,",
-              "                                                         ProtoReader& reader) {",
-              "    switch (key) {"]
-    for cls in classes:
-        lines.append(f"    case {key_of[cls.name]}:")
-        lines.append(f"        return ReadInto<{cls.cpp}>(std::move(value), key, reader);")
-    for enum in enums:
-        lines.append(f"    case {key_of[enum.name]}:")
-    lines += ["        ThrowInvalidCast(key);",
-              "    default:",
-              "        return nullptr;",
-              "    }",
-              "}",
-              "",
-              "void networkSerializer::SerializeEnum(int32_t key, const std::type_info& type, int32_t value,",
-              "                                      ProtoWriter& writer) {",
-              "    switch (key) {"]
-    for enum in enums:
-        lines += [f"    case {key_of[enum.name]}:",
-                  f"        if (type != typeid({enum.cpp})) {{",
-                  "            ThrowInvalidCast(key);",
-                  "        }",
-                  f"        Write(static_cast<{enum.cpp}>(value), writer);",
-                  "        return;"]
-    for cls in classes:
-        lines.append(f"    case {key_of[cls.name]}:")
-    lines += ["        ThrowInvalidCast(key);",
-              "    default:",
-              "        return;",
-              "    }",
-              "}",
-              "",
-              "std::optional<int32_t> networkSerializer::DeserializeEnum(int32_t key, const std::type_info& type,",
-              "                                                        ProtoReader& reader) {",
-              "    switch (key) {"]
-    for enum in enums:
-        lines += [f"    case {key_of[enum.name]}: {{",
-                  f"        if (type != typeid({enum.cpp})) {{",
-                  "            ThrowInvalidCast(key);",
-                  "        }",
-                  f"        {enum.cpp} value{{}};",
-                  "        Read(value, reader);",
-                  "        return static_cast<int32_t>(value);",
-                  "    }"]
-    for cls in classes:
-        lines.append(f"    case {key_of[cls.name]}:")
-    lines += ["        ThrowInvalidCast(key);",
-              "    default:",
-              "        return std::nullopt;",
-              "    }",
-              "}",
-              ""]
+              ]
+
+    def case(item, *body, scoped=False):
+        if scoped:
+            return [f"    case {key_of[item.name]}: {{"] + [f"        {line}" for line in body] + ["    }"]
+        return [f"    case {key_of[item.name]}:"] + [f"        {line}" for line in body]
+
+    def checked_enum(enum):
+        return [f"if (type != typeid({enum.cpp})) {{", "    ThrowInvalidCast(key);", "}"]
+
+    lines += key_switch("void networkSerializer::Serialize(int32_t key, const WireObject* value, ProtoWriter& writer)",
+                        classes, lambda cls: case(cls, f"Write(Cast<{cls.cpp}>(value, key), writer);", "return;"),
+                        enums, key_of, "return;")
+    lines += key_switch("std::unique_ptr<WireObject> networkSerializer::Deserialize(int32_t key, "
+                        "std::unique_ptr<WireObject> value,\n"
+                        "                                                         ProtoReader& reader)",
+                        classes, lambda cls: case(cls, f"return ReadInto<{cls.cpp}>(std::move(value), key, reader);"),
+                        enums, key_of, "return nullptr;")
+    lines += key_switch("void networkSerializer::SerializeEnum(int32_t key, const std::type_info& type, int32_t value,\n"
+                        "                                      ProtoWriter& writer)",
+                        enums, lambda enum: case(enum, *checked_enum(enum),
+                                                 f"Write(static_cast<{enum.cpp}>(value), writer);", "return;"),
+                        classes, key_of, "return;")
+    lines += key_switch("std::optional<int32_t> networkSerializer::DeserializeEnum(int32_t key, const std::type_info& type,\n"
+                        "                                                        ProtoReader& reader)",
+                        enums, lambda enum: case(enum, *checked_enum(enum), f"{enum.cpp} value{{}};",
+                                                 "Read(value, reader);", "return static_cast<int32_t>(value);",
+                                                 scoped=True),
+                        classes, key_of, "return std::nullopt;")
     for enum in enums:
         lines += [f"void networkSerializer::Write({enum.cpp} value, ProtoWriter& writer) {{",
                   "    writer.WriteFieldHeader(1, WireType::Varint);",
@@ -702,7 +878,11 @@ def emit_known_types(classes, enums, keys, names):
                   "    ReadMember(reader, value);",
                   "}",
                   ""]
-    lines += ["void networkSerializer::ThrowUnexpectedSubtype(const char* expected, const std::type_info& actual) {",
+    lines += ["void networkSerializer::ThrowTooDeep() {",
+              "    throw WireError(WireErrorKind::TooDeep, \"records nested deeper than \" + std::to_string(kMaxRecordDepth));",
+              "}",
+              "",
+              "void networkSerializer::ThrowUnexpectedSubtype(const char* expected, const std::type_info& actual) {",
               "    throw WireError(WireErrorKind::UnexpectedSubtype,",
               "                    std::string(\"expected exactly \") + expected + \", got a subclass (\" + actual.name() + \")\");",
               "}",
@@ -765,10 +945,12 @@ def main(argv):
     try:
         classes, enums, keyed = parse(schema)
         names = check(classes, enums, keyed)
+        check_envelope(classes, names)
     except SchemaError as error:
         raise SystemExit(f"error: {error}")
     keys = key_order(names)
     base = os.path.join(out_dir, "net", "schema")
+    write_if_changed(os.path.join(base, "WireEnvelope.h"), "\n".join(emit_envelope_header(classes, enums, names)))
     write_if_changed(os.path.join(base, "WireMessages.h"), "\n".join(emit_messages_header(classes, enums, names)))
     write_if_changed(os.path.join(base, "networkSerializer.h"), "\n".join(emit_serializer_header(classes, enums, len(keys))))
     write_if_changed(os.path.join(base, "KnownTypes.cpp"), "\n".join(emit_known_types(classes, enums, keys, names)))

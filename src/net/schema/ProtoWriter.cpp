@@ -3,6 +3,7 @@
 #include "net/schema/WireError.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -36,11 +37,11 @@ void ProtoWriter::EndSubItem(size_t token) {
     size_t lengthSize = VarintSize(length);
     if (lengthSize > 1) {
         Reserve(lengthSize - 1);
-        uint8_t* start = buffer_.data() + token;
+        uint8_t* start = buffer_.get() + token;
         std::memmove(start + lengthSize, start + 1, length);
         position_ += lengthSize - 1;
     }
-    uint8_t* out = buffer_.data() + token;
+    uint8_t* out = buffer_.get() + token;
     while (length >= 0x80) {
         *out++ = static_cast<uint8_t>(length | 0x80);
         length >>= 7;
@@ -63,18 +64,38 @@ void ProtoWriter::WriteRaw(const uint8_t* data, size_t size) {
     position_ = out + size;
 }
 
+void ProtoWriter::EndDirect(uint8_t* end) {
+    // A measure that disagrees with the write is a fault of the generated
+    // routines; the bytes cannot be trusted, and past the room nothing can.
+    if (end != directEnd_) {
+        if (end > directEnd_) {
+            std::abort();
+        }
+        throw WireError(WireErrorKind::Malformed, "a record wrote fewer bytes than it measured");
+    }
+    position_ = end;
+}
+
 std::vector<uint8_t> ProtoWriter::TakeBytes() {
-    buffer_.resize(Size());
-    std::vector<uint8_t> bytes = std::exchange(buffer_, {});
-    position_ = buffer_.data();
-    end_ = buffer_.data();
+    std::vector<uint8_t> bytes(Data(), Data() + Size());
+    buffer_.reset();
+    position_ = nullptr;
+    end_ = nullptr;
     depth_ = 0;
     return bytes;
 }
 
 void ProtoWriter::Grow(size_t n) {
-    size_t size = Size();
-    buffer_.resize(std::max({buffer_.size() * 2, size + n, size_t{64}}));
-    position_ = buffer_.data() + size;
-    end_ = buffer_.data() + buffer_.size();
+    const size_t size = Size();
+    const size_t capacity = static_cast<size_t>(end_ - buffer_.get());
+    // A prepared writer asks once for exactly what it needs; piecemeal writes
+    // grow by doubling.
+    const size_t wanted = capacity == 0 ? size + n : std::max({capacity * 2, size + n, size_t{64}});
+    std::unique_ptr<uint8_t[]> grown = std::make_unique_for_overwrite<uint8_t[]>(wanted);
+    if (size != 0) {
+        std::memcpy(grown.get(), buffer_.get(), size);
+    }
+    buffer_ = std::move(grown);
+    position_ = buffer_.get() + size;
+    end_ = buffer_.get() + wanted;
 }

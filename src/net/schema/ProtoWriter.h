@@ -7,11 +7,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 // Appends protocol-buffers fields to a growing buffer. A failed write throws
 // WireError; the caller then discards the writer, so nothing partial escapes.
+//
+// The generated writers measure a message first and Prepare its exact size,
+// so a fresh writer allocates once and nested lengths go straight in front of
+// their records. The buffer is never zero-filled: every byte of it is written
+// before it is read.
 //
 // The numeric writes are forced inline into the generated field writers, where
 // the field headers are constants and fold to single stores.
@@ -54,17 +61,33 @@ public:
     void WriteString(std::string_view text) { WriteLengthDelimited(text.data(), text.size()); }
     void WriteBytes(const std::vector<uint8_t>& bytes) { WriteLengthDelimited(bytes.data(), bytes.size()); }
 
-    // A nested record: StartSubItem, the record's fields, then EndSubItem with
-    // the token, which puts the record's length in front of its bytes.
+    // A nested record of unknown size: StartSubItem, the record's fields, then
+    // EndSubItem with the token, which puts the record's length in front of
+    // its bytes (moving them up when the length takes more than one byte).
     size_t StartSubItem();
     void EndSubItem(size_t token);
+    // The records entered through StartSubItem and not yet ended; a size pass
+    // counts its depth limit from here.
+    int Depth() const { return depth_; }
+
+    // Room for exactly bytes more, for a routine that has measured what it
+    // writes and stores without checks; EndDirect takes the end of what it
+    // wrote, which must be exactly that far on.
+    uint8_t* BeginDirect(size_t bytes) {
+        directEnd_ = Reserve(bytes) + bytes;
+        return position_;
+    }
+    void EndDirect(uint8_t* end);
 
     // Copies the object's kept fields, byte for byte.
     void AppendExtensionData(const WireObject& object);
     void WriteRaw(const uint8_t* data, size_t size);
 
-    size_t Size() const { return static_cast<size_t>(position_ - buffer_.data()); }
-    const uint8_t* Data() const { return buffer_.data(); }
+    size_t Size() const { return static_cast<size_t>(position_ - buffer_.get()); }
+    const uint8_t* Data() const { return buffer_.get(); }
+    std::span<const uint8_t> Bytes() const { return {buffer_.get(), Size()}; }
+    // A copy of the bytes written, and the writer emptied; a caller that only
+    // passes the bytes on uses Bytes() instead and saves the copy.
     std::vector<uint8_t> TakeBytes();
 
     [[gnu::always_inline]] void WriteVarint(uint64_t value) { position_ = PutVarint(Reserve(kMaxVarintSize), value); }
@@ -128,9 +151,10 @@ private:
     void Grow(size_t n);
 
     // Written bytes end at position_, the room for more at end_; both point
-    // into buffer_, which only Grow resizes.
-    std::vector<uint8_t> buffer_;
-    uint8_t* position_ = buffer_.data();
-    uint8_t* end_ = buffer_.data();
+    // into buffer_, which only Grow replaces.
+    std::unique_ptr<uint8_t[]> buffer_;
+    uint8_t* position_ = nullptr;
+    uint8_t* end_ = nullptr;
+    uint8_t* directEnd_ = nullptr;
     int depth_ = 0;
 };

@@ -4,6 +4,8 @@
 #include "net/schema/networkSerializer.h"
 
 #include <cstdint>
+#include <istream>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <vector>
@@ -41,6 +43,30 @@ std::optional<T> Get(const Packet& packet) {
         networkSerializer::Read(*body, reader);
     }
     return body;
+}
+
+// One whole message of class T decoded from protocol-buffers bytes; empty
+// bytes are a T with every field at its default. Malformed bytes throw
+// WireError as every routine here does.
+template <class T>
+T DeserializeProtobuf(std::span<const uint8_t> bytes) {
+    T message;
+    ProtoReader reader(bytes);
+    networkSerializer::Read(message, reader);
+    return message;
+}
+
+// The same from the rest of a stream; nullopt when the stream cannot be read.
+template <class T>
+std::optional<T> DeserializeProtobuf(std::istream& stream) {
+    if (!stream) {
+        return std::nullopt;
+    }
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    if (stream.bad()) {
+        return std::nullopt;
+    }
+    return DeserializeProtobuf<T>(std::span<const uint8_t>(bytes));
 }
 
 // n with its four bytes in reverse order: the frame length is big-endian.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/core/UtilityRoutines.h"
+#include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Scenes.h"
 #include "engine/SceneObject.h"
@@ -131,6 +132,70 @@ TEST_F(CoroutineManagerTest, RunAfterFrameCountsFramesAndRefusesAnUnreadyHost) {
     object.SetActive(false);
     Frame(3);
     EXPECT_EQ(calls_.back(), "run");
+}
+
+// An animator with a half-second "Open" that settles in "Idle", and a
+// state of no length.
+std::shared_ptr<const engine::AnimatorController> Panel() {
+    return engine::AnimatorController::Parse(R"({"entry": "Idle",
+        "states": [{"name": "Idle", "length": 1}, {"name": "Open", "length": 0.5}, {"name": "Flash"}],
+        "transitions": [{"from": "Open", "to": "Idle", "exitTime": 1}]})",
+                                             "Panel");
+}
+
+TEST_F(CoroutineManagerTest, WaitsForAClipPlayerOrAStateCallBackFromTheNextFrameOn) {
+    engine::SceneObject& object = engine::SceneObject::Create("Panel");
+    engine::Animation& clips = object.AddComponent<engine::Animation>();
+    clips.clips = {{"Pop", 0.25f}};
+    engine::Animator& animator = object.AddComponent<engine::Animator>();
+    animator.SetController(Panel());
+
+    CoroutineManager::WaitForAnimation(clips, [this] { calls_.push_back("nothing playing"); });
+    CoroutineManager::WaitForState(animator, "Idle", [this] { calls_.push_back("idle already"); });
+    EXPECT_TRUE(calls_.empty());  // never in the frame of the call
+    Frame();
+    EXPECT_EQ(calls_, (std::vector<std::string>{"nothing playing", "idle already"}));
+
+    calls_.clear();
+    clips.Play("Pop");
+    animator.Play("Open");
+    CoroutineManager::WaitForAnimation(clips, [this] { calls_.push_back("pop over"); });
+    CoroutineManager::WaitForState(animator, "Idle", [this] { calls_.push_back("back to idle"); });
+    Frame(2);
+    EXPECT_TRUE(calls_.empty());
+    Frame(4);
+    EXPECT_EQ(calls_, (std::vector<std::string>{"pop over", "back to idle"}));
+
+    // A component that goes ends its wait silently.
+    calls_.clear();
+    animator.Play("Open");
+    CoroutineManager::WaitForState(animator, "Nowhere", [this] { calls_.push_back("never"); });
+    animator.Destroy();
+    Frame(3);
+    EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(CoroutineManagerTest, PlayAndThenCallsBackOnceTheStateHasPlayedAndNotBeforeTheSecondFrame) {
+    engine::SceneObject& object = engine::SceneObject::Create("Panel");
+    engine::Animator& animator = object.AddComponent<engine::Animator>();
+    animator.SetController(Panel());
+    int flashed = 0;
+    Utility::PlayAndThen(CoroutineManager::Get(), animator, "Flash", [&] { ++flashed; });
+    EXPECT_TRUE(animator.IsInState("Flash"));
+    Frame();
+    EXPECT_EQ(flashed, 0);  // even a state of no length waits for the second frame
+    Frame();
+    EXPECT_EQ(flashed, 1);
+
+    int opened = 0;
+    Utility::PlayAndThen(CoroutineManager::Get(), animator, "Open", [&] { ++opened; });
+    Frame(4);
+    EXPECT_EQ(opened, 0);
+    Frame();  // half a second: the state has played
+    EXPECT_EQ(opened, 1);
+    Utility::PlayAndThen(CoroutineManager::Get(), animator, "Open", nullptr);  // no callback is fine
+    Frame(6);
+    EXPECT_EQ(opened, 1);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(UtilityDigestTest, AFileDigestEqualsTheDigestOfItsBytes) {
     const auto path = std::filesystem::temp_directory_path() / ("md5-test-" + std::to_string(::getpid()));
     // Larger than one read, with every byte value.
     std::string content;
-    for (int i = 0; i < 200000; ++i) content += static_cast<char>(i * 7);
+    for (int i = 0; i < 600000; ++i) content += static_cast<char>(i * 7);
     std::ofstream(path, std::ios::binary) << content;
     EXPECT_EQ(Utility::MD5FromFile(path), Utility::MD5(content));
     std::filesystem::remove(path);

@@ -119,7 +119,7 @@ TEST_F(CommonStatusTest, ANonEmptyMessageIsShownWhateverTheStatusAndTheResultIsT
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + " '" + c.message + "'");
         const std::size_t playedBefore = sounds_->Played().size();
-        EXPECT_EQ(hub_.HandleCommonStatus(c.status, c.message, true, c.showCenterLabel, c.verbose), c.success);
+        EXPECT_EQ(hub_.HandleCommonStatus(c.status, c.message, {.showCenterLabel = c.showCenterLabel, .verbose = c.verbose}), c.success);
 
         Popup_Alert* alert = hub_.GetPopup<Popup_Alert>();
         Popup_CenterLabel* label = hub_.GetPopup<Popup_CenterLabel>();

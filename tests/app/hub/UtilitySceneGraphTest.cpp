@@ -4,6 +4,7 @@
 
 #include "engine/ComponentTypes.h"
 #include "engine/Engine.h"
+#include "engine/Scenes.h"
 
 namespace {
 
@@ -78,6 +79,50 @@ TEST_F(UtilitySceneGraphTest, DestroyAllChildrenCanSpareInactiveOnes) {
     Utility::DestroyAllChildren(list, false);
     Frame();
     EXPECT_EQ(list.ChildCount(), 0u);
+}
+
+TEST_F(UtilitySceneGraphTest, PooledCopiesGoBackToThePoolAndComeBackInsteadOfNewOnes) {
+    engine::SceneObject& list = engine::SceneObject::Create("List");
+    engine::SceneObject& cell = engine::SceneObject::Create("Cell", &list);
+    cell.AddComponent<Marker>();
+    cell.SetActive(false);
+    engine::SceneObject& first = Utility::PoolClone(cell, true);
+    engine::SceneObject& second = Utility::PoolClone(cell, false);
+    EXPECT_EQ(first.Parent(), &list);
+    EXPECT_NE(first.GetComponent<Marker>(), nullptr);
+    EXPECT_FALSE(second.ActiveSelf());
+    const engine::Handle<engine::SceneObject> stranger = &engine::SceneObject::Create("Stranger", &list);
+
+    // Last to first: the stranger (no pool's) is destroyed, the active copy
+    // returns, the inactive template and copy stay.
+    Utility::PoolDestroyAllChildren(list, true);
+    Frame();
+    EXPECT_EQ(list.Children(), (std::vector<engine::SceneObject*>{&cell, &second}));
+    EXPECT_FALSE(stranger);
+    EXPECT_EQ(&Utility::PoolClone(cell, true), &first);  // reused, not copied again
+}
+
+TEST_F(UtilitySceneGraphTest, DestroyPoolWaitsItsTimeAndSparesWhatIsAlreadyGone) {
+    engine::Scenes::Get().Register("Scene", [] {});
+    engine::Scenes::Get().Load("Scene");
+    Frame();
+    engine::SceneObject& list = engine::SceneObject::Create("List");
+    engine::SceneObject& cell = engine::SceneObject::Create("Cell", &list);
+    engine::SceneObject& now = Utility::PoolClone(cell, true);
+    engine::SceneObject& later = Utility::PoolClone(cell, true);
+    engine::SceneObject& gone = Utility::PoolClone(cell, true);
+
+    Utility::DestroyPool(now, 0);
+    EXPECT_FALSE(now.ActiveSelf());  // at once
+    Utility::DestroyPool(later, 0.1f);
+    Utility::DestroyPool(gone, 0.1f);
+    gone.Destroy();
+    Frame();
+    EXPECT_TRUE(later.ActiveSelf());
+    for (int i = 0; i < 6; ++i) Frame();
+    EXPECT_FALSE(later.ActiveSelf());
+    EXPECT_NE(later.Parent(), &list);
+    EXPECT_EQ(list.ChildCount(), 1u);
 }
 
 }  // namespace

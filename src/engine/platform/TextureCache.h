@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Texture.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine::platform {
+
+// Decodes a built-in image (PNG, or anything SDL_image reads) into a texture;
+// null, logged, when the file is missing or does not decode.
+TexturePtr LoadImageFile(const std::string& path);
+
+// The renderer's copies of textures: each is uploaded the first time it is
+// drawn and again when its revision changes, with a greyed copy made on
+// demand; copies of textures nobody holds any more are dropped. Built-in
+// sprites are loaded by resource name once, a missing one logged once.
+// Main thread only.
+class TextureCache {
+public:
+    explicit TextureCache(SDL_Renderer& renderer) : renderer_(renderer) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Null for an empty texture or one the renderer refuses.
+    SDL_Texture* Upload(const TexturePtr& texture, bool greyscale);
+    // Null when no image of that name loads.
+    const TexturePtr& BuiltIn(const std::string& name);
+    // Drops the copies whose texture is gone; the renderer calls it now and then.
+    void DropUnused();
+
+private:
+    struct Uploaded {
+        std::weak_ptr<Texture> source;
+        std::uint64_t revision = 0;
+        SDL_Texture* colour = nullptr;
+        std::uint64_t greyRevision = 0;
+        SDL_Texture* grey = nullptr;
+    };
+    SDL_Texture* Make(const Texture& texture, const std::vector<std::uint8_t>& pixels, SDL_Texture* reuse);
+    static void Release(Uploaded& uploaded);
+
+    SDL_Renderer& renderer_;
+    std::unordered_map<const Texture*, Uploaded> uploaded_;
+    std::unordered_map<std::string, TexturePtr> builtIn_;
+    std::vector<std::uint8_t> greyPixels_;
+};
+
+}  // namespace engine::platform

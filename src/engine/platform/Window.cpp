@@ -1,0 +1,97 @@
+#include "engine/platform/Window.h"
+
+#include "engine/Log.h"
+
+namespace engine::platform {
+
+namespace {
+
+SDL_Renderer* MakeRenderer(SDL_Window& window, bool vsync, bool& gotVsync) {
+    const Uint32 accelerated = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(&window, -1, accelerated)) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        gotVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        return renderer;
+    }
+    Log::Warning(std::string("window: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    gotVsync = false;
+    return SDL_CreateRenderer(&window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+    std::unique_ptr<Window> made(new Window());
+    if (!made->session_.Ok()) {
+        Log::Warning("window: no display; running headless");
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    made->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                     options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!made->window_) {
+        Log::Warning(std::string("window: not created (") + SDL_GetError() + "); running headless");
+        return nullptr;
+    }
+    made->renderer_ = MakeRenderer(*made->window_, options.vsync, made->vsync_);
+    if (!made->renderer_) {
+        Log::Warning(std::string("window: no renderer (") + SDL_GetError() + "); running headless");
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(made->renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetLogicalSize(made->renderer_, options.logicalWidth, options.logicalHeight);
+    // A phone game keeps the screen lit while it runs.
+    SDL_DisableScreenSaver();
+    return made;
+}
+
+Window::~Window() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_) SDL_EnableScreenSaver();
+}
+
+bool Window::PumpEvents() {
+    bool open = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            open = false;
+        } else if (event.type == SDL_WINDOWEVENT) {
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == SDL_GetWindowID(window_)) open = false;
+        } else if (handler_) {
+            handler_(event);
+        }
+    }
+    return open;
+}
+
+void Window::Present() { SDL_RenderPresent(renderer_); }
+
+Vec2 Window::LogicalToScreen(Vec2 logicalPoint) const {
+    int width = 0;
+    int height = 0;
+    SDL_RenderGetLogicalSize(renderer_, &width, &height);
+    return {logicalPoint.x, static_cast<float>(height) - logicalPoint.y};
+}
+
+std::optional<Vec2> Window::WindowToScreen(Vec2 windowPoint) const {
+    float x = 0;
+    float y = 0;
+    SDL_RenderWindowToLogical(renderer_, static_cast<int>(windowPoint.x), static_cast<int>(windowPoint.y), &x, &y);
+    int width = 0;
+    int height = 0;
+    SDL_RenderGetLogicalSize(renderer_, &width, &height);
+    if (x < 0 || y < 0 || x > static_cast<float>(width) || y > static_cast<float>(height)) return std::nullopt;
+    return LogicalToScreen({x, y});
+}
+
+std::optional<Vec2> Window::NormalisedToScreen(Vec2 normalised) const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return WindowToScreen({normalised.x * static_cast<float>(width), normalised.y * static_cast<float>(height)});
+}
+
+}  // namespace engine::platform

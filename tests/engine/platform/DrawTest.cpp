@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "engine/platform/FaceArt.h"
+#include "engine/widgets/WidgetTypes.h"
+#include "engine/SceneObject.h"
+#include "engine/platform/Fonts.h"
+#include "engine/platform/Offscreen.h"
+#include "engine/platform/SceneRenderer.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Label.h"
+#include "engine/widgets/RectMask.h"
+#include "engine/widgets/SpriteRenderer.h"
+#include "engine/widgets/TextEffect.h"
+
+namespace engine::platform {
+namespace {
+
+const Color kBlack{0, 0, 0, 1};
+const Color kRed{1, 0, 0, 1};
+const Color kGreen{0, 1, 0, 1};
+const Color kBlue{0, 0, 1, 1};
+
+::testing::AssertionResult Near(Color actual, Color expected) {
+    const float tolerance = 0.03f;
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "got (" << actual.r << ", " << actual.g << ", " << actual.b << "), wanted ("
+                                         << expected.r << ", " << expected.g << ", " << expected.b << ")";
+}
+
+TexturePtr Solid(int width, int height, Color color) {
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < width * height; ++i) {
+        for (float channel : {color.r, color.g, color.b, color.a}) pixels.push_back(static_cast<std::uint8_t>(channel * 255));
+    }
+    return std::make_shared<Texture>(width, height, PixelFormat::RGBA32, std::move(pixels));
+}
+
+// A 240 × 320 screen drawn by the software renderer into memory. Root
+// objects sit at the screen's centre (120, 160) unless placed elsewhere.
+class DrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine_.SetScreenSize({240, 320});
+        target_ = Offscreen::Make(240, 320);
+        ASSERT_TRUE(target_);
+        fonts_ = std::make_unique<Fonts>();
+        renderer_ = std::make_unique<SceneRenderer>(target_->Renderer(), *fonts_);
+        renderer_->clearColor = kBlack;
+    }
+
+    // A panel of that colour, its centre `offset` from its parent's centre.
+    Image& Panel(const char* name, SceneObject* parent, Vec2 offset, Vec2 size, Color color) {
+        SceneObject& object = SceneObject::Create(name, parent);
+        object.Transform().SetAnchoredPosition(offset);
+        object.Transform().SetSizeDelta(size);
+        Image& image = object.AddComponent<Image>();
+        image.color = color;
+        return image;
+    }
+
+    Color At(float x, float y) {
+        renderer_->Draw(engine_);
+        return target_->PixelAt({x, y});
+    }
+
+    Engine engine_;
+    std::unique_ptr<Offscreen> target_;
+    std::unique_ptr<Fonts> fonts_;
+    std::unique_ptr<SceneRenderer> renderer_;
+};
+
+TEST_F(DrawTest, PanelsDrawInHierarchyOrderAndHiddenOnesNot) {
+    Image& back = Panel("Back", nullptr, {}, {100, 100}, kRed);
+    Panel("Front", &back.Owner(), {25, 0}, {50, 50}, kGreen);
+    EXPECT_TRUE(Near(At(100, 160), kRed));   // left of the front panel
+    EXPECT_TRUE(Near(At(150, 160), kGreen));
+    EXPECT_TRUE(Near(At(10, 10), kBlack));
+
+    back.Owner().GetChild(0).SetActive(false);
+    EXPECT_TRUE(Near(At(150, 160), kRed));
+    back.SetEnabled(false);
+    EXPECT_TRUE(Near(At(100, 160), kBlack));
+}
+
+TEST_F(DrawTest, AMaskClipsItsChildrenAndNestedMasksIntersect) {
+    // A list taller than its viewport, as in a scroll view.
+    Image& viewport = Panel("Viewport", nullptr, {}, {100, 100}, kBlue);
+    viewport.Owner().AddComponent<RectMask>();
+    Image& list = Panel("List", &viewport.Owner(), {0, 0}, {80, 300}, kRed);
+    EXPECT_TRUE(Near(At(120, 200), kRed));     // inside the viewport
+    EXPECT_TRUE(Near(At(120, 230), kBlack));   // list goes on, the mask stops it
+    EXPECT_TRUE(Near(At(165, 160), kBlue));    // the viewport's own margin
+
+    // An inner mask reaching past the outer one shows only their overlap.
+    list.Owner().AddComponent<RectMask>();
+    list.Owner().Transform().SetAnchoredPosition({30, 0});
+    Panel("Item", &list.Owner(), {0, 0}, {200, 200}, kGreen);
+    EXPECT_TRUE(Near(At(160, 160), kGreen));
+    EXPECT_TRUE(Near(At(175, 160), kBlack));   // inside the item, outside the outer mask
+    EXPECT_TRUE(Near(At(105, 160), kBlue));    // inside the item, outside the inner mask
+}
+
+TEST_F(DrawTest, CanvasGroupAlphasMultiplyDownTheTree) {
+    Image& outer = Panel("Outer", nullptr, {}, {100, 100}, {1, 0, 0, 0});
+    outer.Owner().AddComponent<CanvasGroup>().SetAlpha(0.5f);
+    Image& inner = Panel("Inner", &outer.Owner(), {}, {50, 50}, kRed);
+    EXPECT_TRUE(Near(At(120, 160), {0.5f, 0, 0, 1}));
+    inner.Owner().AddComponent<CanvasGroup>().SetAlpha(0.5f);
+    EXPECT_TRUE(Near(At(120, 160), {0.25f, 0, 0, 1}));
+    outer.Owner().GetComponent<CanvasGroup>()->SetAlpha(0);
+    EXPECT_TRUE(Near(At(120, 160), kBlack));
+}
+
+TEST_F(DrawTest, AGreyMaterialGreysTheSpriteAndATintTintsIt) {
+    Image& image = Panel("Card", nullptr, {}, {60, 60}, {1, 1, 1, 1});
+    image.sprite = Solid(4, 4, {1, 0.5f, 0, 1});
+    EXPECT_TRUE(Near(At(120, 160), {1, 0.5f, 0, 1}));
+    image.material.greyscale = true;
+    const Color grey = At(120, 160);
+    EXPECT_NEAR(grey.r, grey.g, 0.01);
+    EXPECT_NEAR(grey.g, grey.b, 0.01);
+    EXPECT_GT(grey.r, 0.4f);
+    image.material = Material{};
+    image.material.tint = {0, 1, 1, 1};
+    EXPECT_TRUE(Near(At(120, 160), {0, 0.5f, 0, 1}));
+}
+
+TEST_F(DrawTest, FillsShowTheirShareFromTheirOrigin) {
+    Image& image = Panel("Bar", nullptr, {}, {100, 100}, kGreen);
+    image.type = Image::Type::Filled;
+    image.fillMethod = Image::FillMethod::Horizontal;
+    image.SetFillAmount(0.5f);
+    EXPECT_TRUE(Near(At(90, 160), kGreen));
+    EXPECT_TRUE(Near(At(150, 160), kBlack));
+    image.fillOrigin = 1;
+    EXPECT_TRUE(Near(At(90, 160), kBlack));
+    EXPECT_TRUE(Near(At(150, 160), kGreen));
+
+    image.fillMethod = Image::FillMethod::Vertical;
+    image.fillOrigin = 0;
+    EXPECT_TRUE(Near(At(120, 130), kGreen));
+    EXPECT_TRUE(Near(At(120, 190), kBlack));
+
+    // A quarter clockwise from the top: the upper-right quarter only.
+    image.fillMethod = Image::FillMethod::Radial360;
+    image.SetFillAmount(0.25f);
+    EXPECT_TRUE(Near(At(150, 190), kGreen));
+    EXPECT_TRUE(Near(At(90, 190), kBlack));
+    EXPECT_TRUE(Near(At(150, 130), kBlack));
+    image.SetFillAmount(0.75f);
+    EXPECT_TRUE(Near(At(90, 130), kGreen));
+    EXPECT_TRUE(Near(At(90, 190), kBlack));
+    image.fillClockwise = false;
+    EXPECT_TRUE(Near(At(90, 190), kGreen));
+    EXPECT_TRUE(Near(At(150, 190), kBlack));
+}
+
+TEST_F(DrawTest, NineSliceKeepsCornersAndAspectIsPreserved) {
+    // 3 × 3 pixels: red corners and edges, a green centre; 1-pixel borders.
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 9; ++i) {
+        const Color color = i == 4 ? kGreen : kRed;
+        for (float channel : {color.r, color.g, color.b, 1.0f}) pixels.push_back(static_cast<std::uint8_t>(channel * 255));
+    }
+    Image& image = Panel("Panel", nullptr, {}, {100, 100}, {1, 1, 1, 1});
+    image.sprite = std::make_shared<Texture>(3, 3, PixelFormat::RGBA32, std::move(pixels));
+    image.sprite.border = {1, 1, 1, 1};
+    image.type = Image::Type::Sliced;
+    EXPECT_TRUE(Near(At(120, 160), kGreen));
+    EXPECT_TRUE(Near(At(70.5f, 110.5f), kRed));  // the corner pixel
+    EXPECT_TRUE(Near(At(72.5f, 160), kGreen));   // the border stays one pixel wide
+
+    image.type = Image::Type::Simple;
+    image.sprite = Solid(2, 1, kBlue);
+    image.preserveAspect = true;
+    EXPECT_TRUE(Near(At(120, 160), kBlue));
+    EXPECT_TRUE(Near(At(120, 200), kBlack));  // 100 × 50, centred
+}
+
+TEST_F(DrawTest, OverlayCanvasesDrawBySortingOrder) {
+    Image& first = Panel("First", nullptr, {}, {100, 100}, kRed);
+    first.Owner().AddComponent<Canvas>().sortingOrder = 5;
+    Panel("InsideFirst", &first.Owner(), {}, {100, 100}, kRed);
+    Panel("Second", nullptr, {}, {100, 100}, kGreen);
+    // The canvas covers the screen: its child is centred on the screen.
+    EXPECT_TRUE(Near(At(120, 160), kRed));
+    first.Owner().GetComponent<Canvas>()->sortingOrder = -1;
+    EXPECT_TRUE(Near(At(120, 160), kGreen));
+}
+
+TEST_F(DrawTest, WorldSpritesDrawThroughTheCameraByLayerAndOrder) {
+    SceneObject& eye = SceneObject::Create("Camera");
+    eye.AddComponent<Camera>().orthographicSize = 1.6f;  // 100 points a unit on this screen
+    SceneObject& board = SceneObject::Create("Board");
+    board.Transform().SetAnchoredPosition({0.5f, 0});
+    SpriteRenderer& tile = board.AddComponent<SpriteRenderer>();
+    tile.sprite = Solid(20, 20, kRed);
+    tile.sortingOrder = 1;
+    SceneObject& monster = SceneObject::Create("Monster");
+    monster.Transform().SetAnchoredPosition({0.5f, 0});
+    SpriteRenderer& body = monster.AddComponent<SpriteRenderer>();
+    body.sprite = Solid(10, 10, kGreen);
+    body.sortingOrder = 0;
+    // Half a unit right of the centre, 0.2 units (20 points) across.
+    EXPECT_TRUE(Near(At(170, 160), kRed));
+    EXPECT_TRUE(Near(At(185, 160), kBlack));
+    body.sortingOrder = 2;
+    EXPECT_TRUE(Near(At(170, 160), kGreen));
+    EXPECT_TRUE(Near(At(177, 160), kRed));
+
+    // An overlay lies over the world.
+    Panel("Hud", nullptr, {50, 0}, {10, 10}, kBlue);
+    EXPECT_TRUE(Near(At(170, 160), kBlue));
+
+    // A world canvas is placed in world units.
+    SceneObject& sign = SceneObject::Create("Sign");
+    sign.AddComponent<Canvas>().renderMode = Canvas::RenderMode::WorldSpace;
+    sign.Transform().SetAnchoredPosition({-0.5f, 0});
+    sign.Transform().SetSizeDelta({0.2f, 0.2f});
+    sign.AddComponent<Image>().color = kGreen;
+    EXPECT_TRUE(Near(At(70, 160), kGreen));
+    EXPECT_TRUE(Near(At(85, 160), kBlack));
+}
+
+TEST_F(DrawTest, LabelsShowTheirColourRunsAndRasteriseOnlyWhenChanged) {
+    if (!fonts_->HasFont()) GTEST_SKIP() << "no font installed";
+    SceneObject& object = SceneObject::Create("Label");
+    object.Transform().SetSizeDelta({240, 80});
+    Label& label = object.AddComponent<Label>();
+    label.fontSize = 40;
+    label.alignment = TextAnchor::MiddleCenter;
+    label.wrap = false;
+    label.text = "<color=#FF0000>HHH</color><color=#0000FF>HHH</color>";
+    renderer_->Draw(engine_);
+    bool redLeft = false, blueLeft = false, redRight = false, blueRight = false;
+    for (int x = 0; x < 240; ++x) {
+        for (int y = 130; y < 190; ++y) {
+            const Color pixel = target_->PixelAt({static_cast<float>(x), static_cast<float>(y)});
+            const bool red = pixel.r > 0.6f && pixel.b < 0.3f;
+            const bool blue = pixel.b > 0.6f && pixel.r < 0.3f;
+            (x < 120 ? redLeft : redRight) |= red;
+            (x < 120 ? blueLeft : blueRight) |= blue;
+        }
+    }
+    EXPECT_TRUE(redLeft);
+    EXPECT_TRUE(blueRight);
+    EXPECT_FALSE(blueLeft);
+    EXPECT_FALSE(redRight);
+
+    const std::uint64_t once = renderer_->Rasterisations();
+    renderer_->Draw(engine_);
+    object.Transform().SetAnchoredPosition({3, 3});  // moving or fading needs no new pixels
+    label.SetAlpha(0.5f);
+    renderer_->Draw(engine_);
+    EXPECT_EQ(renderer_->Rasterisations(), once);
+    label.text = "changed";
+    renderer_->Draw(engine_);
+    EXPECT_EQ(renderer_->Rasterisations(), once + 1);
+    object.AddComponent<Outline>();
+    renderer_->Draw(engine_);
+    EXPECT_EQ(renderer_->Rasterisations(), once + 2);
+}
+
+TEST_F(DrawTest, AShadowDrawsBeneathTheTextInItsColour) {
+    if (!fonts_->HasFont()) GTEST_SKIP() << "no font installed";
+    SceneObject& object = SceneObject::Create("Label");
+    object.Transform().SetSizeDelta({240, 100});
+    Label& label = object.AddComponent<Label>();
+    label.fontSize = 80;
+    label.alignment = TextAnchor::MiddleCenter;
+    label.text = "I";
+    Shadow& shadow = object.AddComponent<Shadow>();
+    shadow.effectColor = kGreen;
+    shadow.effectDistance = {40, 0};
+    renderer_->Draw(engine_);
+    int green = 0;
+    for (int x = 120; x < 200; ++x) green += Near(target_->PixelAt({static_cast<float>(x), 160}), kGreen) ? 1 : 0;
+    EXPECT_GT(green, 3);
+}
+
+TEST_F(DrawTest, BadPicturesAndFontsGiveADefinedResult) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("draw-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Images");
+    // A PNG cut off in its header.
+    std::ofstream(root / "Images" / "Broken.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0", 18);
+    const std::filesystem::path previous = Resources::Root();
+    Resources::SetRoot(root);
+
+    // An unknown or corrupt sprite leaves the image's plain colour.
+    Image& unknown = Panel("Unknown", nullptr, {-50, 0}, {40, 40}, kRed);
+    unknown.sprite = Sprite("Images/NoSuchSprite");
+    Image& broken = Panel("Broken", nullptr, {50, 0}, {40, 40}, kGreen);
+    broken.sprite = Sprite("Images/Broken");
+    EXPECT_TRUE(Near(At(70, 160), kRed));
+    EXPECT_TRUE(Near(At(170, 160), kGreen));
+    EXPECT_FALSE(LoadImageFile((root / "Images" / "Broken.png").string()));
+
+    // No font: labels show nothing and measure with the fixed metrics.
+    Fonts none({(root / "missing.ttf").string(), (root / "Images" / "Broken.png").string()});
+    EXPECT_FALSE(none.HasFont());
+    EXPECT_EQ(none.LineWidth("abcd", 10), 20);
+    // Bytes that are no UTF-8 and a text far wider than any texture.
+    if (fonts_->HasFont()) {
+        Label& odd = SceneObject::Create("Odd").AddComponent<Label>();
+        odd.text = "\xFF\xFE bad \xC3";
+        Label& wide = SceneObject::Create("Wide").AddComponent<Label>();
+        wide.wrap = false;
+        wide.fontSize = 40;
+        wide.text = std::string(5000, 'W');
+        renderer_->Draw(engine_);
+        const TextLines lines = wide.LayOut(0, *fonts_);
+        const TexturePtr cut = fonts_->Rasterise(lines, 40, TextAnchor::UpperLeft, false);
+        ASSERT_TRUE(cut);
+        EXPECT_EQ(cut->Width(), 4096);
+        odd.Owner().Destroy();
+        wide.Owner().Destroy();
+    }
+    SceneRenderer blind(target_->Renderer(), none);
+    SceneObject::Create("Label").AddComponent<Label>().text = "text";
+    blind.Draw(engine_);
+
+    Resources::SetRoot(previous);
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(DrawTest, AScreenshotIsAPngOfTheFrame) {
+    Panel("Panel", nullptr, {}, {100, 100}, kRed);
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("shot-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(SaveScreenshot(engine_, path));
+    SDL_Surface* read = IMG_Load(path.string().c_str());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->w, 240);
+    EXPECT_EQ(read->h, 320);
+    SDL_FreeSurface(read);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(SaveScreenshot(engine_, "/no/such/folder/shot.png"));
+}
+
+TEST_F(DrawTest, ATemplateDrawsAsItsFieldsSay) {
+    Resources::SetRoot(CLIENT_SOURCE_DIR "/resources");
+    RegisterWidgetTypes();
+    // A masked list whose item is greyed by the named material, and an
+    // image whose built-in sprite is nine-sliced.
+    const auto shape = Template::Parse(R"({
+        "name": "Screen",
+        "components": [{"type": "Canvas", "fields": {"sortingOrder": 1}}],
+        "children": [
+          {"name": "Viewport", "rect": {"sizeDelta": [100, 40]},
+           "components": [{"type": "RectMask"}],
+           "children": [
+             {"name": "Item", "rect": {"sizeDelta": [100, 200]},
+              "components": [{"type": "Image", "fields": {"color": [1, 0, 0, 1], "material": "Materials/Grayscale"}}]}]},
+          {"name": "Panel", "rect": {"anchoredPosition": [0, -100], "sizeDelta": [80, 40]},
+           "components": [{"type": "Image", "fields": {
+               "sprite": {"name": "Images/UI/Panel", "border": [12, 12, 12, 12]}, "type": 1}}]}]
+    })", "Screen");
+    ASSERT_TRUE(shape);
+    shape->Instantiate();
+    const Color item = At(120, 170);
+    EXPECT_NEAR(item.r, 0.3f, 0.02);
+    EXPECT_NEAR(item.g, 0.3f, 0.02);
+    EXPECT_TRUE(Near(At(120, 190), kBlack));
+    // The panel's light body, inside its darker edge.
+    EXPECT_GT(At(120, 60).r, 0.8f);
+    EXPECT_LT(At(81.5f, 60).r, 0.7f);
+}
+
+TEST_F(DrawTest, RgbTexturesAndMadeFacesDraw) {
+    Image& image = Panel("Rgb", nullptr, {}, {40, 40}, {1, 1, 1, 1});
+    image.sprite = std::make_shared<Texture>(1, 1, PixelFormat::RGB24, std::vector<std::uint8_t>{0, 0, 255});
+    EXPECT_TRUE(Near(At(120, 160), kBlue));
+
+    const Color gold{1, 0.84f, 0.2f, 1};
+    const TexturePtr face = MakeFace(*fonts_, {FaceSpec::Shape::Hero, "ARC", gold, 4, 64});
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->Width(), 64);
+    // The disc's corner is clear; its rim just inside the edge is the grade's colour.
+    EXPECT_EQ(face->Pixels()[3], 0);
+    const std::uint8_t* rim = face->Pixels().data() + (32 * 64 + 2) * 4;
+    EXPECT_NEAR(rim[0] / 255.0f, gold.r * 0.55f, 0.03);
+    Fonts none(std::vector<std::string>{});
+    EXPECT_TRUE(MakeFace(none, {FaceSpec::Shape::Card, "ARC", gold, 9, 8}));
+}
+
+}  // namespace
+}  // namespace engine::platform
