@@ -3,6 +3,7 @@
 #include "app/core/EventPublisher.h"
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
+#include "engine/Screen.h"
 #include "ui/PopupHost.h"
 
 std::optional<DragObject::DraggingItem> DragObject::draggingItem;
@@ -38,7 +39,7 @@ void Panel_Items::OnDropItem(const DraggingItem& item, int index) {
 
 engine::Vec2 Panel_Items::GetTooltipPosition(int) {
     const engine::Vec2 pointer = engine::Input::Get().Position(0).value_or(engine::Vec2{});
-    const engine::Vec2 local = Owner().Root().Transform().LocalToWorld().Inverse().Apply(pointer);
+    const engine::Vec2 local = engine::ScreenPointToLocalPoint(Owner().Root().Transform(), pointer);
     return local + engine::Vec2{0, kTooltipLift};
 }
 

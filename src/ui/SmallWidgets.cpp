@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr engine::Color kGreyedMarker{0.5f, 0.5f, 0.5f, 1};
-
 void SetTextIfChanged(engine::Label& label, std::string text) {
     if (label.text != text) label.text = std::move(text);
 }
@@ -44,9 +42,13 @@ int RewardSlider::WindowStart(int maxValue, int value) { return std::max(0, std:
 
 void RewardSlider::Redraw() {
     const int start = WindowStart(maxValue_, value_);
-    engine::Tweens::Get().To<float>(
-        *this, [this] { return trackValue; }, [this](const float& v) { trackValue = v; },
-        static_cast<float>(value_ - start), kTweenSeconds);
+    if (!slider) slider = Owner().GetComponent<engine::Slider>();
+    if (engine::Slider* track = slider.Get()) {
+        track->SetMaxValue(static_cast<float>(pageWidth));
+        engine::Tweens::Get().To<float>(
+            *track, [track] { return track->Value(); }, [track](const float& v) { track->SetValue(v); },
+            static_cast<float>(value_ - start), kTweenSeconds);
+    }
 
     const float width = Transform().Size().x;
     std::size_t marker = 0;
@@ -58,9 +60,8 @@ void RewardSlider::Redraw() {
         if (engine::SceneObject* cell = cells[marker].Get()) {
             cell->SetActive(true);
             if (engine::SceneObject* goal = cell->Search("bg_goal")) {
-                if (auto* image = goal->GetComponent<engine::Image>()) {
-                    image->color = value_ < step ? kGreyedMarker : engine::Color{};
-                }
+                // Grey until reached.
+                if (auto* image = goal->GetComponent<engine::Image>()) image->material.greyscale = value_ < step;
             }
             if (engine::SceneObject* label = cell->Search("Text")) {
                 if (auto* text = label->GetComponent<engine::Label>()) SetTextIfChanged(*text, std::to_string(step));
@@ -187,6 +188,77 @@ void UIScrollRectEx2::OnEndDrag(const engine::PointerEvent& event) {
 // ---------------------------------------------------------------- Rotation
 
 void Rotation::OnUpdate() { Transform().SetRotation(Transform().Rotation() + Axis.z * engine::Time::DeltaTime()); }
+
+// ---------------------------------------------------------------- UISpriteRenderer
+
+void UISpriteRenderer::Init() {
+    if (spriteRenderer) spriteRenderer->SetEnabled(false);
+    SetEnabled(true);
+    if (image) image->SetEnabled(true);
+    UpdateMesh();
+}
+
+void UISpriteRenderer::UpdateMesh() {
+    engine::Image* shown = image.Get();
+    if (!shown) return;
+    if (!shown->sprite) {
+        shown->SetEnabled(false);
+        return;
+    }
+    shown->SetEnabled(true);
+    const engine::Sprite& sprite = shown->sprite;
+    const float ppu = sprite.pixelsPerUnit > 0 ? sprite.pixelsPerUnit : 100;
+    const engine::Vec2 bounds{sprite.rect.size.x / ppu, sprite.rect.size.y / ppu};
+    shown->Transform().SetSizeDelta(bounds);
+    if (bounds.x > 0 && bounds.y > 0) {
+        // The sprite's pivot is kept normalised; in pixels over the bounds in pixels it reads the same.
+        shown->Transform().SetPivot(sprite.pivot);
+    }
+    shown->material = spriteRenderer && spriteRenderer->material.name != "Sprites/Default" ? spriteRenderer->material
+                                                                                          : engine::Material{};
+}
+
+void UISpriteRenderer::OnLateUpdate() {
+    engine::SpriteRenderer* source = spriteRenderer.Get();
+    engine::Image* shown = image.Get();
+    if (!source || !shown) return;
+    if (!(source->sprite == shown->sprite)) {
+        shown->sprite = source->sprite;
+        UpdateMesh();
+    }
+    shown->color = source->color;
+    engine::RectTransform& rect = shown->Transform();
+    const engine::RectTransform& from = source->Transform();
+    rect.SetPosition(from.Position());
+    rect.SetRotation(from.WorldRotation());
+    engine::Vec3 scale = from.LocalScale();
+    if (engine::SceneObject* parent = source->Owner().Parent()) {
+        if (parent->GetComponent<engine::SpriteRenderer>()) {
+            const engine::Vec3 outer = parent->Transform().LocalScale();
+            scale = {scale.x * outer.x, scale.y * outer.y, scale.z * outer.z};
+        }
+    }
+    rect.SetLocalScale(scale);
+}
+
+// ---------------------------------------------------------------- ResetPlay
+
+void ResetPlay::OnStart() {
+    if (!button) button = Owner().GetComponent<engine::Button>();
+    if (!button) return;
+    button->onClick.AddListener([self = engine::Handle<ResetPlay>(this)] {
+        if (self) self->Replay();
+    });
+}
+
+void ResetPlay::Replay() {
+    if (animator) animator->Restart();
+    if (particle) {
+        particle->Stop(true, engine::ParticleSystem::StopBehavior::StopEmittingAndClear);
+        particle->Clear();
+        particle->Play();
+    }
+}
 
 // ---------------------------------------------------------------- TouchUtility
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Color.h"
+#include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -12,6 +13,9 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Label.h"
+#include "engine/widgets/ParticleSystem.h"
+#include "engine/widgets/Slider.h"
+#include "engine/widgets/SpriteRenderer.h"
 #include "ui/ScrollRectEx.h"
 
 // The match's wave track: a window of 20 steps that keeps the current wave
@@ -27,8 +31,8 @@ public:
     // Ascending goal steps and their markers, set up with the scene.
     std::vector<int> steps;
     std::vector<engine::Handle<engine::SceneObject>> cells;
-    // Where the slider's fill stands, 0 .. pageWidth.
-    float trackValue = 0;
+    // The track; its own when not set.
+    engine::Handle<engine::Slider> slider;
 
     int maxValue() const { return maxValue_; }
     int value() const { return value_; }
@@ -167,6 +171,34 @@ public:
     std::vector<std::string> Skins;
     // An index below 1 reads as 0; one at or past the end gives none.
     const std::string* GetSkin(int i) const;
+};
+
+// Shows a world sprite renderer as a screen image, following its sprite,
+// colour and placement late every frame.
+class UISpriteRenderer : public engine::Component {
+public:
+    engine::Handle<engine::SpriteRenderer> spriteRenderer;
+    engine::Handle<engine::Image> image;
+
+    void Init();
+    void UpdateMesh();
+
+protected:
+    void OnLateUpdate() override;
+};
+
+// A replay button for an effect: a click restarts the animator's state and
+// replays the particles from nothing.
+class ResetPlay : public engine::Component {
+public:
+    engine::Handle<engine::Button> button;
+    engine::Handle<engine::Animator> animator;
+    engine::Handle<engine::ParticleSystem> particle;
+
+    void Replay();
+
+protected:
+    void OnStart() override;
 };
 
 // A marker without data or behaviour.

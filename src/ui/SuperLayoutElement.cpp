@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "app/core/CoroutineManager.h"
 #include "engine/Engine.h"
-#include "engine/Routine.h"
+#include "engine/Screen.h"
+#include "engine/widgets/Canvas.h"
 
 namespace {
 std::optional<bool> lastForcedLandscape;
-}
+constexpr float kRefreshDelaySeconds = 0.001f;
+}  // namespace
 
 SuperLayoutControl::SuperLayoutControl(const engine::RectTransform& rect)
     : active(true),
@@ -19,11 +22,19 @@ SuperLayoutControl::SuperLayoutControl(const engine::RectTransform& rect)
       rotation(rect.Rotation()),
       localScale(rect.LocalScale()) {}
 
-engine::Vec2 ScreenLayout::Size() { return engine::Engine::Exists() ? engine::Engine::Get().ScreenSize() : engine::Vec2{}; }
+engine::Vec2 SuperLayoutElement::size() { return engine::Engine::Exists() ? engine::Screen::Size() : engine::Vec2{}; }
 
-engine::Rect ScreenLayout::SafeArea() { return {{0, 0}, Size()}; }
+namespace {
 
-ScreenLayout::Scaler ScreenLayout::FirstCanvasScaler() { return {}; }
+engine::CanvasScaler* FirstCanvasScaler() {
+    if (!engine::Engine::Exists()) return nullptr;
+    for (engine::SceneObject* root : engine::Engine::Get().RootObjects()) {
+        if (auto* scaler = root->GetComponent<engine::CanvasScaler>()) return scaler;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 float SuperLayoutElement::ratio() {
     const engine::Vec2 screen = size();
@@ -63,18 +74,18 @@ void SuperLayoutElement::RecursiveLoad(engine::RectTransform* rect, const SuperL
 
 void SuperLayoutElement::UpdateForce() { UpdateForceDo(); }
 
+
 void SuperLayoutElement::UpdateForceDo() {
     const bool wide = landscape();
     lastForcedLandscape = wide;
-    const ScreenLayout::Scaler scaler = ScreenLayout::FirstCanvasScaler();
-    if (scaler.referenceResolution) {
-        const engine::Vec2 reference = *scaler.referenceResolution;
+    if (engine::CanvasScaler* scaler = FirstCanvasScaler()) {
+        const engine::Vec2 reference = scaler->referenceResolution;
         const float longer = std::max(reference.x, reference.y);
         const float shorter = std::min(reference.x, reference.y);
-        *scaler.referenceResolution = wide ? engine::Vec2{longer, shorter} : engine::Vec2{shorter, longer};
-        if (scaler.matchWidthOrHeight) *scaler.matchWidthOrHeight = wide ? 1.0f : 0.0f;
+        scaler->referenceResolution = wide ? engine::Vec2{longer, shorter} : engine::Vec2{shorter, longer};
+        scaler->matchWidthOrHeight = wide ? 1.0f : 0.0f;
     }
-    RefreshAll();
+    CoroutineManager::PerformWithDelay([] { RefreshAll(); }, kRefreshDelaySeconds);
 }
 
 void SuperLayoutElement::RefreshAll() {
@@ -87,9 +98,9 @@ void SuperLayoutElement::RefreshChildren(engine::SceneObject& under) {
 }
 
 engine::Rect CanvasPropertyOverrider::GetSafeArea() const {
-    engine::Rect area = ScreenLayout::SafeArea();
+    engine::Rect area = engine::Screen::SafeArea();
     if (!reverse) return area;
-    const engine::Vec2 screen = ScreenLayout::Size();
+    const engine::Vec2 screen = SuperLayoutElement::size();
     const engine::Vec2 inset = screen - area.size;
     area.size = area.size + inset * 2;
     area.min = area.min - inset;
@@ -99,7 +110,7 @@ engine::Rect CanvasPropertyOverrider::GetSafeArea() const {
 void CanvasPropertyOverrider::Apply() {
     if (!isSafeCanvas) return;
     const engine::Rect area = GetSafeArea();
-    const engine::Vec2 screen = ScreenLayout::Size();
+    const engine::Vec2 screen = SuperLayoutElement::size();
     if (screen.x <= 0 || screen.y <= 0) return;
     if (!onlyTop) Transform().SetAnchorMin({area.min.x / screen.x, area.min.y / screen.y});
     if (!onlyBottom) Transform().SetAnchorMax({area.max().x / screen.x, area.max().y / screen.y});

@@ -24,21 +24,6 @@ struct SuperLayoutControl {
     explicit SuperLayoutControl(const engine::RectTransform& rect);
 };
 
-// Where the device's screen and canvas scaler come from. The defaults read
-// the engine's screen size and take the whole screen as safe; the scene
-// sets a canvas scaler reach when it has one.
-struct ScreenLayout {
-    // The reference resolution and the width-or-height match of the first
-    // canvas scaler of the scene, when there is one.
-    struct Scaler {
-        engine::Vec2* referenceResolution = nullptr;
-        float* matchWidthOrHeight = nullptr;
-    };
-    static engine::Vec2 Size();
-    static engine::Rect SafeArea();
-    static Scaler FirstCanvasScaler();
-};
-
 // Gives a screen rectangle up to six stored placements (landscape or
 // portrait, three variants each), applies the one that fits the screen's
 // orientation, aspect ratio or chosen variant, and shows or hides the
@@ -58,14 +43,15 @@ public:
     int index = 0;
     bool supportNarrowRatio = false;
 
-    static engine::Vec2 size() { return ScreenLayout::Size(); }
+    static engine::Vec2 size();
     static float ratio();
     // A square screen is portrait.
     static bool landscape();
 
     virtual void Refresh();
     static void RecursiveLoad(engine::RectTransform* rect, const SuperLayoutControl* control);
-    // Re-orients the canvas and refreshes every element of the scene.
+    // Re-orients the canvas and refreshes every element of the scene, the
+    // refresh 0.001 s later while the frame-stepped host runs.
     static void UpdateForce();
     static void UpdateForceDo();
     static void RefreshAll();

@@ -1,12 +1,24 @@
 #include "ui/UIAdvancedTableView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/Fields.h"
+#include "engine/widgets/TextLayout.h"
 #include "ui/ScrollRectEx.h"
 
 namespace {
 constexpr float kScrollingDistance = 60;
+}
+
+int UIAdvancedTableView::MeasuredHeight(const engine::Label& label, std::string_view text, float width, int padding) {
+    engine::TextStyle style;
+    style.fontSize = label.fontSize;
+    style.lineSpacing = label.lineSpacing;
+    style.wrapWidth = label.wrap ? width : 0;
+    const engine::TextLines lines = engine::LayOutText(std::string(text), {}, style, engine::TextMetrics::Current());
+    return static_cast<int>(std::ceil(lines.Size().y)) + padding;
 }
 
 void UIAdvancedTableView::OnCreate() { SetUp(); }

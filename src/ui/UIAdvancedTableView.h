@@ -1,8 +1,10 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/widgets/Label.h"
 #include "ui/SectionedTable.h"
 #include "ui/UIAdvancedTableViewCell.h"
 
@@ -30,6 +32,11 @@ public:
     bool dragging() const;
     // The list has been moved more than 60 units away from its end.
     bool scrolling() const;
+
+    // The height a row needs to show `text` in a copy of `label` wrapped at
+    // `width`, plus `padding`: a chat row measured with the current text
+    // metrics, for GetHeightForRow.
+    static int MeasuredHeight(const engine::Label& label, std::string_view text, float width, int padding);
 
     float totalRowsHeight() const { return Rows().Total(); }
     float GetRowOffset(int flat) const { return Rows().Before(flat); }

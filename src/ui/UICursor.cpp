@@ -63,11 +63,7 @@ void UICursor::PlayRippleEffect() {
         Hide();
         return;
     }
-    if (rippleEffect) {
-        // Restarted from its first frame.
-        rippleEffect->SetActive(false);
-        rippleEffect->SetActive(true);
-    }
+    if (rippleEffect) rippleEffect->Play();
 }
 
 void UICursor::DescribeFields(engine::Fields& fields) {

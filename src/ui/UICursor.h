@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/ParticleSystem.h"
 
 // The tutorials' animated pointing hand. A screen keeps one cursor as a
 // template; Show puts a copy on a target, fades it in and returns it, and
@@ -13,9 +15,9 @@
 class UICursor : public engine::Component {
 public:
     // The hand's animation and effects, set up with the template.
-    engine::Handle<engine::Component> animator;
+    engine::Handle<engine::Animator> animator;
     engine::Handle<engine::Image> image;
-    engine::Handle<engine::SceneObject> rippleEffect;
+    engine::Handle<engine::ParticleSystem> rippleEffect;
     engine::Handle<engine::SceneObject> rippleEffectForPlayBtn;
 
     static constexpr const char* kObjectName = "UICursor";

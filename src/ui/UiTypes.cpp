@@ -59,6 +59,8 @@ void RegisterUiTypes() {
     Register<UIScrollRectEx2>();
     Register<Rotation>();
     Register<StyleManager>();
+    Register<UISpriteRenderer>();
+    Register<ResetPlay>();
     Register<ReferencedFrom>();
     Register<Popup_Alert>();
     Register<Popup_Input>();
