@@ -26,9 +26,10 @@ UICursor& UICursor::Show(engine::SceneObject& target, engine::SceneObject* paren
         clone.Transform().SetLocalPosition({0, 0, 0});
         cursor = clone.GetComponent<UICursor>();
     }
-    cursor->Transform().SetLocalScale({flipX ? -1.0f : 1.0f, 1, 1});
     const engine::Vec3 at = target.Transform().Position();
     cursor->Show(at.x, at.y);
+    // After placing: a world placement reads a mirrored x back as a turn.
+    cursor->Transform().SetLocalScale({flipX ? -1.0f : 1.0f, 1, 1});
     return *cursor;
 }
 
