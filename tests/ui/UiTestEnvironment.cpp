@@ -21,6 +21,8 @@ public:
         std::filesystem::create_directories(root_ / "EmbeddedResources");
         std::filesystem::create_directory_symlink(std::filesystem::path(CLIENT_SOURCE_DIR) / "resources" / "Popups",
                                                   root_ / "Popups");
+        std::filesystem::create_directory_symlink(std::filesystem::path(CLIENT_SOURCE_DIR) / "resources" / "UI",
+                                                  root_ / "UI");
         Write("BannedKeywords.txt", "stupid, idiot ,");
         Write("Strings.xml", R"(<Strings>
   <String Key="AlertContainsBadWord">That contains a word we do not allow.</String>
