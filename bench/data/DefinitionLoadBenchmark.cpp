@@ -68,8 +68,7 @@ std::string GenerateRecords(const char* root, const char* element, int count, co
     return text + "</" + root + ">\n";
 }
 
-// The generated data set in a resource folder of its own, with its texts
-// kept for the bare parse.
+// The generated data set in a resource folder of its own.
 struct DataSet {
     DataSet() {
         root = std::filesystem::temp_directory_path() / ("data-bench-" + std::to_string(::getpid()));
@@ -105,7 +104,7 @@ const DataSet& Data() {
 double Seconds(std::chrono::steady_clock::duration span) { return std::chrono::duration<double>(span).count(); }
 
 // The five definition files read into a fresh store, and pugixml's bare
-// parse of the same texts in the same iteration: the time of the load, the
+// read and parse of the same files in the same iteration: the time of the load, the
 // load time divided by the parse time, and the memory of one more load.
 void BM_LoadDefinitionFiles(benchmark::State& state) {
     const DataSet& data = Data();
@@ -124,9 +123,10 @@ void BM_LoadDefinitionFiles(benchmark::State& state) {
             benchmark::DoNotOptimize(manager.items.size());
         }
         const auto parseStart = std::chrono::steady_clock::now();
-        for (const std::string& text : data.texts) {
+        // From the same files as the load, so that both sides pay for the read.
+        for (const char* file : kFiles) {
             pugi::xml_document document;
-            benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size()));
+            benchmark::DoNotOptimize(document.load_file((data.root / "EmbeddedResources" / file).c_str()));
         }
         parseSeconds += Seconds(std::chrono::steady_clock::now() - parseStart);
     }
@@ -136,6 +136,7 @@ void BM_LoadDefinitionFiles(benchmark::State& state) {
         manager.Reload();
         state.counters["retained_bytes"] = static_cast<double>(LiveBytes());
         state.counters["peak_bytes"] = static_cast<double>(PeakBytes());
+        state.counters["retained_vs_files"] = static_cast<double>(LiveBytes()) / static_cast<double>(data.bytes);
     }
     StopCounting();
     engine::Log::SetSink({});

@@ -3,13 +3,25 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
-// Replaces the global allocation functions of the benchmark program so that
-// it can report how often, and with how many bytes, it reaches the heap. In a
+// Replaces the C allocation functions of the benchmark program (glibc lets a
+// program interpose them and keeps its own under the __libc_ names), so that
+// the counts see every allocation: operator new, and also the C libraries
+// (expat, zlib, OpenSSL) that call malloc directly. operator new is replaced
+// too, only so that it reaches the heap through the counted malloc. In a
 // file of their own, so that the compiler never inlines them into code it
 // would then take for a mismatched new and free.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* memory, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* memory);
+}
+
 namespace {
 
 std::atomic<long> allocations{0};
@@ -17,19 +29,33 @@ std::atomic<bool> countingBytes{false};
 std::atomic<std::size_t> live{0};
 std::atomic<std::size_t> peak{0};
 
-void CountBytes(void* memory) {
-    const std::size_t size = malloc_usable_size(memory);
+bool CountingBytes() { return countingBytes.load(std::memory_order_relaxed); }
+
+void AddLive(std::size_t size) {
     const std::size_t now = live.fetch_add(size, std::memory_order_relaxed) + size;
     std::size_t highest = peak.load(std::memory_order_relaxed);
     while (now > highest && !peak.compare_exchange_weak(highest, now, std::memory_order_relaxed)) {
     }
 }
 
-void Release(void* memory) {
-    if (memory && countingBytes.load(std::memory_order_relaxed)) {
-        live.fetch_sub(malloc_usable_size(memory), std::memory_order_relaxed);
+// A block allocated before counting began may be freed while it is on;
+// the live figure never goes below zero for it.
+void RemoveLive(std::size_t size) {
+    std::size_t current = live.load(std::memory_order_relaxed);
+    while (!live.compare_exchange_weak(current, current > size ? current - size : 0, std::memory_order_relaxed)) {
     }
-    std::free(memory);
+}
+
+void* Counted(void* memory) {
+    if (memory) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+        if (CountingBytes()) AddLive(malloc_usable_size(memory));
+    }
+    return memory;
+}
+
+void Uncount(void* memory) {
+    if (memory && CountingBytes()) RemoveLive(malloc_usable_size(memory));
 }
 
 }  // namespace
@@ -46,16 +72,52 @@ void StopCounting() { countingBytes.store(false, std::memory_order_relaxed); }
 std::size_t LiveBytes() { return live.load(std::memory_order_relaxed); }
 std::size_t PeakBytes() { return peak.load(std::memory_order_relaxed); }
 
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        if (countingBytes.load(std::memory_order_relaxed)) {
-            CountBytes(memory);
-        }
-        return memory;
+extern "C" {
+
+void* malloc(std::size_t size) { return Counted(__libc_malloc(size)); }
+void* calloc(std::size_t count, std::size_t size) { return Counted(__libc_calloc(count, size)); }
+
+void free(void* memory) {
+    Uncount(memory);
+    __libc_free(memory);
+}
+
+// A resize counts as one allocation of the new block.
+void* realloc(void* memory, std::size_t size) {
+    if (!memory) return malloc(size);
+    if (size == 0) {
+        free(memory);
+        return nullptr;
     }
+    const std::size_t before = CountingBytes() ? malloc_usable_size(memory) : 0;
+    void* moved = __libc_realloc(memory, size);
+    if (moved) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+        if (CountingBytes()) {
+            RemoveLive(before);
+            AddLive(malloc_usable_size(moved));
+        }
+    }
+    return moved;
+}
+
+void* memalign(std::size_t alignment, std::size_t size) { return Counted(__libc_memalign(alignment, size)); }
+void* aligned_alloc(std::size_t alignment, std::size_t size) { return memalign(alignment, size); }
+
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0) return EINVAL;
+    void* memory = memalign(alignment, size);
+    if (!memory) return ENOMEM;
+    *out = memory;
+    return 0;
+}
+
+}  // extern "C"
+
+void* operator new(std::size_t size) {
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }
 
-void operator delete(void* memory) noexcept { Release(memory); }
-void operator delete(void* memory, std::size_t) noexcept { Release(memory); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }

@@ -2,10 +2,11 @@
 
 #include <cstddef>
 
-// Heap allocations made through operator new since the program started.
+// Heap allocations made since the program started, through operator new or
+// the C allocation functions alike.
 long AllocationCount();
 
-// The bytes allocated through operator new while byte counting is on: the
+// The heap bytes allocated while byte counting is on: the
 // bytes still live and the most there have been since counting began.
 // Counting bytes costs time, so timed loops run without it.
 void StartCounting();

@@ -60,9 +60,9 @@ public:
         // A record has far fewer children than its type has fields: the
         // children name the fields to read.
         std::vector<bool> present(fields_.size(), false);
-        for (const ElementPtr& child : element.GetChildren()) {
-            if (const std::optional<std::size_t> field = FieldOf(child->name)) present[*field] = true;
-        }
+        element.ForEachChildName([&](std::string_view name) {
+            if (const std::optional<std::size_t> field = FieldOf(name)) present[*field] = true;
+        });
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Field& field = fields_[i];
             if (!present[i]) {
@@ -83,7 +83,7 @@ private:
     std::optional<std::size_t> FieldOf(std::string_view name) const {
         if (const auto found = byKey_.find(name); found != byKey_.end()) return found->second;
         for (std::string_view suffix : {std::string_view("List"), std::string_view("Repeat")}) {
-            if (name.size() <= suffix.size() || !Utility::EqualsIgnoringCase(name.substr(name.size() - suffix.size()), suffix)) {
+            if (name.size() <= suffix.size() || !CaseInsensitive::Equal{}(name.substr(name.size() - suffix.size()), suffix)) {
                 continue;
             }
             const auto found = byKey_.find(name.substr(0, name.size() - suffix.size()));
@@ -149,7 +149,7 @@ typename FieldBinder<Record>::Field BindField(std::string_view fieldName, Value 
         Value& value = record.*member;
         if constexpr (FieldBinding::IsConditionValue<Value>::value) {
             value = Value(element, key, {});
-        } else if (element.GetChild(key)) {
+        } else if (element.HasChild(key)) {
             value = FieldBinding::Read(element, key, value);
         }
     };

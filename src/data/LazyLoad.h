@@ -31,30 +31,46 @@ struct ArtLoader<engine::Template> {
 // asks for it and then kept. A second path stands in for an asset that
 // cannot be loaded: after a failed name the reference settles on what the
 // fallback gave and never tries the name again.
+//
+// Records hold a dozen of these, most of them without a name: the names
+// live apart from the reference, and only while nothing is loaded.
 template <class T>
 class LazyLoad {
 public:
     LazyLoad() = default;
-    explicit LazyLoad(std::optional<std::string> name, std::optional<std::string> fallbackName = std::nullopt)
-        : _name(std::move(name)), _fallbackName(std::move(fallbackName)) {}
+    explicit LazyLoad(std::optional<std::string> name, std::optional<std::string> fallbackName = std::nullopt) {
+        // Without a name there is nothing to load, whatever the fallback.
+        if (name && !name->empty()) names_ = std::make_unique<Names>(Names{std::move(*name), std::move(fallbackName)});
+    }
+    LazyLoad(const LazyLoad& other)
+        : names_(other.names_ ? std::make_unique<Names>(*other.names_) : nullptr), obj_(other.obj_) {}
+    LazyLoad& operator=(const LazyLoad& other) {
+        if (this != &other) *this = LazyLoad(other);
+        return *this;
+    }
+    LazyLoad(LazyLoad&&) noexcept = default;
+    LazyLoad& operator=(LazyLoad&&) noexcept = default;
 
     // The asset, loading it first when needed; none when there is nothing to load.
     std::shared_ptr<const T> Get() const {
-        if (_obj || !_name || _name->empty()) return _obj;
-        _obj = ArtLoader<T>::Load(*_name);
-        if (!_obj) {
-            _obj = _fallbackName ? ArtLoader<T>::Load(*_fallbackName) : nullptr;
-            _name.reset();
-        }
-        return _obj;
+        if (obj_ || !names_) return obj_;
+        obj_ = ArtLoader<T>::Load(names_->name);
+        if (!obj_ && names_->fallbackName) obj_ = ArtLoader<T>::Load(*names_->fallbackName);
+        names_.reset();
+        return obj_;
     }
 
     explicit operator bool() const { return Get() != nullptr; }
 
 private:
-    mutable std::optional<std::string> _name;
-    std::optional<std::string> _fallbackName;
-    mutable std::shared_ptr<const T> _obj;
+    struct Names {
+        std::string name;
+        std::optional<std::string> fallbackName;
+    };
+
+    // Until the first Get.
+    mutable std::unique_ptr<Names> names_;
+    mutable std::shared_ptr<const T> obj_;
 };
 
 // The two kinds of art the definitions name.

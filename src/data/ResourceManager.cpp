@@ -8,6 +8,7 @@
 #include "data/DataFormatError.h"
 #include "data/InvariantParse.h"
 #include "data/ItemIDs.h"
+#include "data/RecordDocument.h"
 #include "data/SmartXmlNode.h"
 #include "data/XmlStreamReader.h"
 #include "engine/Log.h"
@@ -20,15 +21,26 @@ std::string Describe(std::size_t number, const SmartXmlNode& node) {
            (node.id ? "\"" + *node.id + "\"" : "missing") + ")";
 }
 
-// Reads every record of `file` below its first element named `root` into
-// the store.
+// Builds the record and stores it under its id.
 template <class Record>
-void LoadFile(RecordStore<Record>& store, std::string_view file, std::string_view root, std::string_view kind) {
-    const std::optional<std::string> text = Utility::LoadResource<std::string>(file);
-    if (!text) throw DataLoadError(std::string(file) + ": the file could not be loaded");
+void StoreRecord(RecordStore<Record>& store, std::string_view file, std::size_t number, const SmartXmlNode& node) {
+    try {
+        const std::optional<std::int32_t> key = node.id ? Utility::ParseInt32(*node.id) : std::nullopt;
+        if (!key) throw DataFormatError("no numeric attribute ID");
+        store.Store(*key, std::make_unique<Record>(node));
+    } catch (const DataFormatError& error) {
+        throw DataLoadError(std::string(file) + ": " + Describe(number, node) + ": " + error.what());
+    }
+}
+
+// Reads every record of `text` below its first element named `root` into
+// the store through the streaming reader, which judges every text and
+// reports a fault after storing the records before it.
+template <class Record>
+void LoadStreamed(RecordStore<Record>& store, std::string_view file, std::string_view root, const std::string& text) {
     std::size_t number = 0;
     try {
-        XmlStreamReader reader(*text);
+        XmlStreamReader reader(text);
         bool inRoot = false;
         while (reader.Read()) {
             if (reader.nodeType() != XmlStreamReader::NodeType::Element) continue;
@@ -38,17 +50,32 @@ void LoadFile(RecordStore<Record>& store, std::string_view file, std::string_vie
             }
             ++number;
             const SmartXmlNode node(reader);
-            try {
-                const std::optional<std::int32_t> key = node.id ? Utility::ParseInt32(*node.id) : std::nullopt;
-                if (!key) throw DataFormatError("no numeric attribute ID");
-                store.Store(*key, std::make_unique<Record>(node));
-            } catch (const DataFormatError& error) {
-                throw DataLoadError(std::string(file) + ": " + Describe(number, node) + ": " + error.what());
-            }
+            StoreRecord(store, file, number, node);
         }
     } catch (const DataFormatError& error) {
         throw DataLoadError(std::string(file) + ": after " + std::to_string(number) + " records: " + error.what());
     }
+}
+
+// The same from the whole parsed text, several times faster; false, with
+// nothing stored, for a text the streaming reader must judge.
+template <class Record>
+bool LoadParsed(RecordStore<Record>& store, std::string_view file, std::string_view root, const std::string& text) {
+    RecordDocument document;
+    if (!document.Parse(text)) return false;
+    std::size_t number = 0;
+    for (pugi::xml_node record = document.FirstRecord(root); record; record = document.NextRecord(record)) {
+        const SmartXmlNode node(record.internal_object(), document.LineOf(record));
+        StoreRecord(store, file, ++number, node);
+    }
+    return true;
+}
+
+template <class Record>
+void LoadFile(RecordStore<Record>& store, std::string_view file, std::string_view root, std::string_view kind) {
+    const std::optional<std::string> text = Utility::LoadResource<std::string>(file);
+    if (!text) throw DataLoadError(std::string(file) + ": the file could not be loaded");
+    if (!LoadParsed(store, file, root, *text)) LoadStreamed(store, file, root, *text);
     engine::Log::Info("Loaded " + std::to_string(store.size()) + " " + std::string(kind) + ".");
 }
 

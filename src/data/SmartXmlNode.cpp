@@ -1,14 +1,39 @@
 #include "data/SmartXmlNode.h"
 
+#include <pugixml.hpp>
+
 #include <memory>
 
+#include "data/CaseInsensitive.h"
 #include "data/DataFormatError.h"
 
 namespace {
 
-// Element trees are freed recursively, so a record nested without bound
-// would exhaust the stack; real records nest three deep.
-constexpr std::size_t kMaxDepth = 64;
+// The last text or CDATA piece directly inside the element, "" for none.
+std::string_view LastText(pugi::xml_node element) {
+    std::string_view text;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text = child.value();
+    }
+    return text;
+}
+
+// The element with everything inside it. Records are bounded in depth
+// before they are read, so the recursion is too.
+std::shared_ptr<TXMLElement> MakeElement(pugi::xml_node node) {
+    std::size_t count = 0;
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) ++count;
+    std::vector<TXMLAttribute> attributes;
+    attributes.reserve(count);
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        attributes.push_back({attribute.name(), attribute.value()});
+    }
+    auto element = std::make_shared<TXMLElement>(node.name(), std::string(LastText(node)), std::move(attributes));
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) element->AddChildren(MakeElement(child));
+    }
+    return element;
+}
 
 }  // namespace
 
@@ -16,11 +41,26 @@ SmartXmlNode::SmartXmlNode(XmlStreamReader& reader) : line(reader.line()) {
     // Taken before the attributes are looked at: a self-closing record has
     // no children whatever attributes it carries.
     const bool selfClosing = reader.isEmptyElement();
-    for (const TXMLAttribute& attribute : reader.attributes()) {
+    ownAttributes_ = reader.attributes();
+    for (const TXMLAttribute& attribute : ownAttributes_) {
         if (attribute.name == "ID") id = attribute.text;
-        _fastAttributes[attribute.name].push_back(attribute.text);
+        attributes_.push_back({attribute.name, attribute.text});
     }
     if (!selfClosing) ReadChildren(reader);
+}
+
+SmartXmlNode::SmartXmlNode(pugi::xml_node_struct* record, long line) : line(line) {
+    const pugi::xml_node node(record);
+    // Room for the children of a typical record at once.
+    children_.reserve(32);
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const std::string_view name = attribute.name();
+        if (!id && name == "ID") id = attribute.value();
+        attributes_.push_back({name, attribute.value()});
+    }
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) children_.push_back({child.name(), child.internal_object(), nullptr});
+    }
 }
 
 void SmartXmlNode::ReadChildren(XmlStreamReader& reader) {
@@ -31,11 +71,14 @@ void SmartXmlNode::ReadChildren(XmlStreamReader& reader) {
                 auto element = std::make_shared<TXMLElement>(reader.name(), std::string(), reader.attributes());
                 TXMLElement* raw = element.get();
                 if (open.empty()) {
-                    ChildrenNamed(reader.name()).push_back(std::move(element));
+                    children_.push_back({raw->name, nullptr, std::move(element)});
                 } else {
                     open.back()->AddChildren(std::move(element));
                 }
                 if (!reader.isEmptyElement()) open.push_back(raw);
+                // Element trees are freed recursively, so a record nested
+                // without bound would exhaust the stack; real records nest
+                // three deep.
                 if (open.size() > kMaxDepth) {
                     throw DataFormatError("elements nested deeper than " + std::to_string(kMaxDepth) + " at line " +
                                           std::to_string(reader.line()));
@@ -56,30 +99,64 @@ void SmartXmlNode::ReadChildren(XmlStreamReader& reader) {
     }
 }
 
-ElementList& SmartXmlNode::ChildrenNamed(const std::string& name) {
-    auto [entry, added] = _fastChildren.try_emplace(name);
-    if (added) childOrder_.push_back(&entry->second);
-    return entry->second;
+// Records have a few dozen children at most: a scan that compares lengths
+// first beats building an index for each record.
+const SmartXmlNode::Child* SmartXmlNode::Find(std::string_view key) const {
+    for (const Child& child : children_) {
+        if (CaseInsensitive::Equal{}(child.name, key)) return &child;
+    }
+    return nullptr;
+}
+
+const ElementPtr& SmartXmlNode::ElementOf(const Child& child) const {
+    if (!child.element) child.element = MakeElement(pugi::xml_node(child.node));
+    return child.element;
+}
+
+std::optional<std::string> SmartXmlNode::GetChildText(std::string_view key, std::optional<std::string> fallback) const {
+    const Child* child = Find(key);
+    if (!child) return fallback;
+    return ExpandLineBreaks(child->element ? std::string_view(child->element->text) : LastText(pugi::xml_node(child->node)));
 }
 
 ElementList SmartXmlNode::GetChildren() const {
     ElementList all;
-    for (const ElementList* list : childOrder_) all.insert(all.end(), list->begin(), list->end());
+    all.reserve(children_.size());
+    std::vector<bool> taken(children_.size(), false);
+    for (std::size_t first = 0; first < children_.size(); ++first) {
+        if (taken[first]) continue;
+        for (std::size_t same = first; same < children_.size(); ++same) {
+            if (taken[same] || !CaseInsensitive::Equal{}(children_[same].name, children_[first].name)) continue;
+            taken[same] = true;
+            all.push_back(ElementOf(children_[same]));
+        }
+    }
     return all;
 }
 
 ElementList SmartXmlNode::GetChildren(std::string_view key) const {
-    const auto found = _fastChildren.find(key);
-    return found == _fastChildren.end() ? ElementList() : found->second;
+    ElementList found;
+    for (const Child& child : children_) {
+        if (CaseInsensitive::Equal{}(child.name, key)) found.push_back(ElementOf(child));
+    }
+    return found;
 }
 
 ElementPtr SmartXmlNode::GetChild(std::string_view key) const {
-    const auto found = _fastChildren.find(key);
-    return found == _fastChildren.end() || found->second.empty() ? nullptr : found->second.front();
+    const Child* child = Find(key);
+    return child ? ElementOf(*child) : nullptr;
+}
+
+bool SmartXmlNode::HasChild(std::string_view key) const { return Find(key) != nullptr; }
+
+void SmartXmlNode::ForEachChildName(const std::function<void(std::string_view)>& visit) const {
+    for (const Child& child : children_) visit(child.name);
 }
 
 std::optional<std::string> SmartXmlNode::GetAttributeText(std::string_view key,
                                                           std::optional<std::string> fallback) const {
-    const auto found = _fastAttributes.find(key);
-    return found == _fastAttributes.end() ? fallback : std::optional(ExpandLineBreaks(found->second.front()));
+    for (const Attribute& attribute : attributes_) {
+        if (CaseInsensitive::Equal{}(attribute.name, key)) return ExpandLineBreaks(attribute.text);
+    }
+    return fallback;
 }

@@ -2,45 +2,71 @@
 
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
-#include "data/CaseInsensitive.h"
 #include "data/TXMLElement.h"
 #include "data/XmlStreamReader.h"
 
+namespace pugi {
+struct xml_node_struct;
+}
+
 // One definition record read from the file: its attributes and its direct
-// children indexed by name (ignoring case), so that the many lookups made
-// while a record is built are map accesses. The record element's own name
+// children, looked up by name ignoring case. The record element's own name
 // and any text directly inside it are not kept.
+//
+// A record read from a parsed document answers from the document's nodes,
+// which must outlive it, and makes an element of a child only when one is
+// asked for: most fields are read as texts and need none.
 class SmartXmlNode : public TXMLElement {
 public:
     // Reads the record whose start tag the reader is on, with everything
     // inside it; the reader is left on the record's last node.
     explicit SmartXmlNode(XmlStreamReader& reader);
+    // The record of a parsed document's element that starts on `line`.
+    // Elements nested more than kMaxDepth below it must have been refused.
+    SmartXmlNode(pugi::xml_node_struct* record, long line);
+
+    // The most levels of elements a record may hold below itself.
+    static constexpr std::size_t kMaxDepth = 64;
 
     // The value of the attribute spelled exactly "ID"; none without one.
     std::optional<std::string> id;
     // The line of the record's start tag, for reports of a bad record.
     long line = 0;
 
+    std::optional<std::string> GetChildText(std::string_view key,
+                                            std::optional<std::string> fallback = std::nullopt) const override;
     // Every child, name after name in the order the names were first met,
     // each name's children in document order.
     ElementList GetChildren() const override;
     ElementList GetChildren(std::string_view key) const override;
     ElementPtr GetChild(std::string_view key) const override;
+    bool HasChild(std::string_view key) const override;
+    void ForEachChildName(const std::function<void(std::string_view)>& visit) const override;
     std::optional<std::string> GetAttributeText(std::string_view key,
                                                 std::optional<std::string> fallback = std::nullopt) const override;
 
 private:
-    template <class Value>
-    using NameIndex = std::unordered_map<std::string, Value, CaseInsensitive::Hash, CaseInsensitive::Equal>;
+    struct Child {
+        std::string_view name;
+        // One of the two: the document's node, or the element read from a reader.
+        pugi::xml_node_struct* node = nullptr;
+        mutable ElementPtr element;
+    };
+    struct Attribute {
+        std::string_view name;
+        std::string_view text;
+    };
 
     void ReadChildren(XmlStreamReader& reader);
-    ElementList& ChildrenNamed(const std::string& name);
+    const Child* Find(std::string_view key) const;
+    const ElementPtr& ElementOf(const Child& child) const;
 
-    NameIndex<ElementList> _fastChildren;
-    NameIndex<std::vector<std::string>> _fastAttributes;
-    // The lists of _fastChildren in the order their names were first met.
-    std::vector<const ElementList*> childOrder_;
+    // In document order.
+    std::vector<Child> children_;
+    std::vector<Attribute> attributes_;
+    // What the attributes of a record read from a reader view.
+    std::vector<TXMLAttribute> ownAttributes_;
 };

@@ -1,6 +1,6 @@
 #include "data/TXMLElement.h"
 
-#include "app/core/UtilityText.h"
+#include "data/CaseInsensitive.h"
 
 TXMLElement::TXMLElement(std::string name, std::string text, std::vector<TXMLAttribute> attributes)
     : name(std::move(name)), text(std::move(text)), attributes(std::move(attributes)) {}
@@ -17,24 +17,28 @@ ElementList TXMLElement::GetChildren() const { return children_; }
 ElementList TXMLElement::GetChildren(std::string_view key) const {
     ElementList found;
     for (const ElementPtr& child : children_) {
-        if (Utility::EqualsIgnoringCase(child->name, key)) found.push_back(child);
+        if (CaseInsensitive::Equal{}(child->name, key)) found.push_back(child);
     }
     return found;
 }
 
 ElementPtr TXMLElement::GetChild(std::string_view key) const {
     for (const ElementPtr& child : children_) {
-        if (Utility::EqualsIgnoringCase(child->name, key)) return child;
+        if (CaseInsensitive::Equal{}(child->name, key)) return child;
     }
     return nullptr;
 }
 
 bool TXMLElement::HasChild(std::string_view key) const { return GetChild(key) != nullptr; }
 
+void TXMLElement::ForEachChildName(const std::function<void(std::string_view)>& visit) const {
+    for (const ElementPtr& child : children_) visit(child->name);
+}
+
 std::optional<std::string> TXMLElement::GetAttributeText(std::string_view key,
                                                          std::optional<std::string> fallback) const {
     for (const TXMLAttribute& attribute : attributes) {
-        if (Utility::EqualsIgnoringCase(attribute.name, key)) return ExpandLineBreaks(attribute.text);
+        if (CaseInsensitive::Equal{}(attribute.name, key)) return ExpandLineBreaks(attribute.text);
     }
     return fallback;
 }
@@ -44,9 +48,12 @@ std::optional<std::string> TXMLElement::GetAttributeText(std::string_view key,
 bool TXMLElement::HasAttribute(std::string_view key) const { return GetAttributeText(key).has_value(); }
 
 std::string ExpandLineBreaks(std::string_view text) {
-    std::string result;
+    // Every text lookup comes through here; almost none has a backslash.
+    const std::size_t escape = text.find('\\');
+    if (escape == std::string_view::npos) return std::string(text);
+    std::string result(text.substr(0, escape));
     result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = escape; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
             result.push_back('\n');
             ++i;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,7 +46,10 @@ public:
     virtual ElementList GetChildren() const;
     virtual ElementList GetChildren(std::string_view key) const;
     virtual ElementPtr GetChild(std::string_view key) const;
-    bool HasChild(std::string_view key) const;
+    virtual bool HasChild(std::string_view key) const;
+    // The names of the direct children in document order, without making
+    // elements of them.
+    virtual void ForEachChildName(const std::function<void(std::string_view)>& visit) const;
     // The value of the first attribute of that name with backslash-n made a
     // line break; `fallback` when there is none. An empty value gives "".
     virtual std::optional<std::string> GetAttributeText(std::string_view key,

@@ -1,7 +1,6 @@
 #include "engine/Resources.h"
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/Log.h"
@@ -13,6 +12,30 @@ namespace {
 std::filesystem::path& RootPath() {
     static std::filesystem::path root = "resources";
     return root;
+}
+
+// The whole file a name stands for, in one read of its size: data files
+// run to megabytes, and a byte-wise stream copy of them took longer than
+// parsing them.
+template <class Buffer>
+std::optional<Buffer> ReadWhole(std::string_view name) {
+    const std::optional<std::filesystem::path> path = Resources::Find(name);
+    if (!path) return std::nullopt;
+    std::ifstream file(*path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+    if (size < 0 || !file.seekg(0)) {
+        Log::Error("Resources: cannot read " + path->string());
+        return std::nullopt;
+    }
+    Buffer bytes(static_cast<std::size_t>(size), 0);
+    file.read(reinterpret_cast<char*>(bytes.data()), size);
+    // A file that shrank while it was read keeps what was there.
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    if (file.bad()) {
+        Log::Error("Resources: cannot read " + path->string());
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -45,24 +68,18 @@ std::optional<std::filesystem::path> Resources::Find(std::string_view name) {
 }
 
 std::optional<std::vector<unsigned char>> Resources::LoadBytes(std::string_view name) {
-    const std::optional<std::filesystem::path> path = Find(name);
-    if (!path) return std::nullopt;
-    std::ifstream file(*path, std::ios::binary);
-    if (!file) {
-        Log::Error("Resources: cannot read " + path->string());
-        return std::nullopt;
-    }
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return ReadWhole<std::vector<unsigned char>>(name);
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view name) {
-    const std::optional<std::vector<unsigned char>> bytes = LoadBytes(name);
-    if (!bytes) return std::nullopt;
-    return RemoveByteOrderMarks(std::string(bytes->begin(), bytes->end()));
+    std::optional<std::string> text = ReadWhole<std::string>(name);
+    if (!text) return std::nullopt;
+    return RemoveByteOrderMarks(std::move(*text));
 }
 
 std::string RemoveByteOrderMarks(std::string text) {
     static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (text.find(kMark) == std::string::npos) return text;
     std::string result;
     result.reserve(text.size());
     std::string_view rest = text;

@@ -11,6 +11,7 @@
 #include "app/core/EventListener.h"
 #include "app/core/EventPublisher.h"
 #include "net/Client.h"
+#include "net/schema/WireMessages.h"
 
 // The kinds of chat message; the clan chat shows ITEM_REQUEST and
 // ITEM_REQUEST_REPLY as card-request entries, and a PARTY_PROMOTION carries

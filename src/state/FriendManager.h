@@ -11,6 +11,7 @@
 #include "app/core/EventListener.h"
 #include "app/core/EventPublisher.h"
 #include "net/Client.h"
+#include "net/schema/WireMessages.h"
 
 namespace engine {
 class SceneObject;

@@ -103,6 +103,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"Maps.xml", R"(<Maps><Map ID="1"/><Map ID="two"/></Maps>)", "ID \"two\""},
         BadFile{"Maps.xml", "<Maps><Map ID=\"1\"/>\n<Map ID=\"2\"><Width></Maps>", "Maps.xml: after 2 records: malformed XML at line 2"}));
 
+std::string Nested(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "<A>";
+    for (int i = 0; i < levels; ++i) text += "</A>";
+    return text;
+}
+
+// Texts a lenient parser would take: they are judged, and reported, as the
+// strict reader always did, and lines count as it counts them.
+const std::string kDeepMaps = "<Maps><Map ID=\"1\"/>\n<Map ID=\"2\">" + Nested(70) + "</Map></Maps>";
+INSTANTIATE_TEST_SUITE_P(
+    StrictReading, BadDefinitionFiles,
+    ::testing::Values(
+        BadFile{"Maps.xml", R"(<Maps><Map ID="1"/></Maps><Map ID="2"/>)", "after 1 records: malformed XML at line 1"},
+        BadFile{"Maps.xml", R"(<Maps><Map ID="1"/><Map ID="2"><Mode>&nbsp;</Mode></Map></Maps>)", "after 2 records: malformed XML"},
+        BadFile{"Maps.xml", R"(<Maps><Map ID="1"/><Map ID="2" ID="3"/></Maps>)", "after 1 records: malformed XML"},
+        BadFile{"Maps.xml", "<Maps><Map ID=\"1\"/><Map ID=\"2\"><Mode>\x01</Mode></Map></Maps>", "malformed XML"},
+        BadFile{"Maps.xml", "<Maps><Map ID=\"1\"/><Map ID=\"2\"><Mode>\xC0\xAF</Mode></Map></Maps>", "malformed XML"},
+        BadFile{"Maps.xml", kDeepMaps.c_str(), "after 2 records: elements nested deeper than 64 at line 2"},
+        BadFile{"Maps.xml", R"(<Maps><Map ID="1"/><Map ID="2"><Mode>a]]>b</Mode></Map></Maps>)", "after 2 records: malformed XML"},
+        BadFile{"Maps.xml", R"(<Maps><Map ID="1"/><Map ID="2"><!-- a -- b --></Map></Maps>)", "after 2 records: malformed XML"},
+        BadFile{"Maps.xml", R"(<Maps><Map ID="1"/><?xml version="1.0"?><Map ID="2"/></Maps>)", "after 1 records: malformed XML"},
+        BadFile{"Maps.xml", "<Maps><Map ID=\"1\"/>\r\n<Map Name=\"a\"/></Maps>", "record 2 (line 2, ID missing)"},
+        BadFile{"Maps.xml", "<Maps>\r<Map ID=\"1\"/>\r\r\n<Map Name=\"a\"/></Maps>", "record 2 (line 4, ID missing)"}));
+
 TEST_F(ResourceManagerTest, AMissingFileStopsTheReload) {
     WriteAll();
     files.Remove("Items.xml");
