@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
+#include "engine/widgets/TextEffect.h"
 
 namespace {
 
@@ -121,6 +122,19 @@ std::vector<engine::Vec2> CommonOutline::CopyOffsets() {
         }
     }
     return offsets;
+}
+
+void CommonOutline::OnCreate() {
+    auto& shadow = Owner().AddComponent<engine::Shadow>();
+    shadow.effectColor = OutlineColor;
+    shadow.effectDistance = ShadowDistance;
+    // Each outline draws its distance mirrored on both axes: the diagonals,
+    // then the two axes (their mirrored copies coincide).
+    for (const engine::Vec2 distance : {OutlineDistance, engine::Vec2{OutlineDistance.x, 0}, engine::Vec2{0, OutlineDistance.y}}) {
+        auto& outline = Owner().AddComponent<engine::Outline>();
+        outline.effectColor = OutlineColor;
+        outline.effectDistance = distance;
+    }
 }
 
 // ---------------------------------------------------------------- SimplePool

@@ -83,13 +83,19 @@ private:
 };
 
 // Outline and drop shadow for text: the shadow first, then eight outline
-// copies around the glyphs, then the text on top.
-struct CommonOutline {
+// copies around the glyphs, then the text on top. Drawn by the renderer's
+// text effects, which it adds to its object when created: a shadow, then
+// outlines whose mirrored copies cover the eight offsets.
+class CommonOutline : public engine::Component {
+public:
     static constexpr engine::Color OutlineColor{0, 0, 0, 1};
     static constexpr engine::Vec2 OutlineDistance{2, -2};
     static constexpr engine::Vec2 ShadowDistance{0, -5};
     // The offsets of the copies, in drawing order.
     static std::vector<engine::Vec2> CopyOffsets();
+
+protected:
+    void OnCreate() override;
 };
 
 // A plain pool of clones of a hidden template (the shop's cells). The

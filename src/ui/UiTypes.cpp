@@ -54,6 +54,7 @@ void RegisterUiTypes() {
     Register<RewardSlider>();
     Register<SeasonFlag>();
     Register<ShineCtrl>();
+    Register<CommonOutline>();
     Register<UITranslator>();
     Register<InvertedMask>();
     Register<UIScrollRectEx2>();

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/Time.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/Label.h"
+#include "engine/widgets/TextEffect.h"
 #include "engine/widgets/TextLayout.h"
 #include "ui/Panel_Items.h"
 #include "ui/RichText.h"
@@ -199,6 +201,26 @@ TEST_F(WidgetsTest, SmallLookupsKeepTheirBounds) {
                 ElementsAre(engine::Vec2{0, -5}, engine::Vec2{-2, 2}, engine::Vec2{-2, 0}, engine::Vec2{-2, -2},
                             engine::Vec2{0, 2}, engine::Vec2{0, -2}, engine::Vec2{2, 2}, engine::Vec2{2, 0},
                             engine::Vec2{2, -2}));
+}
+
+TEST_F(WidgetsTest, ACommonOutlineDrawsTheShadowThenAllEightOutlineOffsets) {
+    engine::SceneObject& object = engine::SceneObject::Create("Title");
+    object.AddComponent<engine::Label>();
+    object.AddComponent<CommonOutline>();
+    const std::vector<engine::Shadow*> effects = object.GetComponents<engine::Shadow>();
+    ASSERT_EQ(effects.size(), 4u);
+    EXPECT_EQ(dynamic_cast<engine::Outline*>(effects[0]), nullptr) << "the shadow comes first";
+    EXPECT_EQ(effects[0]->effectDistance, (engine::Vec2{0, -5}));
+    std::vector<engine::Vec2> drawn;
+    for (std::size_t i = 1; i < effects.size(); ++i) {
+        const engine::Vec2 d = effects[i]->effectDistance;
+        for (const engine::Vec2 copy : {d, engine::Vec2{-d.x, d.y}, engine::Vec2{d.x, -d.y}, engine::Vec2{-d.x, -d.y}}) {
+            if (std::find(drawn.begin(), drawn.end(), copy) == drawn.end()) drawn.push_back(copy);
+        }
+        EXPECT_EQ(effects[i]->effectColor, (engine::Color{0, 0, 0, 1}));
+    }
+    const std::vector<engine::Vec2> expected = CommonOutline::CopyOffsets();
+    EXPECT_THAT(drawn, ::testing::UnorderedElementsAreArray(expected.begin() + 1, expected.end()));
 }
 
 TEST_F(WidgetsTest, ATranslatorLocalisesItsOwnTextAndItsButtonsText) {
