@@ -223,6 +223,33 @@ TEST_F(WidgetsTest, ACommonOutlineDrawsTheShadowThenAllEightOutlineOffsets) {
     EXPECT_THAT(drawn, ::testing::UnorderedElementsAreArray(expected.begin() + 1, expected.end()));
 }
 
+TEST_F(WidgetsTest, ASpriteRendererShownAsAnImageFollowsItsSpriteColourAndPlacement) {
+    engine::SceneObject& unit = engine::SceneObject::Create("Unit");
+    unit.AddComponent<engine::SpriteRenderer>();
+    unit.Transform().SetLocalScale({2, 2, 1});
+    engine::SceneObject& body = engine::SceneObject::Create("Body", &unit);
+    auto& renderer = body.AddComponent<engine::SpriteRenderer>();
+    renderer.sprite = engine::Sprite("hero");
+    renderer.sprite.rect = {{0, 0}, {200, 100}};
+    renderer.color = {1, 0, 0, 1};
+    body.Transform().SetLocalScale({1.5f, 1, 1});
+    body.Transform().SetPosition({40, 50, 0});
+    engine::SceneObject& shown = engine::SceneObject::Create("Shown");
+    auto& mirror = shown.AddComponent<UISpriteRenderer>();
+    mirror.spriteRenderer = &renderer;
+    mirror.image = &shown.AddComponent<engine::Image>();
+    mirror.Init();
+    EXPECT_FALSE(renderer.Enabled());
+    EXPECT_FALSE(mirror.image->Enabled()) << "no sprite taken yet";
+    Frame();
+    EXPECT_EQ(mirror.image->sprite.name, "hero");
+    EXPECT_TRUE(mirror.image->Enabled());
+    EXPECT_EQ(shown.Transform().SizeDelta(), (engine::Vec2{2, 1})) << "bounds in world units at 100 pixels a unit";
+    EXPECT_EQ(mirror.image->color, (engine::Color{1, 0, 0, 1}));
+    EXPECT_EQ(shown.Transform().Position(), (engine::Vec3{40, 50, 0}));
+    EXPECT_EQ(shown.Transform().LocalScale(), (engine::Vec3{3, 2, 1})) << "times the parent renderer's scale";
+}
+
 TEST_F(WidgetsTest, ATranslatorLocalisesItsOwnTextAndItsButtonsText) {
     engine::SceneObject& object = engine::SceneObject::Create("Button");
     object.AddComponent<engine::Button>();
