@@ -1,0 +1,85 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/RectTransform.h"
+#include "engine/SceneObject.h"
+
+// One stored placement of a rectangle.
+struct SuperLayoutControl {
+    bool active = false;
+    engine::Vec2 anchorMin;
+    engine::Vec2 anchorMax;
+    engine::Vec2 pivot;
+    engine::Vec2 sizeDelta;
+    engine::Vec2 anchoredPosition;
+    float rotation = 0;
+    engine::Vec3 localScale{1, 1, 1};
+
+    SuperLayoutControl() = default;
+    // Captures the rectangle as it is now.
+    explicit SuperLayoutControl(const engine::RectTransform& rect);
+};
+
+// Gives a screen rectangle up to six stored placements (landscape or
+// portrait, three variants each), applies the one that fits the screen's
+// orientation, aspect ratio or chosen variant, and shows or hides the
+// object per orientation. Main thread only.
+class SuperLayoutElement : public engine::Component {
+public:
+    static constexpr float NARROW_RATIO = 5.0f / 3.0f;
+
+    std::optional<SuperLayoutControl> landscapeData, landscapeData2, landscapeData3;
+    std::optional<SuperLayoutControl> portraitData, portraitData2, portraitData3;
+    bool active = true;
+    bool showInPortrait = true;
+    bool showInLandscape = true;
+    // A refresh may also activate an inactive object.
+    bool isActiveRefresh = true;
+    // 0, 1, or 2 for any other value.
+    int index = 0;
+    bool supportNarrowRatio = false;
+
+    static engine::Vec2 size();
+    static float ratio();
+    // A square screen is portrait.
+    static bool landscape();
+
+    virtual void Refresh();
+    static void RecursiveLoad(engine::RectTransform* rect, const SuperLayoutControl* control);
+    // Re-orients the canvas and refreshes every element of the scene, the
+    // refresh 0.001 s later while the frame-stepped host runs.
+    static void UpdateForce();
+    static void UpdateForceDo();
+    static void RefreshAll();
+    static void RefreshChildren(engine::SceneObject& under);
+    // The orientation at the last forced update.
+    static std::optional<bool> oldLandscape();
+
+protected:
+    void OnStart() override { Refresh(); }
+
+private:
+    const std::optional<SuperLayoutControl>& Placement(bool landscape) const;
+};
+
+// Keeps a rectangle fitted to the device's safe area, every frame, so that
+// rotation and notch changes show on the next frame.
+class CanvasPropertyOverrider : public engine::Component {
+public:
+    bool isSafeCanvas = true;
+    // The safe area grown by the whole inset on every side.
+    bool reverse = false;
+    bool onlyTop = false;
+    bool onlyBottom = false;
+    bool debug = false;
+
+    engine::Rect GetSafeArea() const;
+    void Apply();
+
+protected:
+    void OnUpdate() override { Apply(); }
+};

@@ -1,0 +1,63 @@
+#include "ui/TextTimeLeft.h"
+
+#include <chrono>
+
+#include "app/core/UtilityTime.h"
+#include "app/text/UtilityDuration.h"
+#include "data/LocalizerUtility.h"
+#include "engine/Fields.h"
+#include "ui/RichText.h"
+
+namespace {
+constexpr int kAllUnits = 4;
+int RemainingSeconds(double target) { return static_cast<int>(target - Utility::GetTime()); }
+}  // namespace
+
+void TextTimeLeft::SetTargetTimeAt(double value) {
+    targetTimeAt_ = value;
+    time = RemainingSeconds(value);
+}
+
+std::string TextTimeLeft::TextFor(int remaining) const {
+    if (remaining < 0) return isEndText ? LocalizerUtility::L("TextTimeLeft_End") : "";
+    if (!formatKey && type != Type::PRETTY_FORMAT_3) return "";
+    switch (type) {
+        case Type::FORMAT_KEY: {
+            const std::string t = Utility::BeautyTime3(remaining);
+            return formatKey->empty() ? t : LocalizerUtility::L(*formatKey, t);
+        }
+        case Type::PRETTY_FORMAT_3:
+            return Utility::ToPrettyFormat3(std::chrono::seconds(remaining));
+        case Type::HHMMSS: {
+            // 0 means every unit down to seconds; the formatter itself writes
+            // no unit for 0, so ask for all four.
+            const std::string t = Utility::BeautyTimeHHMMSS(remaining, count > 0 ? count : kAllUnits);
+            if (formatKey->empty()) return t;
+            return LocalizerUtility::L(*formatKey, isTimeTextColor ? RichText::Colored(t, timeTextColor) : t);
+        }
+    }
+    return "";
+}
+
+void TextTimeLeft::Redraw() {
+    engine::Label* label = text.Get();
+    if (!label) return;
+    time = RemainingSeconds(targetTimeAt_);
+    // The text depends on the whole seconds left: within the same second
+    // and with the label as it was left, there is nothing to format.
+    if (time == drawnSeconds_ && label == drawnLabel_ && label->text == drawnText_) return;
+    std::string shown = TextFor(time);
+    if (shown != label->text) label->text = shown;
+    drawnSeconds_ = time;
+    drawnLabel_ = label;
+    drawnText_ = std::move(shown);
+}
+
+void TextTimeLeft::DescribeFields(engine::Fields& fields) {
+    Component::DescribeFields(fields);
+    fields.Field("text", text);
+    fields.Field("count", count);
+    fields.Field("isEndText", isEndText);
+    fields.Field("timeTextColor", timeTextColor);
+    fields.Field("isTimeTextColor", isTimeTextColor);
+}
