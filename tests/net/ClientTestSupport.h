@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../support/FramesUntil.h"
+
 #include "app/core/EventListener.h"
 #include "app/core/GameEvent.h"
 #include "engine/Time.h"
@@ -75,13 +77,7 @@ public:
 
 // Pumps the client as the frame loop would until the condition holds.
 inline bool PumpUntil(Client& client, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-        client.Pump();
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return test_support::StepsUntil([&client] { client.Pump(); }, condition);
 }
 
 }  // namespace net_test

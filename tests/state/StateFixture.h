@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../support/FramesUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -87,13 +89,7 @@ void Push(EventListener& listener, Packet::Type type, const Body& body) {
 
 // Pumps the client as the frame loop would until the condition holds; false after 5 s.
 inline bool PumpUntil(Client& client, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-        client.Pump();
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return test_support::StepsUntil([&client] { client.Pump(); }, condition);
 }
 
 // Answers the n-th request of that type the server got (1 = the first) with
