@@ -60,17 +60,16 @@ void ShowAlert(const std::string& text, UIPopup::Callback onClose) {
 
 }  // namespace
 
-void WebService::HttpGet(const std::string& url, Callback callback, bool verbose, bool retry) {
-    Start({url, std::nullopt, std::move(callback), verbose, retry, false});
+void WebService::HttpGet(const std::string& url, Callback callback, Options options) {
+    Start({url, std::nullopt, std::move(callback), options.verbose, options.retry, false});
 }
 
-void WebService::HttpPost(const std::string& url, WebForm postData, Callback callback, bool verbose, bool retry) {
-    Start({url, std::move(postData), std::move(callback), verbose, retry, false});
+void WebService::HttpPost(const std::string& url, WebForm postData, Callback callback, Options options) {
+    Start({url, std::move(postData), std::move(callback), options.verbose, options.retry, false});
 }
 
-void WebService::HttpPostUpload(const std::string& url, WebForm postData, Callback callback, bool verbose,
-                                bool retry) {
-    Start({url, std::move(postData), std::move(callback), verbose, retry, true});
+void WebService::HttpPostUpload(const std::string& url, WebForm postData, Callback callback, Options options) {
+    Start({url, std::move(postData), std::move(callback), options.verbose, options.retry, true});
 }
 
 std::string WebService::GetLoginToken() {

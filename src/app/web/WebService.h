@@ -31,11 +31,18 @@ public:
     // kilobytes.
     static constexpr std::size_t kMaxAnswerBytes = std::size_t{4} << 20;
 
-    static void HttpGet(const std::string& url, Callback callback, bool verbose, bool retry);
+    // How a request reports a failure: `verbose` shows it to the player, and
+    // `retry` (with `verbose`) offers to send the request again.
+    struct Options {
+        bool verbose = false;
+        bool retry = false;
+    };
+
+    static void HttpGet(const std::string& url, Callback callback, Options options);
     // The form's text fields, URL-encoded.
-    static void HttpPost(const std::string& url, WebForm postData, Callback callback, bool verbose, bool retry);
+    static void HttpPost(const std::string& url, WebForm postData, Callback callback, Options options);
     // The whole form, files included, as multipart/form-data.
-    static void HttpPostUpload(const std::string& url, WebForm postData, Callback callback, bool verbose, bool retry);
+    static void HttpPostUpload(const std::string& url, WebForm postData, Callback callback, Options options);
 
     // The preference "LOGIN_TOKEN", empty when absent.
     static std::string GetLoginToken();

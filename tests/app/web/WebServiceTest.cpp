@@ -87,7 +87,7 @@ protected:
     Answer Get(const std::string& body, bool verbose) {
         server_.SetAnswer("/answer", {.body = body});
         Answer answer;
-        WebService::HttpGet("/answer", Record(answer), verbose, false);
+        WebService::HttpGet("/answer", Record(answer), {.verbose = verbose});
         EXPECT_TRUE(FramesUntil([&] { return answer.calls > 0; })) << body;
         return answer;
     }
@@ -102,7 +102,7 @@ TEST_F(WebServiceTest, ARequestCarriesTheTokenVersionSystemAndLanguageAndNeverLo
     server_.SetAnswer("/rank", {.body = R"({"status":0,"rows":[1,2]})"});
     engine::LogCapture log;
     Answer answer;
-    WebService::HttpGet("/rank?season=3&key=private", Record(answer), true, false);
+    WebService::HttpGet("/rank?season=3&key=private", Record(answer), {.verbose = true});
     ASSERT_TRUE(FramesUntil([&] { return answer.calls > 0; }));
     EXPECT_EQ(answer.object["rows"], nlohmann::json::array({1, 2}));
     EXPECT_EQ(host_.loading, (std::vector<std::string>{"show", "hide"}));
@@ -185,13 +185,13 @@ TEST_F(WebServiceTest, AnAnswerThatIsNoObjectOrAFailingTransferStillCallsBackOnc
 
     Answer huge;
     server_.SetAnswer("/huge", {.body = std::string(WebService::kMaxAnswerBytes + 1, ' ')});
-    WebService::HttpGet("/huge", Record(huge), false, false);
+    WebService::HttpGet("/huge", Record(huge), {});
     ASSERT_TRUE(FramesUntil([&] { return huge.calls > 0; }));
     EXPECT_EQ(huge.status, -1);
     EXPECT_NE(huge.message.value_or("").find("longer than"), std::string::npos);
 
     Answer failed;
-    WebService::HttpGet("/missing", Record(failed), false, true);  // a retry needs the player's alert
+    WebService::HttpGet("/missing", Record(failed), {.retry = true});  // a retry needs the player's alert
     ASSERT_TRUE(FramesUntil([&] { return failed.calls > 0; }));
     EXPECT_EQ(failed.status, -1);
     EXPECT_EQ(failed.message, "HTTP error 404");
@@ -203,7 +203,7 @@ TEST_F(WebServiceTest, ARequestTimesOutAfterTwentySecondsAndTheAlertRetriesIt) {
     never.hang = true;
     server_.SetAnswer("/slow", never);
     Answer answer;
-    WebService::HttpGet("/slow", Record(answer), false, false);
+    WebService::HttpGet("/slow", Record(answer), {});
     for (int second = 0; second < 20; ++second) engine_.Step(1);
     EXPECT_EQ(answer.calls, 0);
     engine_.Step(1);
@@ -213,7 +213,7 @@ TEST_F(WebServiceTest, ARequestTimesOutAfterTwentySecondsAndTheAlertRetriesIt) {
     EXPECT_EQ(answer.message, std::nullopt);
 
     Answer retried;
-    WebService::HttpGet("/slow", Record(retried), true, true);
+    WebService::HttpGet("/slow", Record(retried), {.verbose = true, .retry = true});
     for (int second = 0; second < 22; ++second) engine_.Step(1);
     ASSERT_EQ(host_.alerts.size(), 1u);
     EXPECT_EQ(host_.alerts[0].text, "Failed to fetch request.\n/slow");
@@ -229,13 +229,13 @@ TEST_F(WebServiceTest, FormsGoEncodedOrAsUploadsAndARetriedUploadIsTheSameUpload
     WebForm form;
     form.AddField("name", "Kim");
     Answer posted;
-    WebService::HttpPost("/post", form, Record(posted), false, false);
+    WebService::HttpPost("/post", form, Record(posted), {});
     ASSERT_TRUE(FramesUntil([&] { return posted.calls > 0; }));
 
     server_.SetAnswer("/upload", {.status = 500, .body = "{}"});
     form.AddBinaryData("image", {1, 2, 3}, "face.png", "image/png");
     Answer uploaded;
-    WebService::HttpPostUpload("/upload", form, Record(uploaded), true, true);
+    WebService::HttpPostUpload("/upload", form, Record(uploaded), {.verbose = true, .retry = true});
     ASSERT_TRUE(FramesUntil([&] { return !host_.alerts.empty(); }));
     server_.SetAnswer("/upload", {.body = "{}"});
     host_.alerts[0].onClose(0);  // any close retries
@@ -264,7 +264,7 @@ TEST_F(WebServiceTest, ACallbackThatFailsIsLoggedAndNotCalledAgain) {
             ++calls;
             throw std::runtime_error("listener broke");
         },
-        false, false);
+        {});
     ASSERT_TRUE(FramesUntil([&] { return calls > 0; }));
     engine_.Step(1.0f / 60);
     EXPECT_EQ(calls, 1);
