@@ -12,7 +12,7 @@
 #include "engine/widgets/Label.h"
 #include "net/schema/WireMessages.h"
 
-struct ResourceItem;
+class ResourceItem;
 
 // How a caller wants a card drawn. Lobby and popup cells leave the price
 // options off; the match's upgrade panel turns them on with the player's SP.
