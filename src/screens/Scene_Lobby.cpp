@@ -123,6 +123,7 @@ void Scene_Lobby::OnCreate() {
     if (!WorldClient::Get().connected()) {
         // Nothing here works without the world server; the login road is the way back.
         engine::Scenes::Get().Load("Scene_Login");
+        leaving_ = true;
         return;
     }
     if (TabView* pager = tab.Get()) {
@@ -135,6 +136,7 @@ void Scene_Lobby::OnCreate() {
 
 void Scene_Lobby::OnStart() {
     Scene_Base::OnStart();
+    if (leaving_) return;
     PlatformManager::ShowPromotion("lobby");
     ChatManager::Get().RequestJoinEdgeServerChat(GameManager::Get().edgeServerID, {});
     FriendManager::Get().GetFriends({}, true);

@@ -130,4 +130,6 @@ private:
     // The installed store review service while a review flow runs.
     ReviewService* reviewManager_ = nullptr;
     std::vector<std::function<void()>> heldPushes_;
+    // Made without a world connection: the login scene is on its way.
+    bool leaving_ = false;
 };

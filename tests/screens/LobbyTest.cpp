@@ -140,6 +140,9 @@ TEST_F(LobbyTest, TheHeaderShowsThePlayerRecordAndFollowsItsUpdates) {
 TEST_F(LobbyTest, StartsOnHomeAndHidesTheHeaderOnRankingsAndClan) {
     ASSERT_NE(EnterLobby(), nullptr);
     EXPECT_EQ(Pager().selected(), Scene_Lobby::TAB_HOME);
+    // The first frame joins the lobby chat and asks for the friends.
+    EXPECT_EQ(world_.WaitForPackets(Packet::Type::JoinChat, 1, 2s).size(), 1u);
+    EXPECT_EQ(world_.WaitForPackets(Packet::Type::GetFriends, 1, 2s).size(), 1u);
     const struct {
         int page;
         bool header;
@@ -221,12 +224,37 @@ TEST_F(LobbyTest, PushesWaitWhileTheFirstCoopRewardIsDue) {
 }
 
 TEST_F(LobbyTest, ALobbyWithoutAWorldConnectionGoesBackToLogin) {
+    int newItemsShown = 0;
+    Scene_Lobby::Pages().showNewItems = [&] { ++newItemsShown; };
     SignIn({});
     WorldClient::Get().CloseSilently();
     engine::Scenes::Get().Load("Scene_Lobby");
     Frame();
     Frame();
     EXPECT_EQ(engine::Scenes::Get().ActiveName(), "Scene_Login");
+    // The lobby that went did not start its first frame's work.
+    EXPECT_EQ(newItemsShown, 0);
+    Scene_Lobby::Pages() = {};
+}
+
+TEST_F(LobbyTest, NewCardsShowOnTheFirstFrameOnlyOnceTheFirstCoopIsDone) {
+    for (const bool firstCoopDone : {false, true}) {
+        int shown = 0;
+        Scene_Lobby::Pages().showNewItems = [&] { ++shown; };
+        ASSERT_NE(EnterLobby({.firstCoopDone = firstCoopDone}), nullptr);
+        EXPECT_EQ(shown, firstCoopDone ? 1 : 0);
+    }
+    Scene_Lobby::Pages() = {};
+}
+
+TEST_F(LobbyTest, TheShopBadgeKeepsItsStateDuringTheTutorial) {
+    Scene_Lobby::Pages().shopHasNew = [] { return true; };
+    for (const int rankPoints : {99, 500}) {
+        Scene_Lobby* lobby = EnterLobby({.rankPoints = rankPoints});
+        ASSERT_NE(lobby, nullptr);
+        EXPECT_EQ(lobby->badgeNewShop->ActiveSelf(), rankPoints >= Tutorial_Lobby::kTutorialRankPoints) << rankPoints;
+    }
+    Scene_Lobby::Pages() = {};
 }
 
 TEST_F(LobbyTest, TheTournamentsPageJoinsARoomOfItsModeOnTheWorldServer) {
