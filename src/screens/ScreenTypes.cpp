@@ -5,6 +5,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
 #include "engine/Template.h"
+#include "screens/Scene_Lobby.h"
 #include "screens/Scene_Login.h"
 #include "screens/Tutorial_Lobby.h"
 
@@ -12,6 +13,7 @@ void RegisterScreenTypes() {
     engine::ComponentTypes& types = engine::ComponentTypes::Get();
     types.Register<Scene_Login>("Scene_Login");
     types.Register<Tutorial_Lobby>("Tutorial_Lobby");
+    Scene_Lobby::RegisterTypes();
 }
 
 void RegisterScreens() {
@@ -24,9 +26,5 @@ void RegisterScreens() {
         engine::Log::Error("Scene_Login: no usable template \"Scenes/Scene_Login\"");
         engine::SceneObject::Create(std::string(Scene_Login::kSceneName)).AddComponent<Scene_Login>();
     });
-    if (!scenes.IsRegistered(Scene_Login::kLobbySceneName)) {
-        scenes.Register(std::string(Scene_Login::kLobbySceneName), [] {
-            engine::SceneObject::Create(std::string(Scene_Login::kLobbySceneName)).AddComponent<Scene_Base>();
-        });
-    }
+    Scene_Lobby::RegisterScene();
 }

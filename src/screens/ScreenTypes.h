@@ -4,6 +4,6 @@
 void RegisterScreenTypes();
 
 // Registers the game's scenes by name: the login scene from its template
-// "Scenes/Scene_Login", and a bare scene base for "Scene_Lobby" until the
-// lobby has a screen of its own (a scene registered before stays).
+// "Scenes/Scene_Login" and the lobby from "Scenes/Scene_Lobby" (a lobby
+// scene registered before stays).
 void RegisterScreens();

@@ -21,12 +21,26 @@ struct ScreenTemplate {
     const char* name;
     const char* component;
     std::vector<std::string> lookups;
+    // Component types the template names before they are built: the loader
+    // skips them with an error, which is expected until they are registered.
+    std::vector<std::string> laterTypes = {};
 };
+
+bool NamesALaterType(const ScreenTemplate& expected, const std::string& line) {
+    for (const std::string& type : expected.laterTypes) {
+        if (line.find("no component type '" + type + "'") != std::string::npos) return true;
+    }
+    return false;
+}
 
 const ScreenTemplate kTemplates[] = {
     {"Scenes/Scene_Login",
      "Scene_Login",
      {"panelLoginAndroid/GooglePlay", "panelLoginAndroid/Facebook", "panelLoginIOS/GameCenter", "panelLoginIOS/Apple"}},
+    {"Scenes/Scene_Lobby",
+     "Scene_Lobby",
+     {"tabShop/Title"},
+     {"Tab_Shop", "Tab_Items", "Tab_Home", "Tab_Rankings"}},
 };
 
 // Fields refer to objects or to components; either way, the object.
@@ -53,6 +67,7 @@ TEST_P(ScreenTemplatesTest, InstantiatesWithEveryPartTheCodeLooksUp) {
     ASSERT_TRUE(layout) << expected.name;
     engine::SceneObject& root = layout->Instantiate();
     for (const auto& line : log.Lines()) {
+        if (NamesALaterType(expected, line.text)) continue;
         EXPECT_LT(line.level, engine::LogLevel::Warning) << expected.name << ": " << line.text;
     }
     engine::Component* screen = nullptr;

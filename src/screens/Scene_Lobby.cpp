@@ -1,0 +1,340 @@
+#include "screens/Scene_Lobby.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "app/GameManager.h"
+#include "app/core/Constants.h"
+#include "app/core/GameEvent.h"
+#include "app/core/UtilityFormat.h"
+#include "data/LocalizerUtility.h"
+#include "engine/ComponentTypes.h"
+#include "engine/Fields.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/SceneObject.h"
+#include "engine/Scenes.h"
+#include "engine/Template.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Label.h"
+#include "engine/widgets/Slider.h"
+#include "net/EdgeClient.h"
+#include "net/WorldClient.h"
+#include "net/schema/UtilityPacket.h"
+#include "platform/PlatformManager.h"
+#include "platform/PlatformServices.h"
+#include "screens/Tab_Tournaments.h"
+#include "screens/Tutorial_Lobby.h"
+#include "social/Popup_PlayerInfo.h"
+#include "state/ChatManager.h"
+#include "state/FriendManager.h"
+#include "state/MyPlayer.h"
+#include "state/NewCardList.h"
+#include "ui/TabView.h"
+
+namespace {
+
+using Key = Constants::Key;
+
+void SetText(const engine::Handle<engine::Label>& label, const std::string& text) {
+    if (engine::Label* found = label.Get()) found->text = text;
+}
+
+void SetShown(const engine::Handle<engine::SceneObject>& object, bool shown) {
+    if (engine::SceneObject* found = object.Get()) found->SetActive(shown);
+}
+
+// The component of the registered type `name` on `object`, or null.
+engine::Component* ComponentNamed(engine::SceneObject* object, std::string_view name) {
+    if (object == nullptr) return nullptr;
+    for (std::size_t i = 0; i < object->ComponentCount(); ++i) {
+        engine::Component& component = object->GetComponentAt(i);
+        if (engine::ComponentTypes::Get().NameOf(component) == name) return &component;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::optional<T> Body(const Packet& packet) {
+    try {
+        return Utility::Get<T>(packet);
+    } catch (const std::exception& error) {
+        engine::Log::Warning("Scene_Lobby: packet " + std::to_string(static_cast<int>(packet.type)) +
+                             " unreadable: " + error.what());
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+Scene_Lobby::PageHooks& Scene_Lobby::Pages() {
+    static PageHooks hooks;
+    return hooks;
+}
+
+void Scene_Lobby::RegisterTypes() {
+    engine::ComponentTypes& types = engine::ComponentTypes::Get();
+    types.Register<Scene_Lobby>(std::string(kSceneName));
+    types.Register<Tab_Tournaments>("Tab_Tournaments");
+}
+
+void Scene_Lobby::RegisterScene() {
+    engine::Scenes& scenes = engine::Scenes::Get();
+    if (scenes.IsRegistered(kSceneName)) return;
+    scenes.Register(std::string(kSceneName), [] {
+        if (const auto layout = engine::Template::Load("Scenes/Scene_Lobby")) {
+            if (layout->Instantiate().GetComponent<Scene_Lobby>() != nullptr) return;
+        }
+        // Without its layout the lobby still keeps the connections and the
+        // pushes going, showing nothing of itself.
+        engine::Log::Error("Scene_Lobby: no usable template \"Scenes/Scene_Lobby\"");
+        engine::SceneObject::Create(std::string(kSceneName)).AddComponent<Scene_Lobby>();
+    });
+}
+
+void Scene_Lobby::DescribeFields(engine::Fields& fields) {
+    Scene_Base::DescribeFields(fields);
+    fields.Field("tab", tab);
+    fields.Field("txtGameMoney", txtGameMoney);
+    fields.Field("txtIronMoney", txtIronMoney);
+    fields.Field("txtName", txtName);
+    fields.Field("txtTier", txtTier);
+    fields.Field("txtRankEXP", txtRankEXP);
+    fields.Field("imgRankEXP", imgRankEXP);
+    fields.Field("goHeader", goHeader);
+    fields.Field("badgeNewItem", badgeNewItem);
+    fields.Field("badgeNewShop", badgeNewShop);
+    fields.Field("tabShop", tabShop);
+    fields.Field("btMenu", btMenu);
+    fields.Field("btSettings", btSettings);
+    fields.Field("btMyself", btMyself);
+    fields.Field("btTiers", btTiers);
+    fields.Field("btEmblems", btEmblems);
+    fields.Field("btShopGold", btShopGold);
+    fields.Field("btShopRuby", btShopRuby);
+}
+
+// --- Life cycle ------------------------------------------------------------------
+
+void Scene_Lobby::OnCreate() {
+    Scene_Base::OnCreate();
+    if (!WorldClient::Get().connected()) {
+        // Nothing here works without the world server; the login road is the way back.
+        engine::Scenes::Get().Load("Scene_Login");
+        leaving_ = true;
+        return;
+    }
+    if (TabView* pager = tab.Get()) {
+        pager->Owner().SetActive(true);
+        pager->onChanged.Connect([this] { OnPageChanged(); }, engine::Handle<engine::Object>(this));
+    }
+    WireButtons();
+    GameManager::Get().PlayMusic("bgm");
+}
+
+void Scene_Lobby::OnStart() {
+    Scene_Base::OnStart();
+    if (leaving_) return;
+    PlatformManager::ShowPromotion("lobby");
+    ChatManager::Get().RequestJoinEdgeServerChat(GameManager::Get().edgeServerID, {});
+    FriendManager::Get().GetFriends({}, true);
+    PlatformManager::Get().LogScreen(kSceneName);
+    if (DoShowRateAppPrompt()) StartAndroidRateApp();
+    if (!Tutorial_Lobby::IsFirstCoop() && Pages().showNewItems) Pages().showNewItems();
+}
+
+void Scene_Lobby::WireButtons() {
+    const struct {
+        engine::Handle<engine::Button>& button;
+        void (Scene_Lobby::*operation)();
+    } wiring[] = {{btMenu, &Scene_Lobby::OnMenu},         {btSettings, &Scene_Lobby::OnSettings},
+                  {btMyself, &Scene_Lobby::OnMyself},     {btTiers, &Scene_Lobby::OnTiers},
+                  {btEmblems, &Scene_Lobby::OnEmblems},   {btShopGold, &Scene_Lobby::OnShopGold},
+                  {btShopRuby, &Scene_Lobby::OnShopRuby}};
+    const engine::Handle<Scene_Lobby> self(this);
+    for (const auto& entry : wiring) {
+        if (engine::Button* button = entry.button.Get()) {
+            button->onClick.SetListener([self, operation = entry.operation] {
+                if (self) (self.Get()->*operation)();
+            });
+        }
+    }
+}
+
+void Scene_Lobby::OnPageChanged() {
+    const int selected = tab ? tab->selected() : TAB_HOME;
+    SetShown(goHeader, selected != TAB_CLAN && selected != TAB_RANKINGS);
+    if (engine::Component* shop = ComponentNamed(tabShop.Get(), "Tab_Shop"); shop && Pages().shopChanged) {
+        Pages().shopChanged(*shop, selected);
+    }
+}
+
+// --- The header --------------------------------------------------------------------
+
+void Scene_Lobby::Refresh() {
+    Scene_Base::Refresh();
+    const MyPlayer* player = MyPlayer::Get();
+    if (player == nullptr) return;
+    const TPlayer& record = player->tplayer();
+    if (const TPlayerPublic* shown = record.public_.get()) {
+        SetText(txtName, shown->name);
+        SetText(txtTier, std::to_string(shown->level));
+    }
+    if (const TPlayerPrivate* own = record.private_.get()) {
+        SetText(txtRankEXP, Utility::ToMoneyNum(own->exp) + "/" + Utility::ToMoneyNum(own->maxEXP));
+        if (engine::Slider* bar = imgRankEXP.Get()) {
+            bar->SetValue(static_cast<float>(own->exp) / static_cast<float>(std::max(1, own->maxEXP)));
+        }
+        SetText(txtIronMoney, Utility::ToMoneyNum(own->cashMoney));
+        SetText(txtGameMoney, Utility::ToMoneyNum(own->gameMoney));
+    }
+    SetShown(badgeNewItem, NewCardList::HasNew());
+    // During the tutorial the shop badge keeps what it shows.
+    if (!Tutorial_Lobby::IsAvailable() && Pages().shopHasNew) SetShown(badgeNewShop, Pages().shopHasNew());
+    RunHeldPushesWhenDue();
+}
+
+void Scene_Lobby::HandleEvent(GameEvent& e) {
+    Scene_Base::HandleEvent(e);
+    switch (e.type) {
+        case GameEventType::SOCKET_GOT_PACKET: {
+            const Client::PacketPtr* packet = e.Arg<Client::PacketPtr>(0);
+            if (gatheringPackets || packet == nullptr || *packet == nullptr) return;
+            if ((*packet)->type == Packet::Type::ShowEventAttendance) {
+                if (!Body<ShowEventAttendance>(**packet)) return;
+                OnTutorialEnd([] { GameManager::Get().ShowPopup("Popup_EventAttendance"); });
+            } else if ((*packet)->type == Packet::Type::ShowSeasonEnd) {
+                if (!Body<ShowSeasonEnd>(**packet)) return;
+                OnTutorialEnd([] { GameManager::Get().ShowPopup("Popup_RankSeasonEnd"); });
+            }
+            return;
+        }
+        case GameEventType::MY_PLAYER_UPDATED:
+            Refresh();
+            return;
+        case GameEventType::TAB_ITEMS_NEW_CARD_UPDATED:
+            SetShown(badgeNewItem, NewCardList::HasNew());
+            return;
+        case GameEventType::LOBBY_SHOW_TAB:
+            if (const int* page = e.Arg<int>(0); page && tab) tab->Move(*page);
+            return;
+        default:
+            return;
+    }
+}
+
+// --- Buttons and the back key ----------------------------------------------------------
+
+bool Scene_Lobby::OnBack() {
+    if (Scene_Base::OnBack()) return true;
+    if (!tab || tab->selected() == TAB_HOME) {
+        OnMenu();
+    } else {
+        tab->Move(TAB_HOME);
+    }
+    return true;
+}
+
+void Scene_Lobby::OnMenu() {
+    GameManager& hub = GameManager::Get();
+    if (hub.isPopupOpening()) return;
+    hub.PlayClick();
+    hub.ShowAlert(Popup_Alert::Type::YES_NO, LocalizerUtility::L("AlertExitGame"), [](int answer) {
+        if (answer == 1) PlatformManager::Quit();
+    });
+}
+
+bool Scene_Lobby::HeaderButtonPressed() {
+    if (Tutorial_Lobby::IsAvailable()) return false;
+    GameManager::Get().PlayClick();
+    return true;
+}
+
+void Scene_Lobby::OnSettings() {
+    if (HeaderButtonPressed()) GameManager::Get().ShowPopup("Popup_MainMenu");
+}
+
+void Scene_Lobby::OnMyself() {
+    if (!HeaderButtonPressed()) return;
+    if (auto* info = GameManager::Get().ShowPopup<Popup_PlayerInfo>()) {
+        if (const MyPlayer* player = MyPlayer::Get()) info->Initialize(player->id());
+    }
+}
+
+void Scene_Lobby::OnTiers() {
+    if (HeaderButtonPressed()) GameManager::Get().ShowPopup("Popup_Tiers");
+}
+
+void Scene_Lobby::OnEmblems() {
+    // The chooser opens for the emblem type with the player's current emblem
+    // once it exists; until then the hub reports it missing.
+    if (HeaderButtonPressed()) GameManager::Get().ShowPopup("Popup_SetEmblem");
+}
+
+void Scene_Lobby::OnShopGold() {
+    if (HeaderButtonPressed()) ShowShopSection(kShopSectionGold);
+}
+
+void Scene_Lobby::OnShopRuby() {
+    if (HeaderButtonPressed()) ShowShopSection(kShopSectionRuby);
+}
+
+void Scene_Lobby::ShowShopSection(int section) {
+    if (tab) tab->Move(TAB_SHOP);
+    GameManager::Get().DispatchEvent(GameEventType::LOBBY_SHOW_TAB_SHOP, section);
+}
+
+// --- Held pushes ------------------------------------------------------------------------
+
+bool Scene_Lobby::TutorialPending() { return Tutorial_Lobby::IsAvailable() || Tutorial_Lobby::IsFirstCoop(); }
+
+void Scene_Lobby::OnTutorialEnd(std::function<void()> action) {
+    if (!action) return;
+    if (TutorialPending()) {
+        heldPushes_.push_back(std::move(action));
+        return;
+    }
+    action();
+}
+
+void Scene_Lobby::RunHeldPushesWhenDue() {
+    if (heldPushes_.empty() || TutorialPending()) return;
+    // An action may open a popup that refreshes this scene: take the list first.
+    std::vector<std::function<void()>> due = std::move(heldPushes_);
+    heldPushes_.clear();
+    for (const auto& action : due) action();
+}
+
+// --- The review prompt ------------------------------------------------------------------
+
+bool Scene_Lobby::DoShowRateAppPrompt() {
+    const engine::Preferences& preferences = engine::Preferences::Get();
+    return preferences.GetInt(std::string(Key::SHOW_RATE_APP_ALERT), 0) <= 0 &&
+           preferences.GetInt(std::string(Key::PLAY_COUNTER), 0) > kReviewAfterMatches;
+}
+
+void Scene_Lobby::StartAndroidRateApp() {
+    ReviewService* review = PlatformServices::Get().review.get();
+    reviewManager_ = review;
+    if (review == nullptr) return;
+    const engine::Handle<Scene_Lobby> self(this);
+    review->RequestReviewFlow([self](const std::string& error) {
+        if (!self || self->reviewManager_ == nullptr) return;
+        if (!error.empty()) {
+            engine::Log::Warning("Scene_Lobby: review request failed: " + error);
+            return;
+        }
+        self->reviewManager_->LaunchReviewFlow([](const std::string& launchError) {
+            if (!launchError.empty()) {
+                // The next lobby start asks again.
+                engine::Log::Warning("Scene_Lobby: review flow failed: " + launchError);
+                return;
+            }
+            engine::Preferences& preferences = engine::Preferences::Get();
+            preferences.SetInt(Key::SHOW_RATE_APP_ALERT, 1);
+            preferences.Save();
+        });
+    });
+}
