@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
+
+#include <unistd.h>
 
 #include "../app/scene/SceneTestSupport.h"
 #include "app/SceneLoader.h"
@@ -77,7 +80,8 @@ class LoginRoadTest : public scene_test::SceneTest {
 protected:
     LoginRoadTest()
         : folder_(std::filesystem::temp_directory_path() /
-                  ("login_road_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
+                  ("login_road_" + std::to_string(::getpid()) + "_" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
           store_(folder_ / "players.json", *devworld::StarterKit::FromItemsFile(CLIENT_SOURCE_DIR
                                                                                  "/resources/EmbeddedResources/Items.xml")),
           edge_({.role = LoopbackServer::Role::Edge}),
