@@ -27,6 +27,10 @@ const ScreenTemplate kTemplates[] = {
     {"Scenes/Scene_Login",
      "Scene_Login",
      {"panelLoginAndroid/GooglePlay", "panelLoginAndroid/Facebook", "panelLoginIOS/GameCenter", "panelLoginIOS/Apple"}},
+    {"UI/Tab_Home",
+     "Tab_Home",
+     {"btPlay/OnFireEffect", "btSeasonPass/Level", "btSeasonPass/EXP", "btSeasonPass/Panel_EXP", "btSeasonPass/Lefetime",
+      "objGuideQuests/Icon", "objGuideQuests/Name", "objGuideQuests/Text"}},
 };
 
 // Fields refer to objects or to components; either way, the object.
