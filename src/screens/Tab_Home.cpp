@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -97,12 +98,17 @@ int StateOf(const ResourceAchievement& definition) {
     return record != nullptr ? record->state : -1;
 }
 
-engine::Sprite RewardSprite(const ResourceAchievement& definition) {
-    if (definition.addItems.empty()) return {};
+// An art slot whose picture is missing draws nothing rather than a blank plate.
+void ShowArt(engine::Image* image, std::shared_ptr<const engine::Sprite> sprite) {
+    if (image == nullptr) return;
+    image->sprite = sprite ? *sprite : engine::Sprite{};
+    image->SetEnabled(sprite != nullptr);
+}
+
+std::shared_ptr<const engine::Sprite> RewardSprite(const ResourceAchievement& definition) {
+    if (definition.addItems.empty()) return nullptr;
     const ResourceItem* item = ResourceItem::Get(definition.addItems.front().id);
-    if (item == nullptr) return {};
-    const auto sprite = item->sprite.Get();
-    return sprite ? *sprite : engine::Sprite{};
+    return item != nullptr ? item->sprite.Get() : nullptr;
 }
 
 }  // namespace
@@ -263,10 +269,7 @@ void Tab_Home::ShowRank() {
     SetShown(imgRankEXP, tier != nullptr);
     SetShown(sliderRankEXP, tier != nullptr);
     if (tier == nullptr) return;
-    if (engine::Image* emblem = imgRankTier.Get()) {
-        const auto sprite = tier->sprite.Get();
-        emblem->sprite = sprite ? *sprite : engine::Sprite{};
-    }
+    ShowArt(imgRankTier.Get(), tier->sprite.Get());
     const std::vector<int>* thresholds = GameData::Get().GetIntArray("RankEXPs");
     const RankBar bar = RankBarFor(player->rankEXP, *tier, thresholds != nullptr ? *thresholds : std::vector<int>{});
     SetText(imgRankEXP, bar.label);
@@ -279,10 +282,10 @@ void Tab_Home::ShowHero() {
     const ResourceItem* hero = avatar != nullptr ? ResourceItem::Get(avatar->dataID) : nullptr;
     SetShown(imgAvatar, hero != nullptr);
     if (hero == nullptr) SetShown(groupSay, false);
-    if (engine::Image* portrait = imgAvatar.Get(); portrait != nullptr && hero != nullptr) {
+    if (hero != nullptr) {
         auto sprite = hero->spritePortrait.Get();
         if (!sprite) sprite = hero->sprite.Get();
-        portrait->sprite = sprite ? *sprite : engine::Sprite{};
+        ShowArt(imgAvatar.Get(), std::move(sprite));
     }
     for (std::size_t i = 0; i < deckCells.size(); ++i) {
         Cell_Card* cell = deckCells[i].Get();
@@ -367,7 +370,7 @@ void Tab_Home::SetGuideQuest() {
         SetShown(imgGuideNew, rewarded < done);
         for (const ResourceAchievement& definition : ResourceManager::Get().achievements) {
             if (definition.ContainsTag(Tag::MAIN) && definition.group == group) {
-                if (icon != nullptr) icon->sprite = RewardSprite(definition);
+                ShowArt(icon, RewardSprite(definition));
                 break;
             }
         }
@@ -409,7 +412,7 @@ void Tab_Home::SetGuideQuest() {
     }
     guideQuestTab_ = tab;
     const ResourceAchievement& quest = *open.front();
-    if (icon != nullptr) icon->sprite = RewardSprite(quest);
+    ShowArt(icon, RewardSprite(quest));
     set(name, quest.name.value_or(""));
     set(text, quest.desc.value_or(""));
     // The quests popup selects its tab once it is built; until then the hub logs the miss.
