@@ -153,16 +153,32 @@ void Tab_Home::BindButtons() {
         {btMailbox, &Tab_Home::OnMailbox},       {btTutorialSkip, &Tab_Home::OnTutorialSkip},
     };
     for (const auto& binding : bindings) {
-        // The button sounds its own click after the action; ours plays first.
         if (AnimatedButton* button = binding.button.Get()) {
-            button->SetListener([this, action = binding.action] { (this->*action)(); }, false);
+            button->SetListener([this, action = binding.action] { Pressed(action); }, false);
         }
     }
     if (engine::Image* tier = imgRankTier.Get()) {
-        if (auto* help = tier->Owner().GetComponent<AnimatedButton>()) help->SetListener([this] { OnHelpRankTier(); }, false);
+        if (auto* help = tier->Owner().GetComponent<AnimatedButton>()) {
+            help->SetListener([this] { Pressed(&Tab_Home::OnHelpRankTier); }, false);
+        }
     }
-    if (AnimatedButton* left = btCursorLeft.Get()) left->SetListener([this] { OnCursor(-1); }, false);
-    if (AnimatedButton* right = btCursorRight.Get()) right->SetListener([this] { OnCursor(1); }, false);
+    if (AnimatedButton* left = btCursorLeft.Get()) left->SetListener([this] { Pressed([this] { OnCursor(-1); }); }, false);
+    if (AnimatedButton* right = btCursorRight.Get()) right->SetListener([this] { Pressed([this] { OnCursor(1); }); }, false);
+}
+
+void Tab_Home::Pressed(void (Tab_Home::*action)()) {
+    Pressed([this, action] { (this->*action)(); });
+}
+
+void Tab_Home::Pressed(const std::function<void()>& action) {
+    pressing_ = true;
+    action();
+    pressing_ = false;
+}
+
+void Tab_Home::Click() {
+    // A press of the page's buttons sounds the button's own click after the action.
+    if (!pressing_) GameManager::Get().PlayClick();
 }
 
 // --- Drawing ----------------------------------------------------------------------
@@ -386,7 +402,7 @@ void Tab_Home::SetGuideQuest() {
             set(text, LocalizerUtility::L((*current)->name.value_or(""), record != nullptr ? record->param1 : 0,
                                           (*current)->completeParam1));
         }
-        if (button != nullptr) button->SetListener([this] { OnGuideQuest(); }, false);
+        if (button != nullptr) button->SetListener([this] { Pressed(&Tab_Home::OnGuideQuest); }, false);
         return;
     }
 
@@ -416,14 +432,14 @@ void Tab_Home::SetGuideQuest() {
     set(name, quest.name.value_or(""));
     set(text, quest.desc.value_or(""));
     // The quests popup selects its tab once it is built; until then the hub logs the miss.
-    if (button != nullptr) button->SetListener([this] { Open("Popup_Quests", false); }, false);
+    if (button != nullptr) button->SetListener([this] { Pressed([this] { Open("Popup_Quests", false); }); }, false);
     SetShown(imgGuideNew, false);
 }
 
 // --- Hero ---------------------------------------------------------------------------
 
 void Tab_Home::OnCursor(int offset) {
-    GameManager::Get().PlayClick();
+    Click();
     MyPlayer* player = MyPlayer::Get();
     TPlayerPublic* mine = player != nullptr ? player->tplayer().public_.get() : nullptr;
     if (mine == nullptr) return;
@@ -480,7 +496,7 @@ void Tab_Home::SayCharacter(const std::string& text) {
 
 bool Tab_Home::Open(const char* id, bool blockedInTutorial, bool clickSound) {
     if (blockedInTutorial && Tutorial_Lobby::IsAvailable()) return false;
-    if (clickSound) GameManager::Get().PlayClick();
+    if (clickSound) Click();
     GameManager::Get().ShowPopup(id);
     return true;
 }
@@ -497,7 +513,7 @@ void Tab_Home::OnHelpRankTier() { Open("Popup_RankRewardInfo", true); }
 void Tab_Home::OnTutorialSkip() { Open("Popup_Tutorial_Skip", false, false); }
 
 void Tab_Home::OnRooms() {
-    GameManager::Get().PlayClick();
+    Click();
     Scene_Base* scene = GameManager::Get().scene();
     if (scene == nullptr) return;
     scene->LoginEdgeServer(

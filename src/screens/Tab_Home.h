@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +111,13 @@ private:
     // tutorial is running and `blockedInTutorial`.
     bool Open(const char* id, bool blockedInTutorial, bool clickSound = true);
     void BindButtons();
+    // Runs a button's action; the button plays the click itself.
+    void Pressed(void (Tab_Home::*action)());
+    void Pressed(const std::function<void()>& action);
+    // The click sound of an operation, unless a button of the page runs it.
+    void Click();
+
+    bool pressing_ = false;
 
     std::optional<int> guideQuestTab_;
 };

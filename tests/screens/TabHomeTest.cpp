@@ -12,6 +12,7 @@
 #include "data/ResourceManager.h"
 #include "data/SmartXmlNode.h"
 #include "data/XmlStreamReader.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Template.h"
 #include "engine/widgets/Slider.h"
@@ -19,6 +20,7 @@
 #include "screens/ScreenTypes.h"
 #include "screens/Tab_Home.h"
 #include "screens/Tutorial_Lobby.h"
+#include "social/Popup_Community.h"
 #include "state/ChatManager.h"
 #include "state/MyPlayer.h"
 #include "state/RecordCopy.h"
@@ -428,6 +430,71 @@ TEST_F(TabHomeTest, GuideChapterCountsItsQuestsAndBadgesAnUncollectedReward) {
     EXPECT_NE(name.find("(1/2)"), std::string::npos) << name;
     EXPECT_TRUE(Shown(tab.imgGuideNew));
     EXPECT_FALSE(tab.guideQuestTab());
+}
+
+TEST_F(TabHomeTest, WithEveryGuideQuestRewardedThePanelFallsBackToDailyThenWeeklyQuests) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> quests;  // id and state
+        bool shown;
+        std::optional<int> tab;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"an open daily quest", {{5002, 0}, {5101, 0}}, true, 0, "Merge 30 cards"},
+        {"dailies done, the weekly reward itself skipped", {{5001, 101}, {5199, 0}, {5102, 100}}, true, 1, "Spend 5,000 coins"},
+        {"nothing open", {{5001, 101}, {5101, 101}}, false, std::nullopt, ""},
+    };
+    Tab_Home* tab = nullptr;
+    for (const Case& c : cases) {
+        LoginResult lr;
+        lr.player = std::make_unique<TPlayer>();
+        lr.player->public_ = std::make_unique<TPlayerPublic>();
+        lr.player->public_->rankEXP = 500;
+        const auto add = [&lr](int id, int state) {
+            TAchievement a;
+            a.id = id;
+            a.state = state;
+            lr.achievements.push_back(std::move(a));
+        };
+        add(Tutorial_Lobby::kFirstCoopAchievementID, 101);
+        for (const ResourceAchievement& definition : ResourceManager::Get().achievements) {
+            if (definition.type == ResourceAchievement::Type::GUIDE) add(definition.id, 101);
+        }
+        for (const auto& [id, state] : c.quests) add(id, state);
+        GameManager::Get().HandleLoginResult(std::move(lr));
+        if (tab == nullptr) {
+            tab = &Open();
+        } else {
+            tab->objGuideQuests.Get()->SetActive(true);
+            tab->Refresh();
+        }
+        SCOPED_TRACE(c.name);
+        engine::SceneObject& panel = *tab->objGuideQuests.Get();
+        EXPECT_EQ(panel.ActiveSelf(), c.shown);
+        EXPECT_EQ(tab->guideQuestTab(), c.tab);
+        if (c.shown) {
+            EXPECT_EQ(panel.Search("Name")->GetComponent<engine::Label>()->text, c.title);
+        }
+    }
+}
+
+TEST_F(TabHomeTest, ReturnOpensTheCommunityOutsideTheTutorialOnly) {
+    for (const auto& [rankEXP, opens] : std::vector<std::pair<int, bool>>{{20, false}, {500, true}}) {
+        SignIn(Player(rankEXP, 101));
+        Tab_Home& tab = Open();
+        engine::Input::Get().PressKey(engine::Key::Return);
+        Frame();
+        EXPECT_EQ(GameManager::Get().GetPopup<Popup_Community>() != nullptr, opens) << rankEXP;
+        // A second Return while the chat window blocks the screen opens no second one.
+        engine::Input::Get().PressKey(engine::Key::Return);
+        Frame();
+        const auto open = GameManager::Get().GetPopups<Popup_Community>();
+        EXPECT_EQ(open ? open->size() : 0u, opens ? 1u : 0u) << rankEXP;
+        GameManager::Get().HideAllPopups<Popup_Community>();
+        tab.Owner().Destroy();
+        Frame();
+    }
 }
 
 }  // namespace
