@@ -7,6 +7,7 @@
 #include "engine/Template.h"
 #include "screens/Scene_Lobby.h"
 #include "screens/Scene_Login.h"
+#include "screens/Tab_Home.h"
 #include "screens/Tutorial_Lobby.h"
 
 void RegisterScreenTypes() {
@@ -14,6 +15,7 @@ void RegisterScreenTypes() {
     types.Register<Scene_Login>("Scene_Login");
     types.Register<Tutorial_Lobby>("Tutorial_Lobby");
     Scene_Lobby::RegisterTypes();
+    types.Register<Tab_Home>("Tab_Home");
 }
 
 void RegisterScreens() {

@@ -41,6 +41,10 @@ const ScreenTemplate kTemplates[] = {
      "Scene_Lobby",
      {"tabShop/Title"},
      {"Tab_Shop", "Tab_Items", "Tab_Home", "Tab_Rankings"}},
+    {"UI/Tab_Home",
+     "Tab_Home",
+     {"btPlay/OnFireEffect", "btSeasonPass/Level", "btSeasonPass/EXP", "btSeasonPass/Panel_EXP", "btSeasonPass/Lefetime",
+      "objGuideQuests/Icon", "objGuideQuests/Name", "objGuideQuests/Text"}},
 };
 
 // Fields refer to objects or to components; either way, the object.
