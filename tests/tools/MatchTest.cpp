@@ -165,6 +165,13 @@ TEST_F(MatchTest, SpawnMergeAndUpgradeAreAnsweredWithTheScenariosCardsAndTheClie
     // A spawn beyond the scenario's list gets nothing; the next request still does.
     client_.SendPacket(Packet::Type::GameRollNewCard, GameRollNewCard{});
 
+    // A merge naming a place off the board is dropped unanswered.
+    RoomPlayerDeckUpdated offBoard;
+    offBoard.sourceIndex = 7;
+    offBoard.targetIndex = 15;
+    offBoard.card = std::make_unique<TItem>();
+    client_.SendPacket(Packet::Type::RoomPlayerDeckUpdated, offBoard);
+
     RoomPlayerDeckUpdated merge;
     merge.sourceIndex = 7;
     merge.targetIndex = 0;
@@ -299,6 +306,7 @@ TEST(ScenarioTest, AFileThatIsNoMatchIsRefused) {
         {"a shooter off the board", with("\"shooterSlot\": 7", "\"shooterSlot\": -1")},
         {"a wave after the end", with("\"start\": 1,", "\"start\": 11,")},
         {"a monster without id", with("\"id\": 5001,", "")},
+        {"two monsters with one id", with("\"id\": 5101,", "\"id\": 5001,")},
         {"a wrongly typed field", with("\"mapID\": 1", "\"mapID\": \"one\"")},
     };
     for (const auto& [name, text] : cases) EXPECT_FALSE(Scenario::FromText(text).has_value()) << name;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace devmatch {
@@ -82,12 +83,18 @@ Scenario Read(const json& j) {
 
 bool PlaceIsOnBoard(std::int32_t place) { return place >= 0 && place < 15; }
 
-// What the replay relies on: board places that exist, and an end after every wave.
+// What the replay relies on: board places that exist, one id a monster
+// (a repeated id would take over a living monster's view), and an end after
+// every wave.
 std::optional<std::string> Fault(const Scenario& scenario) {
     for (const Scenario::Spawn& spawn : scenario.spawns) {
         if (!PlaceIsOnBoard(spawn.slot)) return "a spawn outside the board";
     }
+    std::set<std::int64_t> unitIDs;
     for (const Scenario::Wave& wave : scenario.waves) {
+        for (const Scenario::Monster& monster : wave.monsters) {
+            if (!unitIDs.insert(monster.id).second) return "two monsters with one id";
+        }
         if (wave.start < 0.0 || wave.start >= scenario.endAt) return "a wave outside the match";
         for (const Scenario::Monster& monster : wave.monsters) {
             if (!PlaceIsOnBoard(monster.shooterSlot) || monster.moves < 0 || monster.delay < 0.0) return "a monster without a shooter or path";
