@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -284,12 +285,30 @@ TEST_F(MatchTest, ACancelStopsTheMatchAndANewJoinPlaysItAfresh) {
 }
 
 TEST(ScenarioTest, TheDevelopmentScenarioPlaysAWholeMatch) {
-    const std::optional<Scenario> scenario = Scenario::FromFile(CLIENT_SOURCE_DIR "/tools/devmatch/scenario.json");
+    std::optional<Scenario> scenario = Scenario::FromFile(CLIENT_SOURCE_DIR "/tools/devmatch/scenario.json");
     ASSERT_TRUE(scenario.has_value());
     EXPECT_EQ(scenario->player.upgradeCards.size(), 5u);
     EXPECT_GE(scenario->player.money, 10u);
-    EXPECT_FALSE(scenario->spawns.empty());
-    EXPECT_FALSE(scenario->waves.empty());
+    const double endAt = scenario->endAt;
+    double now = 0.0;
+    Match match(std::move(*scenario), [&now] { return now; });
+    Packet join;
+    join.type = Packet::Type::JoinRoom;
+    JoinRoom body;
+    body.mode = 1;
+    Utility::AppendValue(join, body);
+    ASSERT_EQ(match.Answer(join).size(), 3u);
+
+    std::vector<Packet> played;
+    for (; now <= endAt; now += 0.5) {
+        for (Packet& packet : match.Due()) played.push_back(std::move(packet));
+    }
+    ASSERT_FALSE(played.empty());
+    const std::optional<RoomUpdated> ended = Utility::Get<RoomUpdated>(played.back());
+    ASSERT_TRUE(ended && ended->room);
+    EXPECT_EQ(ended->room->state, Match::kEnded);
+    EXPECT_EQ(ended->room->winnerTeamTag, Match::kPlayerTeam);
+    EXPECT_GT(std::ranges::count(played, Packet::Type::UnitLeft, &Packet::type), 0);
 }
 
 TEST(ScenarioTest, AFileThatIsNoMatchIsRefused) {

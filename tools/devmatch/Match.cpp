@@ -281,6 +281,7 @@ TPlayer Match::MakePlayer(bool bot, bool withResults) const {
     game.team = bot ? kBotTeam : kPlayerTeam;
     game.deckID = bot ? kBotDeck : kPlayerDeck;
     game.spMoney = state.money;
+    game.heroMoney = side.heroMoney;
     game.hp = state.hp;
     game.maxHP = side.hp;
     game.canControl = !bot;

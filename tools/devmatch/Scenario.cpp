@@ -30,6 +30,7 @@ Scenario::Side ReadSide(const json& j) {
     side.name = j.value("name", std::string());
     side.hp = j.value("hp", 3u);
     side.money = j.value("money", 0u);
+    side.heroMoney = j.value("heroMoney", 0u);
     side.heroUnitID = j.value("heroUnitID", 0);
     side.heroCardID = j.value("heroCardID", 0);
     side.upgradeCards = ReadCards(j, "upgradeCards");

@@ -21,7 +21,8 @@ struct Scenario {
         std::int64_t id = 0;
         std::string name;
         std::uint32_t hp = 3;
-        std::uint32_t money = 0;
+        std::uint32_t money = 0;      // card points at the start
+        std::uint32_t heroMoney = 0;  // the hero gauge's points
         std::int32_t heroUnitID = 0;  // the unit definition of the hero
         std::int32_t heroCardID = 0;  // its card, shown as the avatar
         std::vector<Card> upgradeCards;  // the five cards of the upgrade row
