@@ -1,26 +1,33 @@
 // The world and edge servers of a development run, on 127.0.0.1 until
 // interrupted:
-//   dev-world --items ITEMS_XML [--data FOLDER] [--world-port N] [--edge-port N]
+//   dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--world-port N] [--edge-port N]
 // Player records are kept in FOLDER/players.json between runs; FOLDER is the
-// client's data folder unless given. The ports default to the development
+// client's data folder unless given. Every room joined on the edge server is
+// the scripted match of MATCH_JSON (tools/devmatch/scenario.json unless given). The ports default to the development
 // endpoints the client knows (world 24001, edge 24002).
+#include "devmatch/Match.h"
+#include "devmatch/Scenario.h"
 #include "devworld/DevWorld.h"
 #include "devworld/PlayerStore.h"
 #include "engine/Log.h"
 #include "engine/UserData.h"
+#include "net/schema/UtilityPacket.h"
 #include "server/LoopbackServer.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace {
 
 struct Options {
     std::string dataFolder;
     std::string itemsFile;
+    std::string scenarioFile = DEV_MATCH_SCENARIO;
     int worldPort = 24001;
     int edgePort = 24002;
 };
@@ -41,6 +48,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.dataFolder = argv[i + 1];
         } else if (name == "--items") {
             options.itemsFile = argv[i + 1];
+        } else if (name == "--scenario") {
+            options.scenarioFile = argv[i + 1];
         } else if (name == "--world-port") {
             if (!ParsePort(argv[i + 1], options.worldPort)) return false;
         } else if (name == "--edge-port") {
@@ -57,11 +66,13 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::cerr << "usage: dev-world --items ITEMS_XML [--data FOLDER] [--world-port N] [--edge-port N]\n";
+        std::cerr << "usage: dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--world-port N] [--edge-port N]\n";
         return 2;
     }
     const std::optional<devworld::StarterKit> kit = devworld::StarterKit::FromItemsFile(options.itemsFile);
     if (!kit) return 1;
+    std::optional<devmatch::Scenario> scenario = devmatch::Scenario::FromFile(options.scenarioFile);
+    if (!scenario) return 1;
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -80,12 +91,33 @@ int main(int argc, char** argv) {
                                    .keepAliveInterval = keepAlive});
     devworld::DevWorld dev(store, {.edgePort = edge.port()});
     world.SetHandler([&dev](const Packet& request) { return dev.AnswerWorld(request); });
-    edge.SetHandler([&dev](const Packet& request) { return dev.AnswerEdge(request); });
+    devmatch::Match match(std::move(*scenario), [] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    });
+    edge.SetHandler([&dev, &match, &store](const Packet& request) {
+        if (request.type != Packet::Type::LoginEdge) return match.Answer(request);
+        // The match seats whoever signed in to the edge server.
+        if (const std::optional<LoginEdge> login = Utility::Get<LoginEdge>(request)) {
+            if (const std::optional<TPlayer> player = store.Player(login->snsID); player && player->public_) {
+                match.SetPlayer(player->id, player->public_->name);
+            }
+        }
+        return dev.AnswerEdge(request);
+    });
+    std::atomic<bool> stopping = false;
+    std::thread matchClock([&] {
+        while (!stopping) {
+            for (const Packet& packet : match.Due()) edge.SendPacket(packet);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
 
     engine::Log::Info("dev-world: world on 127.0.0.1:" + std::to_string(world.port()) + ", edge on 127.0.0.1:" +
                       std::to_string(edge.port()));
     int signal = 0;
     sigwait(&stopSignals, &signal);
     engine::Log::Info("dev-world: stopping");
+    stopping = true;
+    matchClock.join();
     return 0;
 }

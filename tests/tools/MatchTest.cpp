@@ -1,0 +1,336 @@
+#include "app/core/EventListener.h"
+#include "app/core/GameEvent.h"
+#include "devmatch/Match.h"
+#include "devmatch/Scenario.h"
+#include "net/EdgeClient.h"
+#include "net/schema/StatusCode.h"
+#include "net/schema/UtilityPacket.h"
+#include "server/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using devmatch::Match;
+using devmatch::Scenario;
+using loopback::LoopbackServer;
+using namespace std::chrono_literals;
+
+// One wave of two monsters, a boss choice, one spawn; the bot wins.
+constexpr const char* kScenario = R"({
+  "mode": 1, "mapID": 1, "bgmID": "bgm_battle",
+  "player": {"id": 7, "name": "Me", "hp": 3, "money": 30, "heroUnitID": 201, "heroCardID": 1100,
+             "upgradeCards": [{"dataID": 1000}, {"dataID": 1001}, {"dataID": 1002}, {"dataID": 1003}, {"dataID": 1004}],
+             "rewards": [{"dataID": -1, "count": 40}], "spawnCount": 1, "totalDamage": 100, "kills": 1},
+  "bot": {"id": 900001, "name": "Bot", "hp": 3, "heroUnitID": 201, "heroCardID": 1100,
+          "upgradeCards": [{"dataID": 1000}, {"dataID": 1001}, {"dataID": 1002}, {"dataID": 1003}, {"dataID": 1004}]},
+  "spawns": [{"card": {"dataID": 1001, "level": 2}, "slot": 7, "moneyAfter": 20}],
+  "waves": [{"number": 1, "start": 1,
+             "monsters": [{"id": 5001, "dataID": 301, "hp": 100, "moves": 3, "step": 200, "shooterSlot": 7, "shotCard": 1001},
+                          {"id": 5101, "dataID": 301, "hp": 80, "onBot": true, "delay": 0.5, "moves": 2, "step": 200}],
+             "playerHPLoss": 2, "selectBoss": 305}],
+  "endAt": 10, "winner": "bot"
+})";
+
+class Recorder : public EventListener {
+public:
+    void HandleEvent(GameEvent& e) override {
+        if (e.type != GameEventType::SOCKET_GOT_PACKET) return;
+        if (const Client::PacketPtr* packet = e.Arg<Client::PacketPtr>(0)) packets.push_back(*packet);
+    }
+    std::vector<Client::PacketPtr> packets;
+};
+
+// The match behind a loopback edge server, on a clock the test steps.
+class MatchTest : public ::testing::Test {
+protected:
+    MatchTest() : match_(*Scenario::FromText(kScenario), [this] { return now_.load(); }) {
+        edge_.SetHandler([this](const Packet& request) { return match_.Answer(request); });
+        client_.AddListener(recorder_);
+        client_.Connect("127.0.0.1", edge_.port());
+    }
+    ~MatchTest() override { client_.CloseSilently(); }
+
+    // The packets that arrive until `count` have come, or 5 s passed.
+    std::vector<Client::PacketPtr> Receive(std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (recorder_.packets.size() < count && std::chrono::steady_clock::now() < deadline) {
+            client_.Pump();
+            std::this_thread::sleep_for(1ms);
+        }
+        std::vector<Client::PacketPtr> received = std::move(recorder_.packets);
+        recorder_.packets.clear();
+        return received;
+    }
+
+    // Steps the clock to `until` as a pump would, pushing what falls due.
+    std::size_t PlayUntil(double until) {
+        std::size_t pushed = 0;
+        for (; now_.load() < until; now_.store(now_.load() + 0.1)) {
+            for (const Packet& packet : match_.Due()) pushed += edge_.SendPacket(packet) ? 1 : 0;
+        }
+        return pushed;
+    }
+
+    template <class T>
+    static T Body(const Client::PacketPtr& packet) {
+        std::optional<T> body = packet ? Utility::Get<T>(*packet) : std::nullopt;
+        EXPECT_TRUE(body.has_value());
+        return body ? std::move(*body) : T{};
+    }
+
+    static std::vector<Packet::Type> Types(const std::vector<Client::PacketPtr>& packets) {
+        std::vector<Packet::Type> types;
+        for (const Client::PacketPtr& packet : packets) types.push_back(packet->type);
+        return types;
+    }
+
+    std::vector<Client::PacketPtr> Join() {
+        JoinRoom join;
+        join.mode = 1;
+        client_.SendPacket(Packet::Type::JoinRoom, join);
+        return Receive(3);
+    }
+
+    std::atomic<double> now_{1000.0};
+    Match match_;
+    LoopbackServer edge_{LoopbackServer::Settings{.role = LoopbackServer::Role::Edge}};
+    Recorder recorder_;
+    EdgeClient client_;
+};
+
+TEST_F(MatchTest, AJoinGetsTheRoomTheFieldAndThePlayingState) {
+    const std::vector<Client::PacketPtr> opening = Join();
+    ASSERT_EQ(Types(opening), (std::vector{Packet::Type::JoinRoomResult, Packet::Type::WelcomeField, Packet::Type::RoomUpdated}));
+
+    JoinRoom::Result joined = Body<JoinRoom::Result>(opening[0]);
+    EXPECT_EQ(joined.status, StatusCode::SUCCESS);
+    ASSERT_TRUE(joined.room && joined.me);
+    EXPECT_EQ(joined.room->mode, 1);
+    EXPECT_EQ(joined.room->state, 2);
+    EXPECT_EQ(joined.me->id, 7);
+    ASSERT_EQ(joined.room->players.size(), 2u);
+    const TPlayer& bot = joined.room->players[1];
+    ASSERT_TRUE(bot.public_ && bot.game);
+    EXPECT_TRUE(bot.public_->isBot);
+    for (const TPlayer& player : joined.room->players) {
+        ASSERT_TRUE(player.game && player.gameDeck && player.game->upgradeDeck && player.public_->avatar);
+        EXPECT_EQ(player.gameDeck->items.size(), 15u);
+        for (const TItem& place : player.gameDeck->items) EXPECT_EQ(place.dataID, 0);
+        EXPECT_EQ(player.game->upgradeDeck->items.size(), 5u);
+        EXPECT_EQ(player.game->hp, player.game->maxHP);
+        EXPECT_EQ(player.public_->avatar->dataID, 1100);
+    }
+    EXPECT_NE(joined.room->players[0].game->deckID, bot.game->deckID);
+    EXPECT_GE(joined.me->game->spMoney, 10u);  // the first spawn's price
+
+    WelcomeField welcome = Body<WelcomeField>(opening[1]);
+    ASSERT_TRUE(welcome.field);
+    EXPECT_EQ(welcome.field->dataID, 1);
+    EXPECT_EQ(welcome.field->bgmID, "bgm_battle");
+    ASSERT_EQ(welcome.units.size(), 2u);
+    EXPECT_EQ(welcome.units[0].type, 0);
+    EXPECT_EQ(welcome.units[0].dataID, 201);
+    EXPECT_EQ(welcome.units[0].playerID, 7);
+
+    RoomUpdated playing = Body<RoomUpdated>(opening[2]);
+    ASSERT_TRUE(playing.room);
+    EXPECT_EQ(playing.room->state, 1000);
+}
+
+TEST_F(MatchTest, SpawnMergeAndUpgradeAreAnsweredWithTheScenariosCardsAndTheClientsMerge) {
+    Join();
+    client_.SendPacket(Packet::Type::GameRollNewCard, GameRollNewCard{});
+    const std::vector<Client::PacketPtr> spawned = Receive(3);
+    ASSERT_EQ(Types(spawned), (std::vector{Packet::Type::RoomPlayerCardPointUpdated, Packet::Type::RoomPlayerDeckUpdated,
+                                           Packet::Type::RoomPlayerUpdated}));
+    EXPECT_EQ(Body<RoomPlayerCardPointUpdated>(spawned[0]).spMoney, 20u);
+    RoomPlayerDeckUpdated placed = Body<RoomPlayerDeckUpdated>(spawned[1]);
+    EXPECT_EQ(placed.sourceIndex, -1);
+    EXPECT_EQ(placed.targetIndex, 7);
+    ASSERT_TRUE(placed.card);
+    EXPECT_EQ(placed.card->dataID, 1001);
+    EXPECT_EQ(placed.card->level, 2);
+    RoomPlayerUpdated board = Body<RoomPlayerUpdated>(spawned[2]);
+    ASSERT_TRUE(board.player && board.player->gameDeck && board.player->game);
+    EXPECT_EQ(board.player->gameDeck->items[7].dataID, 1001);
+    EXPECT_EQ(board.player->game->spMoney, 20u);
+    EXPECT_EQ(board.player->game->spawnCards, 1u);
+
+    // A spawn beyond the scenario's list gets nothing; the next request still does.
+    client_.SendPacket(Packet::Type::GameRollNewCard, GameRollNewCard{});
+
+    // A merge naming a place off the board is dropped unanswered.
+    RoomPlayerDeckUpdated offBoard;
+    offBoard.sourceIndex = 7;
+    offBoard.targetIndex = 15;
+    offBoard.card = std::make_unique<TItem>();
+    client_.SendPacket(Packet::Type::RoomPlayerDeckUpdated, offBoard);
+
+    RoomPlayerDeckUpdated merge;
+    merge.sourceIndex = 7;
+    merge.targetIndex = 0;
+    merge.card = std::make_unique<TItem>();
+    merge.card->dataID = 1001;
+    merge.card->level = 3;
+    client_.SendPacket(Packet::Type::RoomPlayerDeckUpdated, merge);
+    const std::vector<Client::PacketPtr> merged = Receive(2);
+    ASSERT_EQ(Types(merged), (std::vector{Packet::Type::RoomPlayerDeckUpdated, Packet::Type::RoomPlayerUpdated}));
+    RoomPlayerDeckUpdated echo = Body<RoomPlayerDeckUpdated>(merged[0]);
+    EXPECT_EQ(echo.sourceIndex, 7);
+    EXPECT_EQ(echo.targetIndex, 0);
+    EXPECT_EQ(echo.card->level, 3);
+    EXPECT_EQ(echo.playerID, 7);
+    RoomPlayerUpdated after = Body<RoomPlayerUpdated>(merged[1]);
+    EXPECT_EQ(after.player->gameDeck->items[7].dataID, 0);
+    EXPECT_EQ(after.player->gameDeck->items[0].level, 3);
+
+    // The upgrade's reply; a card that is not in the row is refused.
+    for (const auto& [dataID, succeeds] : {std::pair{1002, true}, std::pair{4242, false}}) {
+        GameUpgradeCard upgrade;
+        upgrade.itemDataID = dataID;
+        upgrade.playerID = 7;
+        std::optional<GameUpgradeCard::Result> result;
+        client_.SendPacket(Packet::Type::GameUpgradeCard, upgrade, [&](const Client::PacketPtr& reply) {
+            result = reply ? Utility::Get<GameUpgradeCard::Result>(*reply) : std::nullopt;
+        });
+        const std::vector<Client::PacketPtr> answered = Receive(succeeds ? 2 : 1);
+        ASSERT_TRUE(result.has_value()) << dataID;
+        EXPECT_EQ(StatusCode::IsSuccess(result->status), succeeds) << dataID;
+        if (succeeds) {
+            ASSERT_EQ(Types(answered), (std::vector{Packet::Type::GameUpgradeCardResult, Packet::Type::RoomPlayerUpdated}));
+            EXPECT_EQ(Body<RoomPlayerUpdated>(answered[1]).player->game->upgradeDeck->items[2].level, 2);
+        }
+    }
+}
+
+TEST_F(MatchTest, TheWavesPlayInOrderOnTheClockAndTheMatchEndsWithTheScenariosWinner) {
+    Join();
+    EXPECT_EQ(PlayUntil(1000.95), 0u);  // nothing before the wave
+    const std::size_t pushed = PlayUntil(1011.0);
+    const std::vector<Client::PacketPtr> played = Receive(pushed);
+    ASSERT_EQ(played.size(), pushed);
+
+    using T = Packet::Type;
+    // Monster 5001 moves at 1.5, 2.0, 2.5; 5101 joins at 1.5 and moves at 2.0, 2.5.
+    std::vector<Client::PacketPtr> mine;
+    for (const Client::PacketPtr& packet : played) {
+        if (packet->type == T::UnitMove && Body<UnitMove>(packet).unitID == 5001) mine.push_back(packet);
+    }
+    ASSERT_EQ(mine.size(), 3u);
+    for (std::size_t k = 0; k < mine.size(); ++k) {
+        const UnitMove move = Body<UnitMove>(mine[k]);
+        EXPECT_FLOAT_EQ(move.posX, 200.0f * static_cast<float>(k + 1));
+        EXPECT_DOUBLE_EQ(move.timestamp, 1001.0 + 0.5 * static_cast<double>(k + 1));
+        EXPECT_FLOAT_EQ(move.velX, 400.0f);
+    }
+    RoomUpdated wave = Body<RoomUpdated>(played[0]);
+    EXPECT_EQ(wave.room->wave, 1);
+    EXPECT_EQ(Body<UnitJoined>(played[1]).unit->id, 5001);
+    EXPECT_EQ(Body<UnitJoined>(played[1]).unit->type, 2);
+
+    // Each monster: shot, hit, gone dead, in that order.
+    for (const std::int64_t unit : {5001, 5101}) {
+        std::vector<T> fate;
+        for (const Client::PacketPtr& packet : played) {
+            if (packet->type == T::CardShotSkill && static_cast<std::int64_t>(Body<CardShotSkill>(packet).targetUnitID) == unit) fate.push_back(packet->type);
+            if (packet->type == T::UnitAttacked && static_cast<std::int64_t>(Body<UnitAttacked>(packet).targetID) == unit) fate.push_back(packet->type);
+            if (packet->type == T::UnitLeft && Body<UnitLeft>(packet).unitID == unit) {
+                EXPECT_TRUE(Body<UnitLeft>(packet).dead);
+                fate.push_back(packet->type);
+            }
+        }
+        EXPECT_EQ(fate, (std::vector{T::CardShotSkill, T::UnitAttacked, T::UnitLeft})) << unit;
+    }
+
+    // After the wave: the hit points lost, the boss choice; then the end.
+    const std::vector<T> types = Types(played);
+    ASSERT_GE(types.size(), 6u);
+    const std::vector<T> tail(types.end() - 6, types.end());
+    EXPECT_EQ(tail, (std::vector{T::RoomPlayerUpdated, T::ShowSelectBoss, T::RoomPlayerUpdated, T::RoomPlayerUpdated,
+                                 T::RoomUpdated, T::RoomUpdated}));
+    const auto at = [&](std::size_t fromEnd) { return played[played.size() - fromEnd]; };
+    EXPECT_EQ(Body<RoomPlayerUpdated>(at(6)).player->game->hp, 1u);
+    EXPECT_EQ(Body<ShowSelectBoss>(at(5)).unitID, 305u);
+    const RoomPlayerUpdated mineAtEnd = Body<RoomPlayerUpdated>(at(4));
+    ASSERT_EQ(mineAtEnd.player->game->rewards.size(), 1u);
+    EXPECT_EQ(mineAtEnd.player->game->rewards[0].count, 40);
+    ASSERT_EQ(mineAtEnd.player->game->stats.size(), 1u);
+    EXPECT_EQ(mineAtEnd.player->game->stats[0].totalDamage, 100);
+    EXPECT_TRUE(Body<RoomPlayerUpdated>(at(3)).player->public_->isBot);
+    EXPECT_EQ(Body<RoomUpdated>(at(2)).room->state, 1001);
+    const RoomUpdated ended = Body<RoomUpdated>(at(1));
+    EXPECT_EQ(ended.room->state, 2000);
+    EXPECT_EQ(ended.room->winnerTeamTag, Match::kBotTeam);
+
+    // The match is over: no spawn is answered and nothing more falls due.
+    client_.SendPacket(Packet::Type::GameRollNewCard, GameRollNewCard{});
+    EXPECT_EQ(PlayUntil(1100.0), 0u);
+}
+
+TEST_F(MatchTest, ACancelStopsTheMatchAndANewJoinPlaysItAfresh) {
+    Join();
+    JoinRoom cancel;
+    client_.SendPacket(Packet::Type::JoinRoom, cancel);
+    client_.SendPacket(Packet::Type::GameRollNewCard, GameRollNewCard{});
+    ASSERT_EQ(Join().size(), 3u);  // nothing came between: the cancel and the spawn had no answer
+    EXPECT_EQ(PlayUntil(1000.9), 0u);
+    EXPECT_GT(PlayUntil(1001.1), 0u);
+}
+
+TEST(ScenarioTest, TheDevelopmentScenarioPlaysAWholeMatch) {
+    std::optional<Scenario> scenario = Scenario::FromFile(CLIENT_SOURCE_DIR "/tools/devmatch/scenario.json");
+    ASSERT_TRUE(scenario.has_value());
+    EXPECT_EQ(scenario->player.upgradeCards.size(), 5u);
+    EXPECT_GE(scenario->player.money, 10u);
+    const double endAt = scenario->endAt;
+    double now = 0.0;
+    Match match(std::move(*scenario), [&now] { return now; });
+    Packet join;
+    join.type = Packet::Type::JoinRoom;
+    JoinRoom body;
+    body.mode = 1;
+    Utility::AppendValue(join, body);
+    ASSERT_EQ(match.Answer(join).size(), 3u);
+
+    std::vector<Packet> played;
+    for (; now <= endAt; now += 0.5) {
+        for (Packet& packet : match.Due()) played.push_back(std::move(packet));
+    }
+    ASSERT_FALSE(played.empty());
+    const std::optional<RoomUpdated> ended = Utility::Get<RoomUpdated>(played.back());
+    ASSERT_TRUE(ended && ended->room);
+    EXPECT_EQ(ended->room->state, Match::kEnded);
+    EXPECT_EQ(ended->room->winnerTeamTag, Match::kPlayerTeam);
+    EXPECT_GT(std::ranges::count(played, Packet::Type::UnitLeft, &Packet::type), 0);
+}
+
+TEST(ScenarioTest, AFileThatIsNoMatchIsRefused) {
+    const std::string valid = kScenario;
+    const auto with = [&](const std::string& from, const std::string& to) {
+        std::string text = valid;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"not json", "{\"mode\": "},
+        {"no map", with("\"mapID\": 1,", "")},
+        {"a spawn off the board", with("\"slot\": 7", "\"slot\": 15")},
+        {"a shooter off the board", with("\"shooterSlot\": 7", "\"shooterSlot\": -1")},
+        {"a wave after the end", with("\"start\": 1,", "\"start\": 11,")},
+        {"a monster without id", with("\"id\": 5001,", "")},
+        {"two monsters with one id", with("\"id\": 5101,", "\"id\": 5001,")},
+        {"a wrongly typed field", with("\"mapID\": 1", "\"mapID\": \"one\"")},
+    };
+    for (const auto& [name, text] : cases) EXPECT_FALSE(Scenario::FromText(text).has_value()) << name;
+    EXPECT_FALSE(Scenario::FromFile("/nonexistent/scenario.json").has_value());
+    EXPECT_TRUE(Scenario::FromText(valid).has_value());
+}
+
+}  // namespace

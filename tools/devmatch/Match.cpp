@@ -1,0 +1,330 @@
+#include "devmatch/Match.h"
+
+#include "engine/Log.h"
+#include "net/schema/StatusCode.h"
+#include "net/schema/UtilityPacket.h"
+
+#include <algorithm>
+
+namespace devmatch {
+
+namespace {
+
+constexpr std::int64_t kRoomID = 1;
+constexpr std::int32_t kUnitPlayer = 0, kUnitEnemy = 2;
+constexpr float kProjectileTime = 0.3f;
+
+Packet Make(Packet::Type type, const WireObject& body, std::uint64_t id = 0) {
+    Packet packet;
+    packet.id = id;
+    packet.type = type;
+    Utility::AppendValue(packet, body);
+    return packet;
+}
+
+TItem Item(const Scenario::Card& card) {
+    TItem item;
+    item.dataID = card.dataID;
+    item.level = card.dataID == 0 ? 0 : card.level;
+    item.count = card.dataID == 0 ? 0 : card.count;
+    return item;
+}
+
+std::unique_ptr<TPlayerDeck> Deck(const auto& cards) {
+    auto deck = std::make_unique<TPlayerDeck>();
+    for (const Scenario::Card& card : cards) deck->items.push_back(Item(card));
+    return deck;
+}
+
+bool IsPlace(std::int32_t place) { return place >= 0 && place < 15; }
+
+}  // namespace
+
+void Match::SetPlayer(std::int64_t id, std::string name) {
+    std::lock_guard lock(mutex_);
+    scenario_.player.id = id;
+    scenario_.player.name = std::move(name);
+}
+
+std::vector<Packet> Match::Answer(const Packet& request) {
+    std::lock_guard lock(mutex_);
+    switch (request.type) {
+        case Packet::Type::JoinRoom: return Join(request);
+        case Packet::Type::GameRollNewCard: return playing_ ? Spawn() : std::vector<Packet>{};
+        case Packet::Type::RoomPlayerDeckUpdated: return playing_ ? Merge(request) : std::vector<Packet>{};
+        case Packet::Type::GameUpgradeCard: return Upgrade(request);
+        default: return {};
+    }
+}
+
+std::vector<Packet> Match::Due() {
+    std::lock_guard lock(mutex_);
+    std::vector<Packet> due;
+    const double now = clock_();
+    while (nextDue_ < timeline_.size() && timeline_[nextDue_].at <= now) {
+        due.push_back(timeline_[nextDue_].make());
+        ++nextDue_;
+    }
+    return due;
+}
+
+std::vector<Packet> Match::Join(const Packet& request) {
+    const std::optional<JoinRoom> join = Utility::Get<JoinRoom>(request);
+    if (!join) return {};
+    // A join and its cancel both end the match that was being played.
+    playing_ = false;
+    timeline_.clear();
+    nextDue_ = 0;
+    if (join->id == 0 && join->mode == 0) return {};
+
+    playing_ = true;
+    nextSpawn_ = 0;
+    for (auto [side, from] : {std::pair{&player_, &scenario_.player}, std::pair{&bot_, &scenario_.bot}}) {
+        *side = SideState{.hp = from->hp, .money = from->money, .upgradeCards = from->upgradeCards};
+    }
+    const double joinedAt = clock_();
+    for (const Scenario::Wave& wave : scenario_.waves) PlanWave(joinedAt, wave);
+    PlanEnd(joinedAt);
+    std::ranges::stable_sort(timeline_, {}, &Timed::at);
+    engine::Log::Info("devmatch: player " + std::to_string(scenario_.player.id) + " joined the scripted match");
+
+    std::vector<Packet> answer;
+    JoinRoom::Result result;
+    result.status = StatusCode::SUCCESS;
+    result.room = std::make_unique<TRoom>(MakeRoom(kJoinedState, 0, false));
+    result.me = std::make_unique<TPlayer>(MakePlayer(false, false));
+    result.roomID = kRoomID;
+    answer.push_back(Make(Packet::Type::JoinRoomResult, result, request.id));
+
+    WelcomeField welcome;
+    welcome.field = std::make_unique<TField>();
+    welcome.field->id = kRoomID;
+    welcome.field->dataID = scenario_.mapID;
+    welcome.field->bgmID = scenario_.bgmID;
+    for (const bool bot : {false, true}) {
+        const Scenario::Side& side = bot ? scenario_.bot : scenario_.player;
+        TUnit hero;
+        hero.id = side.id;
+        hero.type = kUnitPlayer;
+        hero.dataID = side.heroUnitID;
+        hero.deckID = bot ? kBotDeck : kPlayerDeck;
+        hero.playerID = side.id;
+        hero.teamTag = bot ? kBotTeam : kPlayerTeam;
+        hero.hp = hero.maxHP = static_cast<std::int32_t>(side.hp);
+        welcome.units.push_back(std::move(hero));
+    }
+    answer.push_back(Make(Packet::Type::WelcomeField, welcome));
+    answer.push_back(RoomUpdate(kPlaying, 0, false));
+    return answer;
+}
+
+std::vector<Packet> Match::Spawn() {
+    if (nextSpawn_ >= scenario_.spawns.size()) {
+        engine::Log::Info("devmatch: the scenario has no more spawns");
+        return {};
+    }
+    const Scenario::Spawn& spawn = scenario_.spawns[nextSpawn_++];
+    player_.money = spawn.moneyAfter;
+    player_.places[static_cast<std::size_t>(spawn.slot)] = spawn.card;
+
+    std::vector<Packet> answer;
+    RoomPlayerCardPointUpdated points;
+    points.spMoney = player_.money;
+    points.playerID = scenario_.player.id;
+    answer.push_back(Make(Packet::Type::RoomPlayerCardPointUpdated, points));
+    RoomPlayerDeckUpdated placed;
+    placed.sourceIndex = -1;
+    placed.targetIndex = spawn.slot;
+    placed.card = std::make_unique<TItem>(Item(spawn.card));
+    placed.playerID = scenario_.player.id;
+    answer.push_back(Make(Packet::Type::RoomPlayerDeckUpdated, placed));
+    answer.push_back(PlayerUpdate(false, false));
+    return answer;
+}
+
+std::vector<Packet> Match::Merge(const Packet& request) {
+    std::optional<RoomPlayerDeckUpdated> merge = Utility::Get<RoomPlayerDeckUpdated>(request);
+    if (!merge || !merge->card || !IsPlace(merge->sourceIndex) || !IsPlace(merge->targetIndex)) return {};
+    // The client's merged card stands as it was sent: whether it may merge is
+    // the client's own check, and this server judges nothing.
+    player_.places[static_cast<std::size_t>(merge->sourceIndex)] = {};
+    player_.places[static_cast<std::size_t>(merge->targetIndex)] = {merge->card->dataID, merge->card->level, 1};
+    merge->playerID = scenario_.player.id;
+    std::vector<Packet> answer;
+    answer.push_back(Make(Packet::Type::RoomPlayerDeckUpdated, *merge));
+    answer.push_back(PlayerUpdate(false, false));
+    return answer;
+}
+
+std::vector<Packet> Match::Upgrade(const Packet& request) {
+    const std::optional<GameUpgradeCard> upgrade = Utility::Get<GameUpgradeCard>(request);
+    if (!upgrade) return {};
+    GameUpgradeCard::Result result;
+    const auto card = std::ranges::find(player_.upgradeCards, upgrade->itemDataID, &Scenario::Card::dataID);
+    if (!playing_ || card == player_.upgradeCards.end()) {
+        result.status = StatusCode::FAILED;
+        result.message = "No such upgrade card in this match.";
+        std::vector<Packet> answer;
+        answer.push_back(Make(Packet::Type::GameUpgradeCardResult, result, request.id));
+        return answer;
+    }
+    ++card->level;
+    result.status = StatusCode::SUCCESS;
+    std::vector<Packet> answer;
+    answer.push_back(Make(Packet::Type::GameUpgradeCardResult, result, request.id));
+    answer.push_back(PlayerUpdate(false, false));
+    return answer;
+}
+
+void Match::At(double at, std::function<Packet()> make) { timeline_.push_back({at, std::move(make)}); }
+
+void Match::PlanWave(double joinedAt, const Scenario::Wave& wave) {
+    const double waveStart = joinedAt + wave.start;
+    At(waveStart, [this, number = wave.number] { return RoomUpdate(kPlaying, number, false); });
+    double waveEnd = waveStart;
+    for (const Scenario::Monster& monster : wave.monsters) {
+        const double start = waveStart + monster.delay;
+        const std::uint32_t deckID = monster.onBot ? kBotDeck : kPlayerDeck;
+        At(start, [monster, deckID] {
+            UnitJoined joined;
+            joined.unit = std::make_unique<TUnit>();
+            joined.unit->id = monster.id;
+            joined.unit->type = kUnitEnemy;
+            joined.unit->dataID = monster.dataID;
+            joined.unit->deckID = deckID;
+            joined.unit->hp = joined.unit->maxHP = monster.hp;
+            joined.unit->dirX = 1.0f;
+            return Make(Packet::Type::UnitJoined, joined);
+        });
+        for (std::int32_t k = 1; k <= monster.moves; ++k) {
+            const double at = start + k * kMoveInterval;
+            At(at, [monster, k, at] {
+                UnitMove move;
+                move.unitID = monster.id;
+                move.posX = monster.step * static_cast<float>(k);
+                move.timestamp = at;
+                move.velX = monster.step / static_cast<float>(kMoveInterval);
+                return Make(Packet::Type::UnitMove, move);
+            });
+        }
+        const double shotAt = start + (monster.moves + 1) * kMoveInterval;
+        const std::int64_t shooter = monster.onBot ? scenario_.bot.id : scenario_.player.id;
+        At(shotAt, [monster, deckID, shooter] {
+            CardShotSkill shot;
+            shot.deckID = deckID;
+            shot.slotID = static_cast<std::uint32_t>(monster.shooterSlot);
+            shot.targetUnitID = static_cast<std::uint64_t>(monster.id);
+            shot.dataItemID = static_cast<std::uint32_t>(monster.shotCard);
+            shot.projectileTime = kProjectileTime;
+            shot.playerID = shooter;
+            return Make(Packet::Type::CardShotSkill, shot);
+        });
+        At(shotAt + kProjectileTime, [monster] {
+            UnitAttacked attacked;
+            attacked.targetID = static_cast<std::uint64_t>(monster.id);
+            attacked.damage = static_cast<std::uint32_t>(monster.hp);
+            attacked.hp = 0;
+            attacked.cardDataID = static_cast<std::uint32_t>(monster.shotCard);
+            return Make(Packet::Type::UnitAttacked, attacked);
+        });
+        At(shotAt + kProjectileTime, [monster] {
+            UnitLeft left;
+            left.unitID = monster.id;
+            left.dead = true;
+            return Make(Packet::Type::UnitLeft, left);
+        });
+        waveEnd = std::max(waveEnd, shotAt + kProjectileTime);
+    }
+    for (const bool bot : {false, true}) {
+        const std::uint32_t loss = bot ? wave.botHPLoss : wave.playerHPLoss;
+        if (loss == 0) continue;
+        At(waveEnd, [this, bot, loss] {
+            SideState& side = bot ? bot_ : player_;
+            side.hp -= std::min(side.hp, loss);
+            return PlayerUpdate(bot, false);
+        });
+    }
+    if (wave.selectBoss != 0) {
+        At(waveEnd, [boss = wave.selectBoss] {
+            ShowSelectBoss select;
+            select.unitID = boss;
+            return Make(Packet::Type::ShowSelectBoss, select);
+        });
+    }
+}
+
+void Match::PlanEnd(double joinedAt) {
+    const double end = joinedAt + scenario_.endAt;
+    const std::int32_t lastWave = scenario_.waves.empty() ? 0 : scenario_.waves.back().number;
+    At(end, [this] { return PlayerUpdate(false, true); });
+    At(end, [this] { return PlayerUpdate(true, true); });
+    At(end, [this, lastWave] { return RoomUpdate(kWillEnd, lastWave, true); });
+    At(end, [this, lastWave] {
+        playing_ = false;
+        return RoomUpdate(kEnded, lastWave, true);
+    });
+}
+
+TPlayer Match::MakePlayer(bool bot, bool withResults) const {
+    const Scenario::Side& side = bot ? scenario_.bot : scenario_.player;
+    const SideState& state = bot ? bot_ : player_;
+    TPlayer player;
+    player.id = side.id;
+    player.public_ = std::make_unique<TPlayerPublic>();
+    player.public_->name = side.name;
+    player.public_->level = 1;
+    player.public_->isBot = bot;
+    player.public_->online = true;
+    player.public_->avatar = std::make_unique<TItem>(Item({side.heroCardID, 1, 1}));
+    player.game = std::make_unique<TPlayerGame>();
+    TPlayerGame& game = *player.game;
+    game.team = bot ? kBotTeam : kPlayerTeam;
+    game.deckID = bot ? kBotDeck : kPlayerDeck;
+    game.spMoney = state.money;
+    game.heroMoney = side.heroMoney;
+    game.hp = state.hp;
+    game.maxHP = side.hp;
+    game.canControl = !bot;
+    game.spawnCards = bot ? 0 : static_cast<std::uint32_t>(nextSpawn_);
+    game.upgradeDeck = Deck(state.upgradeCards);
+    player.gameDeck = Deck(state.places);
+    if (withResults) {
+        for (const Scenario::Card& reward : side.rewards) game.rewards.push_back(Item(reward));
+        TPlayerGameStat stat;
+        stat.card = std::make_unique<TItem>(Item({side.heroCardID, 1, 1}));
+        stat.spawnCnt = side.spawnCount;
+        stat.totalDamage = side.totalDamage;
+        stat.killNotBoss = side.kills;
+        game.stats.push_back(std::move(stat));
+    }
+    return player;
+}
+
+TRoom Match::MakeRoom(std::int32_t state, std::int32_t wave, bool withResults) const {
+    TRoom room;
+    room.id = kRoomID;
+    room.name = "Scripted match";
+    room.state = state;
+    room.maxPlayers = 2;
+    room.mode = scenario_.mode;
+    room.wave = wave;
+    room.masterPlayerID = scenario_.player.id;
+    room.players.push_back(MakePlayer(false, withResults));
+    room.players.push_back(MakePlayer(true, withResults));
+    if (state == kEnded) room.winnerTeamTag = scenario_.playerWins ? kPlayerTeam : kBotTeam;
+    return room;
+}
+
+Packet Match::RoomUpdate(std::int32_t state, std::int32_t wave, bool withResults) const {
+    RoomUpdated updated;
+    updated.room = std::make_unique<TRoom>(MakeRoom(state, wave, withResults));
+    return Make(Packet::Type::RoomUpdated, updated);
+}
+
+Packet Match::PlayerUpdate(bool bot, bool withResults) const {
+    RoomPlayerUpdated updated;
+    updated.player = std::make_unique<TPlayer>(MakePlayer(bot, withResults));
+    return Make(Packet::Type::RoomPlayerUpdated, updated);
+}
+
+}  // namespace devmatch
