@@ -35,6 +35,7 @@
 #include "ui/Popup_CenterLabel.h"
 #include "ui/Popup_Loading.h"
 #include "ui/Popup_Toast.h"
+#include "ui/ToolkitHost.h"
 
 namespace {
 
@@ -61,11 +62,22 @@ std::optional<engine::AudioClip> LoadSound(std::string_view name) {
 // A volume from anywhere (a slider, the preferences file) as the mixer takes it.
 float ClampVolume(float volume) { return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
 
+GameManager::TutorialQueries& InstalledTutorialQueries() {
+    static GameManager::TutorialQueries queries;
+    return queries;
+}
+
+bool Ask(const std::function<bool()>& query) { return query && query(); }
+
 }  // namespace
 
 // What the toolkit and the connections ask of the hub, handed to them when
 // the hub is made.
-class GameManager::Host final : public PopupHost, public StateHost, public LoadingIndicator, public PlatformHost {
+class GameManager::Host final : public PopupHost,
+                                public StateHost,
+                                public LoadingIndicator,
+                                public PlatformHost,
+                                public ToolkitHost {
 public:
     explicit Host(GameManager& hub) : hub_(hub) {}
 
@@ -135,9 +147,22 @@ public:
             withLoading);
     }
 
+    bool IsLobbyTutorialAvailable() override { return Ask(InstalledTutorialQueries().isAvailable); }
+    bool HasLobbyTutorial() override { return Ask(InstalledTutorialQueries().inScene); }
+    bool IsFirstCoopRewardTaken() override { return Ask(InstalledTutorialQueries().firstCoopRewardTaken); }
+    engine::Sprite GradeSprite(int grade) override {
+        const GlobalData* art = GlobalData::Get();
+        return art ? art->GetGradeSprite(grade) : engine::Sprite{};
+    }
+    // The tooltip places and fills itself from the item once its popup
+    // exists; until then the hub reports it cannot show it.
+    void ShowItemTooltip(const TItem&, engine::Vec2) override { hub_.ShowPopup("Popup_ItemTooltip"); }
+
 private:
     GameManager& hub_;
 };
+
+void GameManager::SetTutorialQueries(TutorialQueries queries) { InstalledTutorialQueries() = std::move(queries); }
 
 GameManager& GameManager::Get() {
     static GameManager singleton;
@@ -151,12 +176,14 @@ GameManager::GameManager()
     PopupHost::Set(host_.get());
     StateHost::Set(host_.get());
     PlatformHost::Set(host_.get());
+    ToolkitHost::Set(host_.get());
     Client::SetLoadingIndicator(host_.get());
     hubExists = true;
 }
 
 GameManager::~GameManager() {
     Client::SetLoadingIndicator(nullptr);
+    ToolkitHost::Set(nullptr);
     PlatformHost::Set(nullptr);
     StateHost::Set(nullptr);
     PopupHost::Set(nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,6 +54,16 @@ public:
 
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
+
+    // What the lobby tutorial says of the signed-in player and the loaded
+    // scene. The tutorial lives in the screens, above the hub, so the screens
+    // install these at start; an unset query answers false (no tutorial).
+    struct TutorialQueries {
+        std::function<bool()> isAvailable;
+        std::function<bool()> inScene;
+        std::function<bool()> firstCoopRewardTaken;
+    };
+    static void SetTutorialQueries(TutorialQueries queries);
 
     // --- The current scene ---------------------------------------------
     // Every scene calls these from its creation and destruction steps.

@@ -31,6 +31,7 @@
 #include "state/Room.h"
 #include "ui/Popup_CenterToast.h"
 #include "ui/Popup_Input.h"
+#include "ui/RichText.h"
 #include "ui/UIPopup.h"
 
 namespace {
@@ -332,7 +333,7 @@ void Scene_Base::OnInviteFriend(const Packet& packet) {
         }
     };
     GameManager::Get().ShowAlert(
-        Popup_Alert::Type::YES_NO, LocalizerUtility::L("Alert_Invited_By_Friend", invitation->playerName),
+        Popup_Alert::Type::YES_NO, LocalizerUtility::L("Alert_Invited_By_Friend", RichText::Escape(invitation->playerName)),
         [invite, accept, scene = engine::Handle<Scene_Base>(this)](int answer) {
             if (answer == 0) return;
             if (invite.serverID == GameManager::Get().edgeServerID) {

@@ -118,7 +118,30 @@ Input& Input::Get() { return *Engine::Get().input_; }
 
 bool Input::KeyDown(Key key) const { return keysDown_.test(static_cast<std::size_t>(key)); }
 
-void Input::PressKey(Key key) { pressedKeys_.set(static_cast<std::size_t>(key)); }
+void Input::PressKey(Key key) {
+    pressedKeys_.set(static_cast<std::size_t>(key));
+    heldFed_.set(static_cast<std::size_t>(key));
+}
+
+bool Input::KeyHeld(Key key) const { return keysHeld_.test(static_cast<std::size_t>(key)); }
+
+void Input::ReleaseKey(Key key) { heldFed_.reset(static_cast<std::size_t>(key)); }
+
+bool Input::MouseButtonHeld(MouseButton) const { return rightHeld_; }
+
+void Input::SetMouseButton(MouseButton, bool held) { rightHeldFed_ = held; }
+
+void Input::MoveMouse(Vec2 pixels) { motionFed_ = motionFed_ + pixels; }
+
+void Input::ScrollWheel(float steps) { wheelFed_ += steps; }
+
+void Input::SetCursorLocked(bool locked) {
+    if (locked == cursorLocked_) return;
+    cursorLocked_ = locked;
+    if (cursorListener_) Guarded("Cursor listener", [&] { cursorListener_(locked); });
+}
+
+void Input::SetCursorListener(std::function<void(bool locked)> listener) { cursorListener_ = std::move(listener); }
 
 void Input::TypeText(std::string_view text) {
     typing_ += text;
@@ -196,6 +219,10 @@ Input::Hover* Input::FindHover(int pointer) {
 void Input::BeginFrame() {
     keysDown_ = pressedKeys_;
     pressedKeys_.reset();
+    keysHeld_ = heldFed_;
+    rightHeld_ = rightHeldFed_;
+    mouseMotion_ = std::exchange(motionFed_, {});
+    wheelSteps_ = std::exchange(wheelFed_, 0.0f);
     typedText_.clear();
     typedText_.swap(typing_);
     UpdateTextInput();

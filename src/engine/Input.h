@@ -18,7 +18,14 @@ enum class Key {
     Space,
     Backspace,
     Tab,
+    // The keys of the development fly camera, from a desktop keyboard.
+    W, A, S, D, Q, E, R, F,
+    Left, Right, Up, Down,
+    PageUp, PageDown,
+    Shift,
 };
+
+enum class MouseButton { Right };
 
 inline constexpr Key kBackKey = Key::Escape;
 
@@ -33,6 +40,24 @@ public:
     // Went down in this frame.
     bool KeyDown(Key key) const;
     void PressKey(Key key);
+    // Held down from the frame after its press until the frame after its
+    // release.
+    bool KeyHeld(Key key) const;
+    void ReleaseKey(Key key);
+
+    // The desktop mouse beyond its left button (which is pointer 0): a held
+    // button, the motion in pixels and the wheel's steps since the last frame.
+    bool MouseButtonHeld(MouseButton button) const;
+    void SetMouseButton(MouseButton button, bool held);
+    void MoveMouse(Vec2 pixels);
+    void ScrollWheel(float steps);
+    Vec2 MouseMotion() const { return mouseMotion_; }
+    float WheelSteps() const { return wheelSteps_; }
+    // Hides the cursor and holds it in place (motion still counts), or
+    // frees it; the listener does it on the platform.
+    void SetCursorLocked(bool locked);
+    bool CursorLocked() const { return cursorLocked_; }
+    void SetCursorListener(std::function<void(bool locked)> listener);
 
     // Text the keyboard committed (UTF-8), for the field with focus.
     void TypeText(std::string_view text);
@@ -115,8 +140,19 @@ private:
     const Press* FindPress(int pointer) const;
     Hover* FindHover(int pointer);
 
-    std::bitset<8> pressedKeys_;
-    std::bitset<8> keysDown_;
+    static constexpr std::size_t kKeyCount = 32;
+    std::bitset<kKeyCount> pressedKeys_;
+    std::bitset<kKeyCount> keysDown_;
+    std::bitset<kKeyCount> heldFed_;
+    std::bitset<kKeyCount> keysHeld_;
+    bool rightHeldFed_ = false;
+    bool rightHeld_ = false;
+    Vec2 motionFed_;
+    Vec2 mouseMotion_;
+    float wheelFed_ = 0;
+    float wheelSteps_ = 0;
+    bool cursorLocked_ = false;
+    std::function<void(bool)> cursorListener_;
     std::string typing_;
     std::string typedText_;
     std::string composition_;

@@ -1,5 +1,6 @@
 #include "screens/ScreenTypes.h"
 
+#include "app/GameManager.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
@@ -19,6 +20,11 @@ void RegisterScreenTypes() {
 }
 
 void RegisterScreens() {
+    GameManager::SetTutorialQueries({
+        .isAvailable = [] { return Tutorial_Lobby::IsAvailable(); },
+        .inScene = [] { return Tutorial_Lobby::Get() != nullptr; },
+        .firstCoopRewardTaken = [] { return !Tutorial_Lobby::IsFirstCoop(); },
+    });
     engine::Scenes& scenes = engine::Scenes::Get();
     scenes.Register(std::string(Scene_Login::kSceneName), [] {
         if (const auto layout = engine::Template::Load("Scenes/Scene_Login")) {

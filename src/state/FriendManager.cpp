@@ -10,6 +10,7 @@
 #include "net/schema/UtilityPacket.h"
 #include "net/schema/WireMessages.h"
 #include "state/ChatManager.h"
+#include "ui/RichText.h"
 #include "state/StateHost.h"
 #include "ui/PopupHost.h"
 
@@ -19,7 +20,8 @@ bool Holds(const std::vector<TPlayer>& players, std::int64_t id) {
     return std::any_of(players.begin(), players.end(), [id](const TPlayer& player) { return player.id == id; });
 }
 
-std::string NameOf(const TPlayer& player) { return player.public_ ? player.public_->name : std::string(); }
+// As the alerts show it: a name is typed by its player, so tags in it stay text.
+std::string NameOf(const TPlayer& player) { return player.public_ ? RichText::Escape(player.public_->name) : std::string(); }
 
 // What orders a friend: the state of the direct chat with them, and whether
 // they are online.

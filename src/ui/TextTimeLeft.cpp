@@ -9,7 +9,6 @@
 #include "ui/RichText.h"
 
 namespace {
-constexpr int kAllUnits = 4;
 int RemainingSeconds(double target) { return static_cast<int>(target - Utility::GetTime()); }
 }  // namespace
 
@@ -29,9 +28,7 @@ std::string TextTimeLeft::TextFor(int remaining) const {
         case Type::PRETTY_FORMAT_3:
             return Utility::ToPrettyFormat3(std::chrono::seconds(remaining));
         case Type::HHMMSS: {
-            // 0 means every unit down to seconds; the formatter itself writes
-            // no unit for 0, so ask for all four.
-            const std::string t = Utility::BeautyTimeHHMMSS(remaining, count > 0 ? count : kAllUnits);
+            const std::string t = Utility::BeautyTimeHHMMSS(remaining, count);
             if (formatKey->empty()) return t;
             return LocalizerUtility::L(*formatKey, isTimeTextColor ? RichText::Colored(t, timeTextColor) : t);
         }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "../support/TemporaryUserData.h"
 #include "data/LocalizerUtility.h"
 #include "data/ResourceItem.h"
 #include "data/SmartXmlNode.h"
@@ -46,6 +47,8 @@ protected:
 
     RecordingAnalytics& recorded() { return dynamic_cast<RecordingAnalytics&>(PlatformManager::Analytics()); }
 
+    // First, so that nothing below opens the real user's folder.
+    test_support::TemporaryUserData userData_;
     engine::Engine engine_;
     TestHost host_;
 };

@@ -147,9 +147,10 @@ TEST_F(FriendsTest, OnlyAFriendIsAskedBeforeRemovalAndAnAddAlwaysAsks) {
     ASSERT_EQ(removed.size(), 1u);
     EXPECT_EQ(Utility::Get<RemoveFriend>(*removed[0])->playerID, 4);
 
-    friends_.AddFriend(Player(9, false, "Cid"), nullptr);
+    friends_.AddFriend(Player(9, false, "<color=red>Cid"), nullptr);
     ASSERT_EQ(hub_.alerts.size(), 2u);
-    EXPECT_EQ(hub_.alerts[1].text, "Add Cid?");
+    EXPECT_EQ(hub_.alerts[1].text.find("<color"), std::string::npos) << "a name's tags stay text";
+    EXPECT_NE(hub_.alerts[1].text.find("color=red>Cid?"), std::string::npos);
     hub_.alerts[1].callback(0);
     hub_.alerts[1].callback(1);
     const auto added = world_.WaitForPackets(Packet::Type::AddFriend, 1, std::chrono::seconds(5));

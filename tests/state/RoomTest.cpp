@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "FakeHub.h"
+#include "../support/TemporaryUserData.h"
 #include "app/core/Constants.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -117,6 +118,8 @@ protected:
         return ids;
     }
 
+    // First, so that nothing below opens the real user's folder.
+    test_support::TemporaryUserData userData_;
     engine::Engine engine_;
     state_test::FakeHub hub_;
     std::filesystem::path preferences_;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/TemporaryUserData.h"
 #include "../data/TempResources.h"
 #include "FakeHub.h"
 #include "data/Localizer.h"
@@ -164,6 +165,8 @@ protected:
         return list;
     }
 
+    // First, so that nothing below opens the real user's folder.
+    test_support::TemporaryUserData userData_;
     TempResources files_;
     std::filesystem::path preferences_;
     FakeHub hub_;

@@ -6,8 +6,10 @@
 #include "app/components/DestroyInTime.h"
 #include "app/components/DestroyTest.h"
 #include "app/components/FadeComponent.h"
+#include "app/components/FlyCamera.h"
 #include "app/components/GlobalData.h"
 #include "app/components/LightSetting.h"
+#include "app/components/NavMeshRenderer.h"
 #include "app/components/NextScene.h"
 #include "app/components/RenderSettings.h"
 #include "engine/ComponentTypes.h"
@@ -24,4 +26,6 @@ void RegisterSceneComponentTypes() {
     types.Register<NextScene>("NextScene");
     types.Register<DestroyTest>("DestroyTest");
     types.Register<DebugMode>("DebugMode");
+    types.Register<FlyCamera>("FlyCamera");
+    types.Register<NavMeshRenderer>("NavMeshRenderer");
 }

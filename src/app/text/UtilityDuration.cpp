@@ -67,8 +67,11 @@ std::string BeautyTimeHHMMSS(int seconds, int count) {
     const std::size_t first = seconds >= 86400 ? 0 : seconds >= 3600 ? 1 : seconds >= 60 ? 2 : 3;
     std::string text;
     int written = 0;
-    for (std::size_t unit = first; unit < std::size(units) && written < count; ++unit, ++written) {
+    // The count is checked after a unit is written: 0 (or less) never stops
+    // the text before the seconds.
+    for (std::size_t unit = first; unit < std::size(units); ++unit) {
         text += std::to_string(units[unit].first) + LocalizerUtility::L(units[unit].second) + " ";
+        if (++written == count) break;
     }
     return TrimBlanks(std::move(text));
 }

@@ -21,7 +21,8 @@ std::string BeautyTime2(float seconds);
 std::string BeautyTime3(int seconds);
 // A countdown of up to `count` units from the largest one reached, each unit
 // its number directly followed by its word ("1h 2m" with the words of the
-// texts); `seconds` is not negative.
+// texts); a `count` of 0 writes every unit down to the seconds. `seconds` is
+// not negative.
 std::string BeautyTimeHHMMSS(int seconds, int count);
 
 // The one largest unit of a duration, half a day rounding up to the next day;

@@ -5,6 +5,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/LineRenderer.h"
 #include "engine/SceneObject.h"
 #include "engine/platform/Fonts.h"
 #include "engine/widgets/Canvas.h"
@@ -103,6 +104,7 @@ void SceneRenderer::Draw(const Engine& engine) {
     engine.CollectRootObjects(roots_);
     world_.clear();
     overlays_.clear();
+    lines_.clear();
     camera_ = nullptr;
     std::uint32_t sequence = 0;
     for (SceneObject* root : roots_) {
@@ -133,6 +135,7 @@ void SceneRenderer::Draw(const Engine& engine) {
             DrawTree(*item.canvasRoot, throughCamera, 1);
         }
     }
+    if (camera_) DrawLines(throughCamera);
     for (const WorldItem& item : overlays_) DrawTree(*item.canvasRoot, onScreen, 1);
     SDL_RenderSetClipRect(&renderer_, nullptr);
     clipOn_ = false;
@@ -152,9 +155,25 @@ void SceneRenderer::Collect(SceneObject& object, std::uint32_t& sequence) {
             world_.push_back({sprite, nullptr, nullptr, sprite->sortingLayer, sprite->sortingOrder, sequence++});
         } else if (const auto* camera = dynamic_cast<const Camera*>(&component)) {
             if (!camera_ || (camera->isMain && !camera_->isMain)) camera_ = camera;
+        } else if (const auto* lines = dynamic_cast<const LineRenderer*>(&component)) {
+            lines_.push_back(lines);
         }
     }
     for (std::size_t i = 0; i < object.ChildCount(); ++i) Collect(object.GetChild(i), sequence);
+}
+
+void SceneRenderer::DrawLines(const Affine2& view) {
+    for (const LineRenderer* lines : lines_) {
+        const Affine2 world = view * lines->Transform().LocalToWorld();
+        const SDL_Color color = ToSdl(lines->color);
+        SDL_SetRenderDrawColor(&renderer_, color.r, color.g, color.b, color.a);
+        for (const auto& [from, to] : lines->segments) {
+            // The engine's y runs up, the renderer's down.
+            const Vec2 a = world.Apply(from.xy());
+            const Vec2 b = world.Apply(to.xy());
+            SDL_RenderDrawLineF(&renderer_, a.x, screenHeight_ - a.y, b.x, screenHeight_ - b.y);
+        }
+    }
 }
 
 void SceneRenderer::DrawTree(const SceneObject& object, const Affine2& view, float alpha) {

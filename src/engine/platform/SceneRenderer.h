@@ -17,6 +17,7 @@ class Camera;
 class Canvas;
 class Engine;
 class Image;
+class LineRenderer;
 class SceneObject;
 class SpriteRenderer;
 struct Material;
@@ -82,6 +83,7 @@ private:
 
     void Collect(SceneObject& object, std::uint32_t& sequence);
     void DrawTree(const SceneObject& object, const Affine2& view, float alpha);
+    void DrawLines(const Affine2& view);
     void DrawImage(const Image& image, const Affine2& world, float alpha);
     void DrawLabel(const Label& label, const Affine2& world, float alpha);
     void DrawSprite(const SpriteRenderer& renderer, const Affine2& view);
@@ -111,6 +113,7 @@ private:
     std::vector<SceneObject*> roots_;
     std::vector<WorldItem> world_;
     std::vector<WorldItem> overlays_;
+    std::vector<const LineRenderer*> lines_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::unordered_map<std::uint64_t, LabelEntry> labels_;

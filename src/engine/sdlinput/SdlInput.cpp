@@ -24,6 +24,22 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
         case SDLK_SPACE: return Key::Space;
         case SDLK_BACKSPACE: return Key::Backspace;
         case SDLK_TAB: return Key::Tab;
+        case SDLK_w: return Key::W;
+        case SDLK_a: return Key::A;
+        case SDLK_s: return Key::S;
+        case SDLK_d: return Key::D;
+        case SDLK_q: return Key::Q;
+        case SDLK_e: return Key::E;
+        case SDLK_r: return Key::R;
+        case SDLK_f: return Key::F;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_PAGEUP: return Key::PageUp;
+        case SDLK_PAGEDOWN: return Key::PageDown;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return Key::Shift;
         default: return std::nullopt;
     }
 }
@@ -54,10 +70,13 @@ SdlInput::SdlInput(SdlInputOptions options) : options_(std::move(options)) {
     // field has focus yet.
     options_.switchTextInput(false);
     Input::Get().SetTextInputListener([this](bool on) { options_.switchTextInput(on); });
+    Input::Get().SetCursorListener([](bool locked) { SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE); });
 }
 
 SdlInput::~SdlInput() {
-    if (Engine::Exists()) Input::Get().SetTextInputListener({});
+    if (!Engine::Exists()) return;
+    Input::Get().SetTextInputListener({});
+    Input::Get().SetCursorListener({});
 }
 
 bool SdlInput::Handle(const SDL_Event& event) {
@@ -70,6 +89,16 @@ bool SdlInput::Handle(const SDL_Event& event) {
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: return HandleFinger(event);
         case SDL_KEYDOWN: return HandleKey(event);
+        case SDL_KEYUP: {
+            const std::optional<Key> key = KeyOf(event.key.keysym.sym);
+            if (!key) return false;
+            input.ReleaseKey(*key);
+            return true;
+        }
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) return false;
+            input.ScrollWheel(event.wheel.preciseY);
+            return true;
         case SDL_TEXTINPUT: input.TypeText(TextOf(event.text.text)); return true;
         case SDL_TEXTEDITING: input.SetComposition(TextOf(event.edit.text)); return true;
         case SDL_WINDOWEVENT:
@@ -91,11 +120,18 @@ bool SdlInput::HandleMouse(const SDL_Event& event) {
     // SDL also reports each touch as a mouse; the finger events carry it.
     if (event.type == SDL_MOUSEMOTION) {
         if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
+        // SDL's y runs down; the engine's up.
+        input.MoveMouse({static_cast<float>(event.motion.xrel), -static_cast<float>(event.motion.yrel)});
         input.PointerMove(FromLogical(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)), kMousePointer);
         return true;
     }
     const SDL_MouseButtonEvent& button = event.button;
-    if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) return false;
+    if (button.which == SDL_TOUCH_MOUSEID) return false;
+    if (button.button == SDL_BUTTON_RIGHT) {
+        input.SetMouseButton(MouseButton::Right, event.type == SDL_MOUSEBUTTONDOWN);
+        return true;
+    }
+    if (button.button != SDL_BUTTON_LEFT) return false;
     const Vec2 position = FromLogical(static_cast<float>(button.x), static_cast<float>(button.y));
     if (event.type == SDL_MOUSEBUTTONDOWN) {
         input.PointerDown(position, kMousePointer);

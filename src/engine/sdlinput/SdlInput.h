@@ -19,9 +19,11 @@ struct SdlInputOptions {
 };
 
 // Turns SDL's input events into the engine's Input feed: the left mouse
-// button and each finger become pointers, the back and done keys become
-// keys, and the keyboard's text and input-method composition reach the
-// text field with focus. It also switches SDL's text input on and off as
+// button and each finger become pointers, the back and done keys (and the
+// fly camera's keys, held until released) become keys, the right button,
+// motion and wheel of a desktop mouse are kept for development tools, and
+// the keyboard's text and input-method composition reach the text field
+// with focus. A cursor lock becomes SDL's relative mouse mode. It also switches SDL's text input on and off as
 // a field gains and loses focus, so the on-screen keyboard shows only
 // while someone types. Made after the engine, used on the main thread.
 class SdlInput {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "app/components/SceneComponentTypes.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Preferences.h"
 #include "engine/Resources.h"
@@ -42,6 +43,7 @@ const std::filesystem::path& TestResources() {
         for (const char* shared : {"Popups", "EmbeddedResources"}) {
             std::filesystem::create_directory_symlink(builtIn / shared, folder / shared);
         }
+        std::filesystem::create_symlink(builtIn / "GlobalData.json", folder / "GlobalData.json");
         for (const char* sound : {"click", "ui_fail", "ui_reward_get", "ui_level_up", "ui_rank_up", "ui_rank_down", "bgm_lobby", "bgm_game"}) {
             Touch(folder / "Sounds" / (std::string(sound) + ".wav"));
         }
@@ -55,6 +57,7 @@ HubTest::HubTest()
     : preferencesFile_([] {
           engine::Resources::SetRoot(TestResources());
           engine::RegisterWidgetTypes();
+          RegisterSceneComponentTypes();
           RegisterUiTypes();
           RegisterPopupTypes();
           RegisterSocialTypes();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/TemporaryUserData.h"
 #include "app/GameManager.h"
 #include "app/Scene_Base.h"
 #include "engine/Engine.h"
@@ -48,6 +49,8 @@ protected:
     // Popup and overlay names of the scene's popup layer, in drawing order.
     std::vector<std::string> LayerOrder() const;
 
+    // First, so that nothing below opens the real user's folder.
+    test_support::TemporaryUserData userData_;
     engine::Engine engine_;
     engine::RecordingAudioBackend* sounds_ = nullptr;
     std::unique_ptr<engine::Audio> audio_;

@@ -210,10 +210,14 @@ TEST_F(PacketReactionsTest, APurchaseConfirmedByTheServerIsTrackedOnceAndAnnounc
 TEST_F(PacketReactionsTest, AnInvitationOnThisEdgeServerIsAnsweredAtOnceAfterYes) {
     InviteFriend invite;
     invite.playerID = 55;
-    invite.playerName = "Min";
+    invite.playerName = "<color=#ff0000>Min</color>";
     invite.serverID = 2;
     Push(Packet::Type::InviteFriend, invite, &edge_);
     ASSERT_TRUE(AlertText().has_value());
+    const engine::Label* desc = GameManager::Get().GetPopup<Popup_Alert>()->txtDesc.Get();
+    ASSERT_NE(desc, nullptr);
+    EXPECT_EQ(desc->Runs().size(), 1u) << "a name cannot recolour the alert";
+    EXPECT_NE(desc->ShownText().find("color=#ff0000>Min"), std::string::npos) << "it shows as typed";
     GameManager::Get().GetPopup<Popup_Alert>()->OnNo();
     Push(Packet::Type::InviteFriend, invite, &edge_);
     GameManager::Get().GetPopup<Popup_Alert>()->OnOK();

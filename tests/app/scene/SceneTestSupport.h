@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../support/FramesUntil.h"
+#include "../../support/TemporaryUserData.h"
 #include "app/GameManager.h"
 #include "app/Scene_Base.h"
 #include "app/core/GameEvent.h"
@@ -104,6 +105,8 @@ protected:
         return text ? text->text : std::string();
     }
 
+    // First, so that nothing below opens the real user's folder.
+    test_support::TemporaryUserData userData_;
     engine::Engine engine_;
     std::filesystem::path preferences_;
 };

@@ -72,7 +72,8 @@ TEST_F(UtilityDurationTest, Countdowns) {
     const std::pair<std::pair<int, int>, std::string> cases[] = {
         {{3725, 2}, "1h 2m"},         {{90061, 1}, "1d"},      {{45, 2}, "45s"},
         {{3600, 3}, "1h 0m 0s"},      {{172800, 1}, "2d"},     {{90061, 4}, "1d 1h 1m 1s"},
-        {{90061, 9}, "1d 1h 1m 1s"},  {{0, 2}, "0s"},          {{61, 0}, ""},
+        {{90061, 9}, "1d 1h 1m 1s"},  {{0, 2}, "0s"},          {{61, 0}, "1m 1s"},
+        {{90061, 0}, "1d 1h 1m 1s"},  {{45, 0}, "45s"},        {{0, 0}, "0s"},
     };
     for (const auto& [input, expected] : cases) {
         EXPECT_EQ(Utility::BeautyTimeHHMMSS(input.first, input.second), expected) << input.first << "/" << input.second;

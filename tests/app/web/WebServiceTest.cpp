@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "../../support/FramesUntil.h"
+#include "../../support/TemporaryUserData.h"
 #include "app/core/EventPublisher.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -92,6 +93,8 @@ protected:
         return answer;
     }
 
+    // First, so that nothing below opens the real user's folder.
+    test_support::TemporaryUserData userData_;
     engine::Engine engine_;
     HttpServer server_;
     AlertHost host_;

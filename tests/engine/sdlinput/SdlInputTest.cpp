@@ -97,7 +97,8 @@ TEST_F(SdlInputTest, TheLeftMouseButtonIsPointerZeroWithTheYAxisFlipped) {
 }
 
 TEST_F(SdlInputTest, OtherButtonsAndTheMouseSdlMakesUpFromTouchesAreNoPointer) {
-    Ignore(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT));
+    Feed(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT));  // held, for looking around
+    Ignore(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_MIDDLE));
     Ignore(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
     Ignore(MouseMotion(10, 10, SDL_TOUCH_MOUSEID));
     Ignore(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID));
@@ -108,6 +109,7 @@ TEST_F(SdlInputTest, OtherButtonsAndTheMouseSdlMakesUpFromTouchesAreNoPointer) {
     Frame();
     EXPECT_TRUE(input_.PointersDown().empty());
     EXPECT_FALSE(input_.Position(0));
+    EXPECT_TRUE(input_.MouseButtonHeld(engine::MouseButton::Right));
 }
 
 TEST_F(SdlInputTest, FingersTakeTheLowestFreePointerAndAreScaledToTheLogicalSize) {
@@ -157,7 +159,7 @@ TEST_F(SdlInputTest, TheBackAndDoneKeysCountOncePerPressWhileDeletingRepeats) {
     const Case cases[] = {
         {SDLK_ESCAPE, false, Key::Escape}, {SDLK_AC_BACK, false, Key::Escape}, {SDLK_ESCAPE, true, std::nullopt},
         {SDLK_RETURN, false, Key::Return}, {SDLK_KP_ENTER, false, Key::Return}, {SDLK_BACKSPACE, true, Key::Backspace},
-        {SDLK_a, false, std::nullopt},
+        {SDLK_a, false, Key::A},           {SDLK_z, false, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.code));
@@ -167,6 +169,13 @@ TEST_F(SdlInputTest, TheBackAndDoneKeysCountOncePerPressWhileDeletingRepeats) {
             EXPECT_TRUE(input_.KeyDown(*c.key));
         }
     }
+    // A held key stays held, repeats and all, until it comes up.
+    EXPECT_TRUE(input_.KeyHeld(Key::A));
+    SDL_Event up = KeyDown(SDLK_a, false);
+    up.type = SDL_KEYUP;
+    EXPECT_TRUE(sdl_.Handle(up));
+    Frame();
+    EXPECT_FALSE(input_.KeyHeld(Key::A));
 }
 
 TEST_F(SdlInputTest, TextAndCompositionReachTheInputAndFocusSwitchesTextInput) {
