@@ -4,6 +4,8 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "app/GameManager.h"
 #include "app/core/Constants.h"
@@ -14,6 +16,7 @@
 #include "engine/Fields.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
+#include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
 #include "engine/Template.h"
@@ -118,6 +121,32 @@ void Scene_Lobby::DescribeFields(engine::Fields& fields) {
 
 // --- Life cycle ------------------------------------------------------------------
 
+namespace {
+
+// Pages whose layout is a template of its own, its root carrying the page's
+// component; the other pages carry theirs in the lobby's layout.
+constexpr std::pair<std::string_view, std::string_view> kPageLayouts[] = {
+    {"Pager/Content/Page_Home", "UI/Tab_Home"},
+};
+
+}  // namespace
+
+void Scene_Lobby::PlacePageLayouts() {
+    for (const auto& [pagePath, layoutName] : kPageLayouts) {
+        engine::SceneObject* page = Owner().FindChild(pagePath);
+        const auto layout = page ? engine::Template::Load(layoutName) : nullptr;
+        if (!layout) {
+            engine::Log::Warning("Scene_Lobby: no page layout \"" + std::string(layoutName) + "\"");
+            continue;
+        }
+        engine::RectTransform& placed = layout->Instantiate(page).Transform();
+        placed.SetAnchors({0, 0}, {1, 1});
+        placed.SetPivot({0.5f, 0.5f});
+        placed.SetAnchoredPosition({0, 0});
+        placed.SetSizeDelta({0, 0});
+    }
+}
+
 void Scene_Lobby::OnCreate() {
     Scene_Base::OnCreate();
     if (!WorldClient::Get().connected()) {
@@ -126,6 +155,7 @@ void Scene_Lobby::OnCreate() {
         leaving_ = true;
         return;
     }
+    PlacePageLayouts();
     if (TabView* pager = tab.Get()) {
         pager->Owner().SetActive(true);
         pager->onChanged.Connect([this] { OnPageChanged(); }, engine::Handle<engine::Object>(this));

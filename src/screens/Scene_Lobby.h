@@ -120,6 +120,8 @@ protected:
 
 private:
     void OnPageChanged();
+    // Puts the pages that have layouts of their own into their page objects.
+    void PlacePageLayouts();
     void WireButtons();
     // The header buttons' common gate and click sound: false while the tutorial runs.
     bool HeaderButtonPressed();

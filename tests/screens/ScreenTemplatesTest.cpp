@@ -40,7 +40,7 @@ const ScreenTemplate kTemplates[] = {
     {"Scenes/Scene_Lobby",
      "Scene_Lobby",
      {"tabShop/Title"},
-     {"Tab_Shop", "Tab_Items", "Tab_Home", "Tab_Rankings"}},
+     {"Tab_Shop", "Tab_Items", "Tab_Rankings"}},
     {"UI/Tab_Home",
      "Tab_Home",
      {"btPlay/OnFireEffect", "btSeasonPass/Level", "btSeasonPass/EXP", "btSeasonPass/Panel_EXP", "btSeasonPass/Lefetime",
