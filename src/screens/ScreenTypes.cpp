@@ -6,12 +6,14 @@
 #include "engine/Scenes.h"
 #include "engine/Template.h"
 #include "screens/Scene_Login.h"
+#include "screens/Tab_Shop.h"
 #include "screens/Tutorial_Lobby.h"
 
 void RegisterScreenTypes() {
     engine::ComponentTypes& types = engine::ComponentTypes::Get();
     types.Register<Scene_Login>("Scene_Login");
     types.Register<Tutorial_Lobby>("Tutorial_Lobby");
+    Tab_Shop::RegisterTypes();
 }
 
 void RegisterScreens() {
