@@ -69,6 +69,19 @@ void Scene_Shop::DescribeFields(engine::Fields& fields) {
 void Scene_Shop::OnCreate() {
     Scene_Base::OnCreate();
     const engine::Handle<Scene_Shop> self(this);
+    // The layout's buttons, by name; each is optional.
+    RebindButton(Owner(), "Back", [self] {
+        if (self) self->OnBackButton();
+    });
+    RebindButton(Owner(), "Album", [self] {
+        if (self) self->OnSelectFromAlbum();
+    });
+    RebindButton(Owner(), "Default", [self] {
+        if (self) self->OnSetDefault();
+    });
+    RebindButton(Owner(), "Save", [self] {
+        if (self) self->OnSave();
+    });
     if (UITabBar* tabs = tabBar.Get()) {
         tabs->onChanged.Connect([self] {
             if (!self) return;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <type_traits>
 
 #include "app/GameManager.h"
 #include "app/UtilitySceneGraph.h"
@@ -17,6 +18,8 @@
 #include "data/Tag.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Fields.h"
+#include "engine/Log.h"
+#include "engine/Template.h"
 #include "engine/SceneObject.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
@@ -163,8 +166,49 @@ void Tab_Shop::DescribeFields(engine::Fields& fields) {
     fields.Field("panelRuby", panelRuby);
 }
 
+void Tab_Shop::BindLayout() {
+    if (scrollRect || cell1 || cell2) return;  // the scene's layout gave the parts
+    engine::SceneObject* layout = Owner().FindChild(kLayoutName);
+    if (!layout) {
+        const auto page = engine::Template::Load(std::string("UI/") + std::string(kLayoutName));
+        if (!page) {
+            engine::Log::Error("Tab_Shop: no layout \"UI/Tab_Shop\"; the page stays empty");
+            return;
+        }
+        layout = &page->Instantiate(&Owner());
+    }
+    const auto Bind = [layout]<class T>(engine::Handle<T>& part, std::string_view path) {
+        engine::SceneObject* found = layout->FindChild(path);
+        if constexpr (std::is_same_v<T, engine::SceneObject>) {
+            if (found) part = engine::Handle<T>(found);
+        } else {
+            if (T* component = found ? found->GetComponent<T>() : nullptr) part = engine::Handle<T>(component);
+        }
+        if (!part) engine::Log::Error("Tab_Shop: the layout lacks \"" + std::string(path) + "\"");
+    };
+        Bind(scrollRect, "Scroll");
+        Bind(panelHeader1, "Scroll/Content/HeaderPackage");
+        Bind(cell1, "Scroll/Content/SpecialShop/Cells/Cell");
+        Bind(cell1ResetShop, "Scroll/Content/SpecialShop/Cells/Cell/ResetShop");
+        Bind(cell1TimeLeft, "Scroll/Content/SpecialShop/TimeLeft");
+        Bind(panelSpecialShop, "Scroll/Content/SpecialShop");
+        Bind(panelHeader2, "Scroll/Content/HeaderDaily");
+        Bind(cell2, "Scroll/Content/DailyCells/Cell");
+        Bind(cell2TimeLeft, "Scroll/Content/DailyTimeLeft");
+        Bind(panelResetRandomShop, "Scroll/Content/ResetDaily");
+        Bind(panelHeader3, "Scroll/Content/HeaderGold");
+        Bind(cell3, "Scroll/Content/GoldCells/Cell");
+        Bind(panelHeader4, "Scroll/Content/HeaderRuby");
+        Bind(cell4, "Scroll/Content/RubyCells/Cell");
+        Bind(panelHeader5, "Scroll/Content/HeaderGacha");
+        Bind(cell5, "Scroll/Content/GachaCells/Cell");
+        Bind(panelGold, "Scroll/Content/HeaderGold");
+        Bind(panelRuby, "Scroll/Content/HeaderRuby");
+}
+
 void Tab_Shop::OnCreate() {
     EventBehaviour::OnCreate();
+    BindLayout();
     if (engine::SceneObject* cell = cell1.Get()) poolCell1 = std::make_unique<SimplePool>(*cell);
     if (engine::SceneObject* cell = cell2.Get()) {
         SetShown(cell->Parent(), true);

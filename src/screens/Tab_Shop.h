@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "app/EventBehaviour.h"
 #include "engine/Object.h"
@@ -25,6 +27,7 @@ class SceneObject;
 class Tab_Shop : public EventBehaviour {
 public:
     static constexpr int TAB_SHOP = 0;
+    static constexpr std::string_view kLayoutName = "Tab_Shop";
     static constexpr int TAB_GOLD = 2;
     static constexpr int TAB_RUBY = 3;
     static constexpr int TAB_GACHA = 5;
@@ -90,6 +93,10 @@ protected:
     void OnStart() override;
 
 private:
+    // On a page object whose layout names none of the parts, the page's own
+    // layout "UI/Tab_Shop" is made under it (or found there) and the parts
+    // are found in it by name.
+    void BindLayout();
     void BuildSection(int shopTab, engine::SceneObject* cell, engine::SceneObject* header);
     void ScrollTo(const engine::SceneObject* panel);
 
