@@ -27,6 +27,7 @@ const ScreenTemplate kTemplates[] = {
     {"Scenes/Scene_Login",
      "Scene_Login",
      {"panelLoginAndroid/GooglePlay", "panelLoginAndroid/Facebook", "panelLoginIOS/GameCenter", "panelLoginIOS/Apple"}},
+    {"Scenes/Scene_Shop", "Scene_Shop", {"table/Row", "table/Name", "table/Icon", "table/Price", "table/Equip", "table/Buy"}},
 };
 
 // Fields refer to objects or to components; either way, the object.

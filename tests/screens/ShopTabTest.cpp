@@ -323,6 +323,8 @@ struct StoreCase {
     std::vector<std::string> receipts;
 };
 
+void PrintTo(const StoreCase& c, std::ostream* out) { *out << c.name; }
+
 class ShopStoreTest : public ShopTabTest, public ::testing::WithParamInterface<StoreCase> {};
 
 TEST_P(ShopStoreTest, AStorePurchaseReachesTheWorldOnceWithItsReceipt) {
