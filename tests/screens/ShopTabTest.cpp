@@ -14,6 +14,8 @@
 #include "devworld/PlayerStore.h"
 #include "engine/Log.h"
 #include "engine/Scenes.h"
+#include "engine/Template.h"
+#include "ui/UITabBar.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Label.h"
@@ -24,6 +26,7 @@
 #include "platform/PurchaseManager.h"
 #include "platform/ScriptedServices.h"
 #include "popups/Popup_BuyItem.h"
+#include "screens/Scene_Shop.h"
 #include "screens/ScreenTypes.h"
 #include "screens/Tab_Shop.h"
 #include "server/LoopbackServer.h"
@@ -361,5 +364,38 @@ INSTANTIATE_TEST_SUITE_P(
                       StoreCase{"PendingFromAnEarlierRun", scripted::StoreScript::Outcome::Cancel,
                                 {"com.mergedefence.ruby_60"}, {"receipt-60"}}),
     [](const ::testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class SceneShopTest : public ShopTabTest {
+protected:
+    SceneShopTest() {
+        engine::Scenes::Get().Register("Scene_Shop", [] { engine::Template::Load("Scenes/Scene_Shop")->Instantiate(); });
+    }
+    Scene_Shop* Shop() { return dynamic_cast<Scene_Shop*>(GameManager::Get().scene()); }
+};
+
+TEST_F(SceneShopTest, WithoutAWorldConnectionItGoesToTheLoginScene) {
+    SignInOffline({});
+    Enter("Scene_Shop");
+    Frame();
+    EXPECT_EQ(engine::Scenes::Get().ActiveName(), "Scene_Login");
+}
+
+TEST_F(SceneShopTest, ASectionWithoutItemsShowsTheEmptyNotice) {
+    SignInToWorld();
+    Enter("Scene_Shop");
+    Scene_Shop* shop = Shop();
+    ASSERT_NE(shop, nullptr);
+    shop->tabBar->SetSelected(1);  // no definition is in section 1
+    EXPECT_TRUE(shop->panelItemsEmpty->ActiveSelf());
+    EXPECT_TRUE(shop->panelItems->ActiveSelf());
+    shop->tabBar->SetSelected(Scene_Shop::kFaceTab);
+    EXPECT_FALSE(shop->panelItemsEmpty->ActiveSelf()) << "section 2 has items";
+    EXPECT_FALSE(shop->panelItems->ActiveSelf());
+    EXPECT_TRUE(shop->panelFaces->ActiveSelf());
+}
 
 }  // namespace
