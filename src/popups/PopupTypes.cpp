@@ -5,6 +5,7 @@
 #include "app/FramePopups.h"
 #include "app/GameManager.h"
 #include "engine/ComponentTypes.h"
+#include "popups/Popup_BuyItem.h"
 #include "popups/Popup_CreateRoom.h"
 #include "popups/Popup_GotItems.h"
 #include "popups/Popup_GotItems_Simple.h"
@@ -24,6 +25,7 @@ void Register() {
 }  // namespace
 
 void RegisterPopupTypes() {
+    Register<Popup_BuyItem>();
     Register<Popup_CreateRoom>();
     Register<Popup_GotItems>();
     Register<Popup_GotItems_Simple>();

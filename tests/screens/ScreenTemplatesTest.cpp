@@ -40,11 +40,12 @@ const ScreenTemplate kTemplates[] = {
     {"Scenes/Scene_Lobby",
      "Scene_Lobby",
      {"tabShop/Title"},
-     {"Tab_Shop", "Tab_Items", "Tab_Rankings"}},
+     {"Tab_Items", "Tab_Rankings"}},
     {"UI/Tab_Home",
      "Tab_Home",
      {"btPlay/OnFireEffect", "btSeasonPass/Level", "btSeasonPass/EXP", "btSeasonPass/Panel_EXP", "btSeasonPass/Lefetime",
       "objGuideQuests/Icon", "objGuideQuests/Name", "objGuideQuests/Text"}},
+    {"Scenes/Scene_Shop", "Scene_Shop", {"table/Row", "table/Name", "table/Icon", "table/Price", "table/Equip", "table/Buy"}},
 };
 
 // Fields refer to objects or to components; either way, the object.
