@@ -224,3 +224,14 @@ void SectionedTable::WireClick(engine::SceneObject& cell) {
         trigger->onPointerClick.SetListener(click);
     }
 }
+
+std::optional<float> SectionedTable::CentredOffset(int section, int row) const {
+    if (!_contentView) return std::nullopt;
+    const float content = _contentView->Transform().Size().y;
+    const float view = ViewHeight();
+    const int flat = FlatIndex(section, row);
+    if (content < view || flat < 0) return std::nullopt;
+    const float height = static_cast<float>(Rows().Height(flat));
+    const float at = std::max(0.0f, Rows().Before(flat) + height / 2 - view / 2);
+    return std::min(at, content - view);
+}

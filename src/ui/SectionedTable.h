@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -70,6 +71,10 @@ protected:
     void OnScrollUpdated();
     float ViewHeight() const { return _size.y; }
     void MeasureView();
+    // How far down the content a row sits when it is centred in the view,
+    // kept within the content; none when the row does not exist or all the
+    // content fits the view.
+    std::optional<float> CentredOffset(int section, int row) const;
 
     bool expandCells_ = true;
     const RowLayout& Rows() const { return rows_; }

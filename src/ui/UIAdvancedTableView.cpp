@@ -111,16 +111,10 @@ void UIAdvancedTableView::ScrollsToBottom() {
 }
 
 void UIAdvancedTableView::ScrollsTo(int targetSection, int targetRow) {
-    if (!_contentView) return;
+    const std::optional<float> at = CentredOffset(targetSection, targetRow);
+    if (!at) return;
     const float content = _contentView->Transform().Size().y;
-    const float view = ViewHeight();
-    if (content < view) return;
-    const int flat = FlatIndex(targetSection, targetRow);
-    if (flat < 0) return;
-    const float height = static_cast<float>(Rows().Height(flat));
-    float at = std::max(0.0f, Rows().Before(flat) + height / 2 - view / 2);
-    if (content < at + view) at = content - view;
-    _contentView->Transform().SetAnchoredPosition({0, reverseScroll ? at - content + view : at});
+    _contentView->Transform().SetAnchoredPosition({0, reverseScroll ? *at - content + ViewHeight() : *at});
 }
 
 bool UIAdvancedTableView::dragging() const { return _scrollRect && _scrollRect->dragging; }

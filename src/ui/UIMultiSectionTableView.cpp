@@ -42,16 +42,9 @@ void UIMultiSectionTableView::ScrollsToBottom() {
 }
 
 void UIMultiSectionTableView::ScrollsTo(int targetSection, int targetRow) {
-    if (!_contentView) return;
-    const float content = _contentView->Transform().Size().y;
-    const float view = ViewHeight();
-    if (content < view) return;
-    const int flat = FlatIndex(targetSection, targetRow);
-    if (flat < 0) return;
-    const float height = static_cast<float>(Rows().Height(flat));
-    float at = std::max(0.0f, Rows().Before(flat) + height / 2 - view / 2);
-    if (content < at + view) at = content - view;
-    _contentView->Transform().SetAnchoredPosition({0, at});
+    if (const std::optional<float> at = CentredOffset(targetSection, targetRow)) {
+        _contentView->Transform().SetAnchoredPosition({0, *at});
+    }
 }
 
 bool UIMultiSectionTableView::HeaderShown() const { return headerCell && headerCell->ActiveSelf(); }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "../support/RecordingUrlOpener.h"
 #include "../support/TemporaryUserData.h"
 #include "data/LocalizerUtility.h"
 #include "data/ResourceItem.h"
@@ -184,23 +185,10 @@ TEST_F(PlatformServicesTest, RankLevelsAndItemsReachTheTrackers) {
     EXPECT_EQ(hit.quantity, 2);
 }
 
-// Opens nothing; keeps what it was handed.
-class RecordingOpener final : public UrlOpener {
-public:
-    explicit RecordingOpener(std::vector<std::string>& opened) : opened_(opened) {}
-    bool Open(const std::string& url) override {
-        opened_.push_back(url);
-        return true;
-    }
-
-private:
-    std::vector<std::string>& opened_;
-};
-
 TEST_F(PlatformServicesTest, OnlyWebAndStoreLinksAreOpened) {
     std::vector<std::string> opened;
     PlatformServices services;
-    services.urlOpener = std::make_unique<RecordingOpener>(opened);
+    services.urlOpener = std::make_unique<test_support::RecordingUrlOpener>(opened);
     PlatformServices::Install(std::move(services));
     const std::pair<const char*, bool> cases[] = {
         {"https://example.com/page?a=1&b=2", true},
@@ -233,7 +221,7 @@ TEST_F(PlatformServicesTest, OnlyWebAndStoreLinksAreOpened) {
 TEST_F(PlatformServicesTest, MailIsFormEncodedWithBlanksAsPercentTwentyAndOnlyToAPlainAddress) {
     std::vector<std::string> opened;
     PlatformServices services;
-    services.urlOpener = std::make_unique<RecordingOpener>(opened);
+    services.urlOpener = std::make_unique<test_support::RecordingUrlOpener>(opened);
     PlatformServices::Install(std::move(services));
     EXPECT_TRUE(PlatformManager::OpenMail("help@example.com", "Hi there+you", "a&b=c\n------\nid = -43 / 한"));
     ASSERT_EQ(opened.size(), 1u);

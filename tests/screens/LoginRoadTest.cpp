@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "../support/RecordingUrlOpener.h"
 #include "../app/scene/SceneTestSupport.h"
 #include "app/SceneLoader.h"
 #include "app/core/Constants.h"
@@ -57,18 +58,6 @@ public:
     std::string UniqueID() override { return "device-1"; }
 };
 
-class RecordingOpener final : public UrlOpener {
-public:
-    explicit RecordingOpener(std::vector<std::string>& opened) : opened_(opened) {}
-    bool Open(const std::string& url) override {
-        opened_.push_back(url);
-        return true;
-    }
-
-private:
-    std::vector<std::string>& opened_;
-};
-
 int ClosedPort() {
     LoopbackServer gone;
     return gone.port();
@@ -92,7 +81,7 @@ protected:
         scripted::Script script;
         PlatformServices services = scripted::MakeServices(script);
         services.device = std::make_unique<FixedDevice>();
-        services.urlOpener = std::make_unique<RecordingOpener>(opened_);
+        services.urlOpener = std::make_unique<test_support::RecordingUrlOpener>(opened_);
         googlePlay_ = static_cast<scripted::Social*>(services.googlePlay.get());
         facebook_ = static_cast<scripted::Social*>(services.facebook.get());
         PlatformServices::Install(std::move(services));
