@@ -40,11 +40,16 @@ const ScreenTemplate kTemplates[] = {
     {"Scenes/Scene_Lobby",
      "Scene_Lobby",
      {"tabShop/Title"},
-     {"Tab_Items", "Tab_Rankings"}},
+     {"Tab_Items"}},
     {"UI/Tab_Home",
      "Tab_Home",
      {"btPlay/OnFireEffect", "btSeasonPass/Level", "btSeasonPass/EXP", "btSeasonPass/Panel_EXP", "btSeasonPass/Lefetime",
       "objGuideQuests/Icon", "objGuideQuests/Name", "objGuideQuests/Text"}},
+    {"UI/Tab_Rankings",
+     "Tab_Rankings",
+     {"cellPlayer/Rank", "cellPlayer/Name", "cellPlayer/RankEXP", "cellPlayer/Tier", "cellPlayer/Icon", "cellPlayer/Card_0",
+      "cellPlayer/Card_4", "cellRanking/Rank", "cellRanking/Name", "cellRanking/RankEXP", "cellRanking/Icon",
+      "tablePlayers/Panel_SeasonReward", "tablePlayers/Card_4", "tableRankings/Icon"}},
     {"Scenes/Scene_Shop", "Scene_Shop", {"table/Row", "table/Name", "table/Icon", "table/Price", "table/Equip", "table/Buy"}},
 };
 
