@@ -124,6 +124,7 @@ protected:
     // The tab as the lobby places it: on a bare page object, finding its own layout.
     Tab_Rankings& OpenRankings() {
         engine::SceneObject& page = engine::SceneObject::Create("Page_Rankings", &Current()->Owner());
+        page.Transform().SetSizeDelta({720, 1280});  // rows get cells only inside a visible window
         page_ = engine::Handle<Tab_Rankings>(&page.AddComponent<Tab_Rankings>());
         Frame();
         Frame();
@@ -190,7 +191,7 @@ TEST_F(RankingsTabTest, TierStepsStayWithinTheTiersAndEachAsksAgain) {
         EXPECT_EQ(tab.btCursorRight->Owner().ActiveSelf(), step.right) << step.tier;
     }
     // The arrows are wired to one tier each way.
-    tab.btCursorRight->Owner().GetComponent<engine::Button>()->onClick.Invoke();
+    tab.btCursorRight->onClick().Invoke();
     EXPECT_EQ(tab.selectedRankTier(), 20001);
 }
 
