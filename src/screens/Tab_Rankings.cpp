@@ -168,7 +168,11 @@ void Tab_Rankings::OnStart() {
 void Tab_Rankings::OnUpdate() {
     if (!started_ || listensToTabs_) return;
     // The tab bar selects its default tab on its own first frame; listening
-    // from the next one keeps that selection from asking the server.
+    // from the frame after it keeps that selection from asking the server.
+    if (!firstFrameDone_) {
+        firstFrameDone_ = true;
+        return;
+    }
     if (UITabBar* bar = tabBar.Get()) {
         const engine::Handle<Tab_Rankings> self(this);
         bar->onChanged.Connect([self] {

@@ -77,4 +77,5 @@ private:
     engine::Handle<Tab_Rankings> placed_;
     bool listensToTabs_ = false;
     bool started_ = false;
+    bool firstFrameDone_ = false;
 };
