@@ -27,6 +27,7 @@
 #include "engine/platform/Fonts.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/Offscreen.h"
+#include "engine/platform/SdlSession.h"
 #include "engine/platform/Window.h"
 #include "engine/sdlaudio/SdlMixerAudio.h"
 #include "engine/sdlinput/SdlInput.h"
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
     }
 
     // Items without art of their own show faces drawn with these fonts.
+    const engine::platform::SdlSession faceSession;
     engine::platform::Fonts faceFonts;
     std::mutex faceMutex;
     engine::SetFaceProvider([&faceFonts, &faceMutex](const engine::FaceSpec& spec) {
