@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/core/Constants.h"
 #include "app/components/SceneComponentTypes.h"
 #include "engine/Engine.h"
+#include "engine/Faces.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
@@ -21,8 +23,11 @@
 #include "engine/Screen.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/platform/FaceArt.h"
+#include "engine/platform/Fonts.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/Offscreen.h"
+#include "engine/platform/SdlSession.h"
 #include "engine/platform/Window.h"
 #include "engine/sdlaudio/SdlMixerAudio.h"
 #include "engine/sdlinput/SdlInput.h"
@@ -138,6 +143,18 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(engine::Resources::Root())) {
         engine::Log::Warning("client: no resources at " + engine::Resources::Root().string());
     }
+
+    // Items without art of their own show faces drawn with these fonts.
+    const engine::platform::SdlSession faceSession;
+    engine::platform::Fonts faceFonts;
+    std::mutex faceMutex;
+    engine::SetFaceProvider([&faceFonts, &faceMutex](const engine::FaceSpec& spec) {
+        const std::lock_guard lock(faceMutex);
+        return engine::platform::MakeFace(faceFonts, spec);
+    });
+    struct FaceProviderRemoval {
+        ~FaceProviderRemoval() { engine::SetFaceProvider(nullptr); }
+    } faceProviderRemoval;
 
     engine::Engine engine;
     // The device's mixer, or silence with a warning where there is none; a

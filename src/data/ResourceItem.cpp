@@ -1,5 +1,11 @@
 #include "data/ResourceItem.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "app/core/UtilityFormat.h"
@@ -9,10 +15,64 @@
 #include "data/LocalizerUtility.h"
 #include "data/ResourceManager.h"
 #include "data/SmartXmlNodeExtensions.h"
+#include "engine/Faces.h"
 
 using namespace SmartXmlNodeExtensions;
 
 namespace {
+
+// Cards and heroes without art of their own show a built-in face, made once
+// per item for all of its pictures. With no face maker installed the item
+// shows no picture, and its missing file is reported once, not per picture.
+class ItemFace {
+public:
+    explicit ItemFace(engine::FaceSpec spec) : spec_(std::move(spec)) {}
+
+    std::shared_ptr<const engine::Sprite> Get(const std::string& missingName) {
+        if (tried_) return sprite_;
+        tried_ = true;
+        if (engine::TexturePtr face = engine::MakeFaceTexture(spec_)) {
+            sprite_ = std::make_shared<const engine::Sprite>(std::move(face));
+        } else {
+            Utility::ReportMissing(missingName);
+        }
+        return sprite_;
+    }
+
+private:
+    engine::FaceSpec spec_;
+    bool tried_ = false;
+    std::shared_ptr<const engine::Sprite> sprite_;
+};
+
+// Grey, green, blue, purple, gold, red: the higher grades stand out.
+engine::Color FaceColor(std::int32_t grade) {
+    static constexpr std::array<engine::Color, 6> colors{{{0.62f, 0.64f, 0.66f, 1},
+                                                          {0.30f, 0.66f, 0.36f, 1},
+                                                          {0.25f, 0.50f, 0.86f, 1},
+                                                          {0.62f, 0.36f, 0.84f, 1},
+                                                          {0.90f, 0.68f, 0.18f, 1},
+                                                          {0.86f, 0.28f, 0.26f, 1}}};
+    return colors[static_cast<std::size_t>(std::clamp<std::int32_t>(grade, 0, static_cast<std::int32_t>(colors.size()) - 1))];
+}
+
+// Up to three letters or digits of a Latin name in capitals; a name in
+// another script gives its first character, and no name the id.
+std::string FaceName(const std::optional<std::string>& name, std::int32_t id) {
+    std::string shortName;
+    for (const char c : name.value_or("")) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80 && std::isalnum(byte)) shortName += static_cast<char>(std::toupper(byte));
+        if (shortName.size() == 3) return shortName;
+    }
+    if (!shortName.empty()) return shortName;
+    if (name && !name->empty() && static_cast<unsigned char>(name->front()) >= 0xC0) {
+        std::size_t length = 1;
+        while (length < name->size() && (static_cast<unsigned char>((*name)[length]) & 0xC0) == 0x80) ++length;
+        return name->substr(0, length);
+    }
+    return std::to_string(id);
+}
 
 const FieldBinder<ResourceItem>& Fields() {
     using R = ResourceItem;
@@ -129,11 +189,19 @@ ResourceItem::ResourceItem(const SmartXmlNode& node) {
 void ResourceItem::ReadArt(const SmartXmlNode& node) {
     const std::string number = std::to_string(id);
     const std::optional<std::string> spriteName = node.GetChildText("Sprite");
-    const auto image = [&](std::string_view key) { return SpriteRef(node.GetChildText(key, spriteName)); };
+    SpriteRef::StandIn face;
+    if (type == Type::CARD || type == Type::AVATAR) {
+        auto shared = std::make_shared<ItemFace>(engine::FaceSpec{
+            type == Type::AVATAR ? engine::FaceSpec::Shape::Hero : engine::FaceSpec::Shape::Card, FaceName(name, id),
+            FaceColor(grade), grade});
+        face = [shared](const std::string& missingName) { return shared->Get(missingName); };
+    }
+    const auto picture = [&](std::optional<std::string> path) { return SpriteRef::WithStandIn(std::move(path), face); };
+    const auto image = [&](std::string_view key) { return picture(node.GetChildText(key, spriteName)); };
     prefab = TemplateRef(node.GetChildText("Prefab"));
     nearPrefab = TemplateRef(node.GetChildText("NearPrefab"));
     shotPrefab = TemplateRef(node.GetChildText("ShotPrefab", "Units/VFX/Prefab/fx_damage.prefab"));
-    sprite = SpriteRef(spriteName.value_or("Units/Items/item_" + number + ".png"));
+    sprite = picture(spriteName.value_or("Units/Items/item_" + number + ".png"));
     spriteSmall = image("SpriteSmall");
     spritePortrait = image("SpritePortrait");
     spriteThumb = image("SpriteThumb");

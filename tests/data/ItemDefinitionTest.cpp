@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "LanguageGuard.h"
 #include "TempResources.h"
 #include "XmlTestSupport.h"
 #include "data/Localizer.h"
 #include "data/ResourceItem.h"
+#include "engine/Faces.h"
 #include "engine/Log.h"
 
 namespace {
@@ -52,6 +55,66 @@ TEST(ItemDefinitionTest, NamesItsArtAfterItsIdOrItsSprite) {
     ASSERT_TRUE(withSprite.spriteThumb);
     EXPECT_EQ(withSprite.spriteThumb.Get()->name, "EmbeddedResources/Art/a");
     EXPECT_FALSE(withSprite.spriteSmall);
+}
+
+// Records what faces were asked for and hands out a small texture for each.
+class FakeFaces {
+public:
+    FakeFaces() {
+        engine::SetFaceProvider([this](const engine::FaceSpec& spec) {
+            specs.push_back(spec);
+            return std::make_shared<engine::Texture>(1, 1, engine::PixelFormat::RGBA32, std::vector<std::uint8_t>(4));
+        });
+    }
+    ~FakeFaces() { engine::SetFaceProvider(nullptr); }
+    FakeFaces(const FakeFaces&) = delete;
+    FakeFaces& operator=(const FakeFaces&) = delete;
+
+    std::vector<engine::FaceSpec> specs;
+};
+
+std::size_t MissingReports(const engine::LogCapture& log, const std::string& path) {
+    const auto lines = log.Lines();
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const engine::LogCapture::Line& line) {
+        return line.text == "Utility::LoadResource() Failed to load " + path;
+    }));
+}
+
+TEST(ItemDefinitionTest, CardsAndHeroesWithoutArtShowOneFaceMadeFromTheirDefinition) {
+    TempResources files;
+    FakeFaces faces;
+    engine::LogCapture log;
+    const ResourceItem card = Item("<Name>Dagger</Name><Type>CARD</Type><Grade>2</Grade>", "1000");
+    const ResourceItem hero = Item("<Name>단검</Name><Type>AVATAR</Type><Grade>1</Grade><Sprite>Art/h.png</Sprite>");
+    ASSERT_TRUE(card.sprite);
+    ASSERT_TRUE(hero.sprite);
+    EXPECT_EQ(hero.spritePortrait.Get(), hero.sprite.Get()) << "every picture of the item shares its one face";
+    ASSERT_EQ(faces.specs.size(), 2u);
+    EXPECT_EQ(faces.specs[0].shape, engine::FaceSpec::Shape::Card);
+    EXPECT_EQ(faces.specs[0].shortName, "DAG");
+    EXPECT_EQ(faces.specs[0].grade, 2);
+    EXPECT_EQ(faces.specs[1].shape, engine::FaceSpec::Shape::Hero);
+    EXPECT_EQ(faces.specs[1].shortName, "단");
+    EXPECT_NE(faces.specs[0].gradeColor, faces.specs[1].gradeColor) << "grades differ in colour";
+    EXPECT_TRUE(card.sprite.Get()->texture);
+    EXPECT_EQ(MissingReports(log, "Units/Items/item_1000.png"), 0u) << "a face stands in without a word";
+
+    files.Write("Art/own.png", "png");
+    const ResourceItem drawn = Item("<Type>CARD</Type><Sprite>Art/own.png</Sprite>");
+    EXPECT_EQ(drawn.sprite.Get()->name, "EmbeddedResources/Art/own") << "art of its own wins over a face";
+    const ResourceItem box = Item("<Type>GATCHA</Type><Sprite>Art/box.png</Sprite>");
+    EXPECT_FALSE(box.sprite) << "other kinds get no face";
+    EXPECT_EQ(faces.specs.size(), 2u);
+}
+
+TEST(ItemDefinitionTest, WithoutAFaceMakerAMissingPictureIsReportedOncePerItem) {
+    TempResources files;
+    engine::LogCapture log;
+    const ResourceItem hero = Item("<Type>AVATAR</Type><Sprite>Art/h.png</Sprite>");
+    for (const SpriteRef* ref : {&hero.sprite, &hero.spriteSmall, &hero.spritePortrait, &hero.spriteThumb}) {
+        EXPECT_FALSE(*ref);
+    }
+    EXPECT_EQ(MissingReports(log, "Art/h.png"), 1u);
 }
 
 struct CountCase {

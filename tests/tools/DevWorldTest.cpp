@@ -91,6 +91,11 @@ TEST_F(DevWorldTest, AGuestGetsAStarterRecordAndIsResumedByItsIdInTheNextRun) {
     EXPECT_FALSE(first.player->privateBag->items.empty());
     EXPECT_EQ(first.player->gameDeck->items.size(), 5u);
     EXPECT_GT(first.player->private_->gameMoney, 0);
+    // The lobby shows the deck as the cards of the equipped hero.
+    ASSERT_TRUE(first.player->public_ && first.player->public_->avatar);
+    EXPECT_NE(first.player->public_->avatar->dataID, 0);
+    ASSERT_EQ(first.player->public_->avatar->cards.size(), 5u);
+    EXPECT_EQ(first.player->public_->avatar->cards[4].dataID, first.player->gameDeck->items[4].dataID);
 
     // The deck change survives a restart of the server.
     SetDeckCard set;
@@ -104,6 +109,8 @@ TEST_F(DevWorldTest, AGuestGetsAStarterRecordAndIsResumedByItsIdInTheNextRun) {
     EXPECT_EQ(again.snsID, first.snsID);
     EXPECT_EQ(again.player->id, first.player->id);
     EXPECT_EQ(again.player->gameDeck->items[2].dataID, set.cardDataID);
+    ASSERT_TRUE(again.player->public_ && again.player->public_->avatar);
+    EXPECT_EQ(again.player->public_->avatar->cards[2].dataID, set.cardDataID) << "the hero carries the changed deck";
 
     // Another empty id is another guest.
     EXPECT_NE(SignIn("").player->id, first.player->id);

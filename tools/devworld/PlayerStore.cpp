@@ -52,10 +52,10 @@ std::optional<StarterKit> StarterKit::FromItemsFile(const std::filesystem::path&
     }
     StarterKit kit;
     for (const pugi::xml_node item : document.child("Items").children("Item")) {
-        if (kit.cards.size() >= cardCount) break;
-        if (std::string_view(item.child_value("Type")) != "CARD") continue;
         if (std::string_view(item.child_value("Visible")) == "False") continue;
-        kit.cards.push_back(item.attribute("ID").as_int());
+        const std::string_view type = item.child_value("Type");
+        if (type == "AVATAR" && kit.hero == 0) kit.hero = item.attribute("ID").as_int();
+        if (type == "CARD" && kit.cards.size() < cardCount) kit.cards.push_back(item.attribute("ID").as_int());
     }
     if (kit.cards.empty()) {
         engine::Log::Error("devworld: no card in " + itemsFile.string());
@@ -113,7 +113,7 @@ json PlayerStore::NewRecord(std::int64_t id, const std::string& name) {
     }
     return {{"id", id},         {"name", name},         {"gameMoney", kit_.gameMoney}, {"cashMoney", kit_.cashMoney},
             {"rankEXP", 0},     {"nextItemID", itemID}, {"items", items},              {"deck", deck},
-            {"mails", json::array()}};
+            {"mails", json::array()},   {"hero", kit_.hero}};
 }
 
 TPlayer PlayerStore::SignIn(std::string& snsID) {
@@ -128,6 +128,10 @@ TPlayer PlayerStore::SignIn(std::string& snsID) {
         const std::int64_t id = data_["nextPlayerID"].get<std::int64_t>();
         data_["nextPlayerID"] = id + 1;
         players[snsID] = NewRecord(id, "Player" + std::to_string(id));
+        Save();
+    } else if (!players[snsID].contains("hero")) {
+        // Records from before players had a hero get the starting one.
+        players[snsID]["hero"] = kit_.hero;
         Save();
     }
     return ToPlayer(players[snsID]);
@@ -222,6 +226,19 @@ TPlayer ToPlayer(const json& record) {
         item.index = slot++;
         item.level = 1;
         player.gameDeck->items.push_back(std::move(item));
+    }
+    // The lobby shows the deck as the equipped hero's cards.
+    if (const std::int32_t hero = record.value("hero", 0); hero != 0) {
+        player.public_->avatar = std::make_unique<TItem>();
+        player.public_->avatar->dataID = hero;
+        player.public_->avatar->level = 1;
+        for (const TItem& card : player.gameDeck->items) {
+            TItem copy;
+            copy.dataID = card.dataID;
+            copy.index = card.index;
+            copy.level = card.level;
+            player.public_->avatar->cards.push_back(std::move(copy));
+        }
     }
     return player;
 }

@@ -17,10 +17,12 @@ namespace devworld {
 struct StarterKit {
     // Card data ids; the first five fill the deck.
     std::vector<std::int32_t> cards;
+    // The hero the player starts with, which carries the deck; 0 for none.
+    std::int32_t hero = 0;
     std::int32_t gameMoney = 1000;
     std::int32_t cashMoney = 100;
 
-    // The first visible cards of an items file ("Items.xml"); none with the
+    // The first visible cards and hero of an items file ("Items.xml"); none with the
     // reason logged when the file does not read.
     static std::optional<StarterKit> FromItemsFile(const std::filesystem::path& itemsFile, std::size_t cardCount = 8);
 };

@@ -23,19 +23,19 @@ std::optional<Bytes> FromSource(std::string_view path) {
     return installedSource->FindDataFile(std::filesystem::path(path).filename().string());
 }
 
-void ReportMissing(std::string_view path) {
-    engine::Log::Warning("Utility::LoadResource() Failed to load " + std::string(path));
-}
-
 template <class T, class Load>
-std::optional<T> Find(std::string_view path, Load load) {
+std::optional<T> Find(std::string_view path, Load load, IfMissing ifMissing = IfMissing::Log) {
     if (path.empty()) return std::nullopt;
     std::optional<T> found = load(EmbeddedName(path));
-    if (!found) ReportMissing(path);
+    if (!found && ifMissing == IfMissing::Log) ReportMissing(path);
     return found;
 }
 
 }  // namespace
+
+void ReportMissing(std::string_view path) {
+    engine::Log::Warning("Utility::LoadResource() Failed to load " + std::string(path));
+}
 
 ResourceSource* GetResourceSource() { return installedSource; }
 
@@ -57,19 +57,23 @@ std::optional<Bytes> LoadResource<Bytes>(std::string_view path) {
     return Find<Bytes>(path, [](const std::string& name) { return engine::Resources::LoadBytes(name); });
 }
 
-std::optional<engine::Sprite> LoadSprite(std::string_view path) {
-    return Find<engine::Sprite>(path, [](const std::string& name) -> std::optional<engine::Sprite> {
-        if (!engine::Resources::Find(name)) return std::nullopt;
-        return engine::Sprite{name};
-    });
+std::optional<engine::Sprite> LoadSprite(std::string_view path, IfMissing ifMissing) {
+    return Find<engine::Sprite>(
+        path,
+        [](const std::string& name) -> std::optional<engine::Sprite> {
+            if (!engine::Resources::Find(name)) return std::nullopt;
+            return engine::Sprite{name};
+        },
+        ifMissing);
 }
 
-std::shared_ptr<const engine::Template> LoadTemplate(std::string_view path) {
+std::shared_ptr<const engine::Template> LoadTemplate(std::string_view path, IfMissing ifMissing) {
     const auto found = Find<std::shared_ptr<const engine::Template>>(
         path, [](const std::string& name) -> std::optional<std::shared_ptr<const engine::Template>> {
             if (!engine::Resources::Find(name)) return std::nullopt;
             return engine::Template::Load(name);
-        });
+        },
+        ifMissing);
     return found.value_or(nullptr);
 }
 

@@ -51,10 +51,17 @@ std::optional<std::string> LoadResource<std::string>(std::string_view path);
 template <>
 std::optional<Bytes> LoadResource<Bytes>(std::string_view path);
 
+// Whether a path found nowhere is logged: a caller with a stand-in for the
+// missing art asks quietly and reports the miss itself when it has none.
+enum class IfMissing { Log, Quiet };
+
 // The art of the same lookup: an image as the sprite that shows it, a
 // template of scene objects as the engine reads it. None, logged like any
-// resource found nowhere, when there is no such file.
-std::optional<engine::Sprite> LoadSprite(std::string_view path);
-std::shared_ptr<const engine::Template> LoadTemplate(std::string_view path);
+// resource found nowhere unless asked quietly, when there is no such file.
+std::optional<engine::Sprite> LoadSprite(std::string_view path, IfMissing ifMissing = IfMissing::Log);
+std::shared_ptr<const engine::Template> LoadTemplate(std::string_view path, IfMissing ifMissing = IfMissing::Log);
+
+// The warning of a resource found nowhere, for callers that asked quietly.
+void ReportMissing(std::string_view path);
 
 }  // namespace Utility
