@@ -13,7 +13,9 @@
 #include "data/ResourceItem.h"
 #include "devworld/DevWorld.h"
 #include "devworld/PlayerStore.h"
+#include "engine/Input.h"
 #include "engine/Scenes.h"
+#include "engine/widgets/ScrollRect.h"
 #include "engine/Template.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Label.h"
@@ -93,6 +95,29 @@ protected:
         return count;
     }
 
+    static engine::Vec2 Centre(engine::SceneObject& object) { return object.Transform().Position().xy(); }
+    // A pointer on the object would reach it: nothing covers it and it is in view.
+    static bool Under(engine::SceneObject& object) {
+        for (engine::SceneObject* hit = engine::Input::Get().TargetAt(Centre(object)); hit; hit = hit->Parent()) {
+            if (hit == &object) return true;
+        }
+        return false;
+    }
+    // A finger drawn up over the object in steps of a frame.
+    void SwipeUp(engine::SceneObject& object, float distance) {
+        engine::Input& input = engine::Input::Get();
+        const engine::Vec2 start = Centre(object);
+        input.PointerDown(start);
+        Frame();
+        for (float moved = 0; moved < distance; moved += distance / 10) {
+            input.PointerMove(start + engine::Vec2{0, moved});
+            Frame();
+        }
+        input.PointerUp(start + engine::Vec2{0, distance});
+        Frame();
+    }
+    void Tap(engine::SceneObject& object) { engine::Input::Get().Click(Centre(object)); }
+
     bool Fetched(const std::string& suffix) const {
         for (const auto& request : updates_.Requests()) {
             if (request.path.ends_with(suffix)) return true;
@@ -132,10 +157,13 @@ TEST_F(FirstRunTest, AnEmptyDataFolderPatchesSignsInAsAGuestReachesTheShopAndBuy
     ASSERT_NE(MyPlayer::Get(), nullptr);
     ASSERT_FALSE(MyPlayer::Get()->HasItem(kCoins1000));
 
-    // To the shop page, as the tab bar's button does.
+    // To the shop page with a tap on the tab bar.
     Scene_Lobby& lobby = *Lobby();
     ASSERT_TRUE(lobby.tab && lobby.tabShop);
-    GameManager::Get().DispatchEvent(GameEventType::LOBBY_SHOW_TAB, Scene_Lobby::TAB_SHOP);
+    ASSERT_GT(lobby.tab->buttons.size(), static_cast<std::size_t>(Scene_Lobby::TAB_SHOP));
+    engine::Button* shopButton = lobby.tab->buttons[Scene_Lobby::TAB_SHOP].Get();
+    ASSERT_NE(shopButton, nullptr);
+    Tap(shopButton->Owner());
     ASSERT_TRUE(FramesUntil([&] { return lobby.tab->selected() == Scene_Lobby::TAB_SHOP; }));
     Tab_Shop* shop = lobby.tabShop->GetComponent<Tab_Shop>();
     ASSERT_NE(shop, nullptr);
@@ -146,9 +174,18 @@ TEST_F(FirstRunTest, AnEmptyDataFolderPatchesSignsInAsAGuestReachesTheShopAndBuy
         return coins != nullptr;
     }));
 
-    coins->GetComponent<engine::Button>()->onClick.Invoke();
-    Popup_BuyItem* confirm = GameManager::Get().GetPopup<Popup_BuyItem>();
-    ASSERT_NE(confirm, nullptr);
+    // Once the page has glided in: the coins sit below the fold, and the
+    // header's coin button keeps still while a new player's lobby tutorial
+    // runs, so a swipe up brings them.
+    ASSERT_TRUE(FramesUntil([&] { return !lobby.tab->lerp; }));
+    ASSERT_TRUE(shop->scrollRect);
+    ASSERT_TRUE(FramesUntil([&] {
+        SwipeUp(shop->scrollRect->Owner(), 300);
+        return Under(*coins);
+    }));
+    Tap(*coins);
+    Popup_BuyItem* confirm = nullptr;
+    ASSERT_TRUE(FramesUntil([&] { return (confirm = GameManager::Get().GetPopup<Popup_BuyItem>()) != nullptr; }));
     confirm->OnOK();
     ASSERT_TRUE(FramesUntil([&] { return MyPlayer::Get()->HasItem(kCoins1000) && !GameManager::Get().isLoading(); }));
     EXPECT_EQ(PacketsOfType(world_, Packet::Type::BuyCashItem), 1);
