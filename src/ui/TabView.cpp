@@ -18,6 +18,8 @@ namespace {
 constexpr float kGlidePerElasticity = 75;
 constexpr int kHomePage = 2;
 constexpr int kCardsPage = 1;
+// Of the normalized position: well under a pixel on any pager.
+constexpr float kLandingDistance = 1e-5f;
 
 bool Approximately(float a, float b) {
     const float tolerance = std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)),
@@ -104,7 +106,12 @@ void TabView::OnUpdate() {
     if (!lerp || !scroll) return;
     const float factor = std::clamp(scroll->elasticity * kGlidePerElasticity * engine::Time::UnscaledDeltaTime(), 0.0f, 1.0f);
     SetPosition(engine::Lerp(Position(), target, factor));
-    if (Approximately(Position(), target)) lerp = false;
+    // The scroll view keeps its position in content units, so near a target
+    // of 0 the read-back stalls a little off it: close enough lands exactly.
+    if (Approximately(Position(), target) || std::fabs(Position() - target) < kLandingDistance) {
+        SetPosition(target);
+        lerp = false;
+    }
 }
 
 float TabView::Position() const { return scroll ? scroll->NormalizedPosition().x : 0.0f; }

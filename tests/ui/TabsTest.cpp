@@ -115,6 +115,16 @@ TEST_F(TabViewTest, AClickPlaysTheSoundGlidesToThePageAndTellsIt) {
     EXPECT_EQ(ButtonSize(4).x, 350);
 }
 
+TEST_F(TabViewTest, TheGlideEndsByItselfAtEitherEndAndBetween) {
+    for (const int page : {0, 1, 4}) {
+        TabView& tab = MakePager(5);
+        Click(page);
+        Run(3);
+        EXPECT_FALSE(tab.lerp) << "page " << page;
+        EXPECT_NEAR(Position(), tab.points[static_cast<std::size_t>(page)], 1e-5f) << "page " << page;
+    }
+}
+
 TEST_F(TabViewTest, SelectingTheSelectedPageGlidesBackRestylesAtOnceAndDoesNotTellIt) {
     TabView& tab = MakePager(5);
     SetPosition(0.6f);

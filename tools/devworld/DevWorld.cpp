@@ -83,7 +83,15 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             result.status = StatusCode::SUCCESS;
             result.itemDataID = buy->itemID;
             result.addItems.push_back(std::move(*added));
-            return One(Reply(request, Packet::Type::BuyCashItemResult, result));
+            // The result only shows what was bought; the client's record
+            // changes with the pushed player, as after every other change.
+            std::vector<Packet> answer = One(Reply(request, Packet::Type::BuyCashItemResult, result));
+            if (std::optional<TPlayer> player = store_.Player(SignedIn())) {
+                PlayerUpdated updated;
+                updated.player = std::make_unique<TPlayer>(std::move(*player));
+                answer.push_back(Push(Packet::Type::PlayerUpdated, updated));
+            }
+            return answer;
         }
         case Packet::Type::SetDeckCard: {
             const std::optional<SetDeckCard> set = Utility::Get<SetDeckCard>(request);
