@@ -5,8 +5,13 @@
 #include "app/UtilitySceneGraph.h"
 #include "engine/Tween.h"
 #include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Label.h"
 
 namespace Utility {
+
+void SetChildText(engine::SceneObject& target, std::string_view name, const std::string& text) {
+    if (auto* label = Get<engine::Label>(target, name)) label->text = text;
+}
 
 void SetOnClick(engine::Button& button, RunCallback call) {
     button.onClick.SetListener(std::move(call));

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/UtilitySceneGraph.h"
 #include "app/GameManager.h"
 #include "app/UtilityWidgets.h"
 #include "app/core/UtilityFormat.h"
@@ -34,19 +35,9 @@ using LocalizerUtility::L;
 
 constexpr int kDeckSize = 5;
 
-template <class T>
-T* ChildComponent(engine::SceneObject& cell, std::string_view name) {
-    engine::SceneObject* child = cell.Search(name);
-    return child ? child->GetComponent<T>() : nullptr;
-}
-
-void SetChildText(engine::SceneObject& cell, std::string_view name, const std::string& text) {
-    if (auto* label = ChildComponent<engine::Label>(cell, name)) label->text = text;
-}
-
 // Shows the emblem, or no picture when there is none to show.
 void SetChildSprite(engine::SceneObject& cell, std::string_view name, const SpriteRef* art) {
-    auto* image = ChildComponent<engine::Image>(cell, name);
+    auto* image = Utility::Get<engine::Image>(cell, name);
     if (!image) return;
     const auto sprite = art ? art->Get() : nullptr;
     image->sprite = sprite ? *sprite : engine::Sprite{};
@@ -70,7 +61,7 @@ void ShowHero(engine::SceneObject& cell, const TItem& avatar) {
     CardCellOptions options;
     options.interactable = true;
     for (int c = 0; c < kDeckSize; ++c) {
-        auto* card = ChildComponent<Cell_Card>(cell, "Card_" + std::to_string(c));
+        auto* card = Utility::Get<Cell_Card>(cell, "Card_" + std::to_string(c));
         if (!card) continue;
         const std::size_t at = static_cast<std::size_t>(c);
         card->Refresh(at < avatar.cards.size() ? &avatar.cards[at] : nullptr, options);
@@ -291,10 +282,10 @@ void Tab_Rankings::ShowBoard(bool clan, std::vector<TRanking> rankings) {
 void Tab_Rankings::RefreshPlayerCell(int i, engine::SceneObject& cell, const TRanking* data) {
     const TPlayerPublic* shown = data ? (data->player ? data->player->public_.get() : nullptr) : MyPublic();
     SetChildSprite(cell, "Tier", TierEmblem(shown ? shown->rankLevel : 1));
-    SetChildText(cell, "Rank", RankText(i));
+    Utility::SetChildText(cell, "Rank", RankText(i));
     const TPlayerPublic* mine = MyPublic();
-    SetChildText(cell, "Name", data ? data->name : (mine ? mine->name : std::string()));
-    SetChildText(cell, "RankEXP", Utility::ToMoneyNum(data ? data->rankEXP : (mine ? mine->rankEXP : 0)));
+    Utility::SetChildText(cell, "Name", data ? data->name : (mine ? mine->name : std::string()));
+    Utility::SetChildText(cell, "RankEXP", Utility::ToMoneyNum(data ? data->rankEXP : (mine ? mine->rankEXP : 0)));
     // A record whose player has no hero leaves the icon and cards as they were.
     if (shown && shown->avatar) ShowHero(cell, *shown->avatar);
 }
@@ -304,9 +295,9 @@ void Tab_Rankings::RefreshClanCell(int i, engine::SceneObject& cell, const TRank
     // that does not shows the emblem of the first rank level.
     const TPlayerPublic* player = data && data->player ? data->player->public_.get() : nullptr;
     SetChildSprite(cell, "Icon", TierEmblem(player ? player->rankLevel : 1));
-    SetChildText(cell, "Rank", RankText(i));
+    Utility::SetChildText(cell, "Rank", RankText(i));
     const MyPlayer* me = MyPlayer::Get();
     const TClan* clan = me ? me->tclan.get() : nullptr;
-    SetChildText(cell, "Name", data ? data->name : (clan ? clan->name : std::string()));
-    SetChildText(cell, "RankEXP", Utility::ToMoneyNum(data ? data->rankEXP : (clan ? clan->exp : 0)));
+    Utility::SetChildText(cell, "Name", data ? data->name : (clan ? clan->name : std::string()));
+    Utility::SetChildText(cell, "RankEXP", Utility::ToMoneyNum(data ? data->rankEXP : (clan ? clan->exp : 0)));
 }

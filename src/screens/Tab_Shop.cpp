@@ -41,16 +41,6 @@ namespace {
 
 using LocalizerUtility::L;
 
-template <class T>
-T* ChildComponent(engine::SceneObject& cell, std::string_view name) {
-    engine::SceneObject* child = cell.Search(name);
-    return child ? child->GetComponent<T>() : nullptr;
-}
-
-void SetChildText(engine::SceneObject& cell, std::string_view name, const std::string& text) {
-    if (auto* label = ChildComponent<engine::Label>(cell, name)) label->text = text;
-}
-
 void SetShown(engine::SceneObject* object, bool shown) {
     if (object) object->SetActive(shown);
 }
@@ -319,17 +309,17 @@ void Tab_Shop::RefreshItemCell(engine::SceneObject& cell, const ResourceItem& re
     purchase.price = price;
     purchase.cashPrice = cashPrice;
 
-    if (auto* icon = ChildComponent<engine::Image>(cell, "Icon")) icon->sprite = SpriteOf(resItem);
-    SetChildText(cell, "Name", resItem.name.value_or(""));
-    SetChildText(cell, "Desc", resItem.desc.value_or(""));
-    SetChildText(cell, "Count", count < 1 ? "" : std::to_string(count));
-    SetChildText(cell, "UntilAt", UntilAtText(player, purchase.proxy));
-    SetChildText(cell, "Price", PriceText(resItem, purchase));
+    if (auto* icon = Utility::Get<engine::Image>(cell, "Icon")) icon->sprite = SpriteOf(resItem);
+    Utility::SetChildText(cell, "Name", resItem.name.value_or(""));
+    Utility::SetChildText(cell, "Desc", resItem.desc.value_or(""));
+    Utility::SetChildText(cell, "Count", count < 1 ? "" : std::to_string(count));
+    Utility::SetChildText(cell, "UntilAt", UntilAtText(player, purchase.proxy));
+    Utility::SetChildText(cell, "Price", PriceText(resItem, purchase));
 
     const int gameMoney = player && player->tplayer().private_ ? player->tplayer().private_->gameMoney : 0;
     SetShown(cell.Search("NewBadge"), price >= 0 && gameMoney >= price && buyable);
 
-    if (auto* priceType = ChildComponent<engine::Image>(cell, "PriceType")) {
+    if (auto* priceType = Utility::Get<engine::Image>(cell, "PriceType")) {
         priceType->sprite = PriceSprite(purchase);
         priceType->Owner().SetActive(static_cast<bool>(priceType->sprite));
     }
@@ -338,7 +328,7 @@ void Tab_Shop::RefreshItemCell(engine::SceneObject& cell, const ResourceItem& re
         const int clanLevel = player && player->tclan ? player->tclan->level : 1;
         buyable = buyable && clanLevel >= resItem.minClanLevel;
         minClanLevel->SetActive(clanLevel < resItem.minClanLevel);
-        SetChildText(*minClanLevel, "Text", L("MinClanLevel_F", resItem.minClanLevel));
+        Utility::SetChildText(*minClanLevel, "Text", L("MinClanLevel_F", resItem.minClanLevel));
     }
     if (resItem.ContainsTag(Tag::ONLY_ONCE) && player && player->HasItem(resItem.id)) buyable = false;
 
