@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "../app/scene/SceneTestSupport.h"
+#include "DevWorldSceneTest.h"
 #include "app/components/SceneComponentTypes.h"
 #include "data/Localizer.h"
 #include "data/LocalizerUtility.h"
@@ -55,18 +55,9 @@ std::string Text(engine::SceneObject& row, std::string_view child) {
     return label ? label->text : "<none>";
 }
 
-class RankingsTabTest : public scene_test::SceneTest {
+class RankingsTabTest : public scene_test::DevWorldSceneTest {
 protected:
-    RankingsTabTest()
-        : folder_(std::filesystem::temp_directory_path() /
-                  ("rankings_tab_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
-          players_(folder_ / "players.json",
-                   *devworld::StarterKit::FromItemsFile(CLIENT_SOURCE_DIR "/resources/EmbeddedResources/Items.xml")),
-          dev_(players_, {}) {
-        RegisterScreenTypes();
-        RegisterSceneComponentTypes();
-        ResourceManager::Get().Reload();
-        Localizer::Get().Initialize(true);
+    RankingsTabTest() : DevWorldSceneTest("rankings_tab") {
         // A scripted board stands in for the development world's when set.
         world_.SetHandler([this](const Packet& request) -> std::vector<Packet> {
             if (request.type != Packet::Type::GetRankings || !board_) return dev_.AnswerWorld(request);
@@ -88,7 +79,6 @@ protected:
         GameManager::Get().DestroyMyPlayer();
         if (GameManager::Get().loginResult) GameManager::Get().loginResult.reset();
         Frame();
-        std::filesystem::remove_all(folder_);
     }
 
     void Connect() {
@@ -147,10 +137,6 @@ protected:
     }
     static engine::SceneObject& Row(UITableView& table, std::size_t i) { return *table.cells().at(i); }
 
-    std::filesystem::path folder_;
-    devworld::PlayerStore players_;
-    devworld::DevWorld dev_;
-    LoopbackServer world_;
     std::optional<std::vector<TRanking>> board_;
     engine::Handle<Tab_Rankings> page_;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../app/scene/SceneTestSupport.h"
+#include "DevWorldSceneTest.h"
 #include "app/components/GlobalData.h"
 #include "app/components/SceneComponentTypes.h"
 #include "data/Localizer.h"
@@ -95,18 +95,9 @@ std::string NameOf(int id) { return ResourceItem::Get(id)->name.value_or(""); }
 
 // The shop page on a bare page object of a lobby scene, with the built-in
 // data set and a world server on loopback.
-class ShopTabTest : public scene_test::SceneTest {
+class ShopTabTest : public scene_test::DevWorldSceneTest {
 protected:
-    ShopTabTest()
-        : folder_(std::filesystem::temp_directory_path() /
-                  ("shop_tab_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
-          players_(folder_ / "players.json",
-                   *devworld::StarterKit::FromItemsFile(CLIENT_SOURCE_DIR "/resources/EmbeddedResources/Items.xml")),
-          dev_(players_, {}) {
-        RegisterScreenTypes();
-        RegisterSceneComponentTypes();
-        ResourceManager::Get().Reload();
-        Localizer::Get().Initialize(true);
+    ShopTabTest() : DevWorldSceneTest("shop_tab") {
         PlatformManager::SetAnalytics(std::make_unique<RecordingAnalytics>());
         world_.SetHandler([this](const Packet& request) { return dev_.AnswerWorld(request); });
     }
@@ -118,7 +109,6 @@ protected:
         PurchaseManager::Get().Owner().Destroy();
         Frame();
         PlatformServices::Reset();
-        std::filesystem::remove_all(folder_);
     }
 
     void InstallStore(scripted::StoreScript store) {
@@ -191,10 +181,6 @@ protected:
         answer == 1 ? confirm->OnOK() : confirm->OnNo();
     }
 
-    std::filesystem::path folder_;
-    devworld::PlayerStore players_;
-    devworld::DevWorld dev_;
-    LoopbackServer world_;
 };
 
 TEST_F(ShopTabTest, TheFixedSectionsComeFromTheItemDefinitionsOnce) {
