@@ -92,9 +92,11 @@ public:
 
     [[gnu::always_inline]] void WriteVarint(uint64_t value) { position_ = PutVarint(Reserve(kMaxVarintSize), value); }
 
-private:
+    // The raw encodings, for a caller that lays out bytes of its own room.
     static constexpr size_t kMaxVarintSize = 10;
-    static constexpr size_t kMaxHeaderSize = 5;
+    [[gnu::always_inline]] static uint64_t Header(uint32_t fieldNumber, WireType type) {
+        return (static_cast<uint64_t>(fieldNumber) << 3) | static_cast<uint8_t>(type);
+    }
 
     // The stores go through a local pointer: a byte store may alias the
     // writer's own members, so going through position_ would reload it after
@@ -107,6 +109,10 @@ private:
         *out++ = static_cast<uint8_t>(value);
         return out;
     }
+
+private:
+    static constexpr size_t kMaxHeaderSize = 5;
+
     template <class U>
     [[gnu::always_inline]] static uint8_t* PutLittleEndian(uint8_t* out, U bits) {
         if constexpr (std::endian::native == std::endian::little) {
@@ -117,9 +123,6 @@ private:
             }
         }
         return out + sizeof(U);
-    }
-    [[gnu::always_inline]] static uint64_t Header(uint32_t fieldNumber, WireType type) {
-        return (static_cast<uint64_t>(fieldNumber) << 3) | static_cast<uint8_t>(type);
     }
     template <class U>
     [[gnu::always_inline]] void WriteLittleEndian(U bits) {

@@ -4,21 +4,6 @@
 
 namespace Utility {
 
-namespace {
-
-constexpr size_t kMaxVarintBytes = 10;
-
-uint8_t* PutVarint(uint8_t* out, uint64_t value) {
-    while (value >= 0x80) {
-        *out++ = static_cast<uint8_t>(value | 0x80);
-        value >>= 7;
-    }
-    *out++ = static_cast<uint8_t>(value);
-    return out;
-}
-
-}  // namespace
-
 Packet& AppendValue(Packet& packet, const WireObject& body) {
     if (!IsMember(packet.type)) {
         throw WireError(WireErrorKind::NotAMember, "the packet's type " +
@@ -33,10 +18,10 @@ Packet& AppendValue(Packet& packet, const WireObject& body) {
     // front without moving it.
     ProtoWriter writer;
     networkSerializer::Serialize(key, &body, writer);
-    uint8_t prefix[2 * kMaxVarintBytes];
-    uint8_t* prefixEnd = PutVarint(prefix, (uint64_t{static_cast<uint32_t>(packet.type)} << 3) |
-                                               static_cast<uint8_t>(WireType::LengthDelimited));
-    prefixEnd = PutVarint(prefixEnd, writer.Size());
+    uint8_t prefix[2 * ProtoWriter::kMaxVarintSize];
+    uint8_t* prefixEnd = ProtoWriter::PutVarint(
+        prefix, ProtoWriter::Header(static_cast<uint32_t>(packet.type), WireType::LengthDelimited));
+    prefixEnd = ProtoWriter::PutVarint(prefixEnd, writer.Size());
     std::vector<uint8_t>& kept = packet.GetExtensionObject(true)->bytes;
     kept.reserve(kept.size() + static_cast<size_t>(prefixEnd - prefix) + writer.Size());
     kept.insert(kept.end(), prefix, prefixEnd);
