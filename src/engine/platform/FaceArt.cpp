@@ -44,8 +44,7 @@ public:
 private:
     void Blend(int x, int y, Color color, float coverage) {
         if (x < 0 || y < 0 || x >= size_ || y >= size_) return;
-        const auto byte = [](float channel) { return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)); };
-        BlendOver(pixels_.data() + (static_cast<std::size_t>(y) * size_ + x) * 4, byte(color.r), byte(color.g), byte(color.b),
+        BlendOver(pixels_.data() + (static_cast<std::size_t>(y) * size_ + x) * 4, ToByte(color.r), ToByte(color.g), ToByte(color.b),
                   coverage * color.a);
     }
 

@@ -28,9 +28,9 @@ float HorizontalShare(TextAnchor alignment) {
     }
 }
 
-std::uint8_t ToByte(float channel) { return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)); }
-
 }  // namespace
+
+std::uint8_t ToByte(float channel) { return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)); }
 
 void BlendOver(std::uint8_t* target, std::uint8_t r, std::uint8_t g, std::uint8_t b, float alpha) {
     // Straight (not premultiplied) alpha, as the renderer blends it: a

@@ -17,6 +17,9 @@ namespace engine::platform {
 // Blends a colour with `alpha` (0..1) over an RGBA pixel, straight alpha.
 void BlendOver(std::uint8_t* target, std::uint8_t r, std::uint8_t g, std::uint8_t b, float alpha);
 
+// A 0..1 colour channel as a byte, out-of-range values clamped.
+std::uint8_t ToByte(float channel);
+
 // The Debian fonts the client draws with, first found first: Nanum Gothic
 // covers Latin and Hangul, DejaVu Sans is the fallback.
 std::vector<std::string> DefaultFontFiles();

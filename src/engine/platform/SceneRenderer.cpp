@@ -23,8 +23,6 @@ constexpr float kPi = 3.14159265358979f;
 // Labels not drawn for this many frames give their pixels back.
 constexpr std::uint64_t kLabelKeepFrames = 120;
 
-std::uint8_t ToByte(float channel) { return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)); }
-
 Color Shade(Color color, const Material& material, float alpha) {
     Color shaded{color.r * material.tint.r, color.g * material.tint.g, color.b * material.tint.b,
                  color.a * material.tint.a * alpha};
