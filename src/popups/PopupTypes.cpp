@@ -13,7 +13,12 @@
 #include "popups/Popup_ModeLobby.h"
 #include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_Rooms.h"
+#include "popups/Popup_SelectBoss.h"
+#include "popups/Popup_SelectChannel.h"
 #include "popups/Popup_SelectMode.h"
+#include "popups/Popup_SelectWave.h"
+#include "popups/Popup_SinglePlayLobby.h"
+#include "popups/Popup_Tutorial_Skip.h"
 
 namespace {
 
@@ -33,7 +38,12 @@ void RegisterPopupTypes() {
     Register<Popup_ModeLobby>();
     Register<Popup_RankTierChanged>();
     Register<Popup_Rooms>();
+    Register<Popup_SelectBoss>();
+    Register<Popup_SelectChannel>();
     Register<Popup_SelectMode>();
+    Register<Popup_SelectWave>();
+    Register<Popup_SinglePlayLobby>();
+    Register<Popup_Tutorial_Skip>();
     // The scene base shows these for the servers' pushes.
     FramePopups::Install(
         [](int itemDataID, std::vector<TItem> items, const std::string& title) {
