@@ -40,6 +40,10 @@ Result Failed(std::string message) {
     return result;
 }
 
+// Tickets sold for a watched video: the product id is the client's server
+// time, and there is no store receipt.
+bool IsVideoTicket(int itemID) { return itemID == 8001 || itemID == 8005; }
+
 }  // namespace
 
 std::string DevWorld::SignedIn() const {
@@ -73,7 +77,7 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
         case Packet::Type::BuyCashItem: {
             const std::optional<BuyCashItem> buy = Utility::Get<BuyCashItem>(request);
             if (!buy) return {};
-            if (!buy->productID.empty() && buy->receipt.empty()) {
+            if (!buy->productID.empty() && buy->receipt.empty() && !IsVideoTicket(buy->itemID)) {
                 return One(Reply(request, Packet::Type::BuyCashItemResult,
                               Failed<BuyCashItem::Result>("A store purchase needs its receipt.")));
             }
@@ -102,6 +106,26 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             PlayerUpdated updated;
             updated.player = std::make_unique<TPlayer>(std::move(*player));
             return One(Push(Packet::Type::PlayerUpdated, updated));
+        }
+        case Packet::Type::SetSingleDeck: {
+            const std::optional<SetSingleDeck> set = Utility::Get<SetSingleDeck>(request);
+            if (!set) return {};
+            std::vector<std::int32_t> cards;
+            for (const TItem& item : set->items) cards.push_back(item.dataID);
+            const std::string snsID = SignedIn();
+            if (!store_.SetSingleDeck(snsID, cards)) {
+                return One(Reply(request, Packet::Type::SetSingleDeckResult,
+                                 Failed<SetSingleDeck::Result>("The single deck takes 10 different cards of your own.")));
+            }
+            SetSingleDeck::Result result;
+            result.status = StatusCode::SUCCESS;
+            std::vector<Packet> answer = One(Reply(request, Packet::Type::SetSingleDeckResult, result));
+            if (std::optional<TPlayer> player = store_.Player(snsID)) {
+                PlayerUpdated updated;
+                updated.player = std::make_unique<TPlayer>(std::move(*player));
+                answer.push_back(Push(Packet::Type::PlayerUpdated, updated));
+            }
+            return answer;
         }
         case Packet::Type::OpenCardBox: {
             const std::optional<OpenCardBox> open = Utility::Get<OpenCardBox>(request);

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <fstream>
 #include <pugixml.hpp>
 #include <system_error>
@@ -148,6 +149,26 @@ bool PlayerStore::SetDeckCard(const std::string& snsID, int slotID, int cardData
     return true;
 }
 
+bool PlayerStore::SetSingleDeck(const std::string& snsID, const std::vector<std::int32_t>& cardDataIDs) {
+    std::lock_guard lock(mutex_);
+    json& players = data_["players"];
+    if (!players.contains(snsID) || cardDataIDs.size() != kSingleDeckSize) return false;
+    json& record = players[snsID];
+    std::vector<std::int32_t> seen;
+    for (const std::int32_t dataID : cardDataIDs) {
+        if (std::ranges::find(seen, dataID) != seen.end()) return false;
+        seen.push_back(dataID);
+        const json& items = record["items"];
+        const bool owned = std::ranges::any_of(items, [dataID](const json& item) {
+            return item.is_object() && item.value("dataID", 0) == dataID;
+        });
+        if (!owned) return false;
+    }
+    record["singleDeck"] = cardDataIDs;
+    Save();
+    return true;
+}
+
 std::optional<TItem> PlayerStore::AddItem(const std::string& snsID, int dataID, int count) {
     std::lock_guard lock(mutex_);
     json& players = data_["players"];
@@ -217,6 +238,15 @@ TPlayer ToPlayer(const json& record) {
     player.privateBag = std::make_unique<TPlayerPrivateBag>();
     for (const json& item : record.value("items", json::array())) {
         if (item.is_object()) player.privateBag->items.push_back(ToItem(item));
+    }
+    // The single deck names bag cards by data id; each is shown as the bag has it.
+    for (const json& card : record.value("singleDeck", json::array())) {
+        const std::int32_t dataID = card.is_number_integer() ? card.get<std::int32_t>() : 0;
+        for (const TItem& item : player.privateBag->items) {
+            if (item.dataID != dataID) continue;
+            player.private_->singleCards.push_back(ToItem(FromItem(item)));
+            break;
+        }
     }
     player.gameDeck = std::make_unique<TPlayerDeck>();
     std::int32_t slot = 0;

@@ -43,6 +43,9 @@ public:
 
     // The changes the lobby asks for; false for an unknown social id.
     bool SetDeckCard(const std::string& snsID, int slotID, int cardDataID);
+    // The single-play deck: exactly `kSingleDeckSize` different cards of the
+    // player's bag, by data id; false, nothing stored, for any other.
+    bool SetSingleDeck(const std::string& snsID, const std::vector<std::int32_t>& cardDataIDs);
     // Adds `count` of the item to the bag (coins and rubies to the purses) and
     // returns the item as it is in the bag now.
     std::optional<TItem> AddItem(const std::string& snsID, int dataID, int count);
@@ -52,6 +55,7 @@ public:
 
     static constexpr std::int32_t kCoinDataID = -1;
     static constexpr std::int32_t kRubyDataID = -2;
+    static constexpr std::size_t kSingleDeckSize = 10;
 
 private:
     nlohmann::json NewRecord(std::int64_t id, const std::string& name);

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--world-port N] [--edge-port N]\n";
         return 2;
     }
-    const std::optional<devworld::StarterKit> kit = devworld::StarterKit::FromItemsFile(options.itemsFile);
+    const std::optional<devworld::StarterKit> kit = devworld::StarterKit::FromItemsFile(options.itemsFile, devworld::PlayerStore::kSingleDeckSize);
     if (!kit) return 1;
     std::optional<devmatch::Scenario> scenario = devmatch::Scenario::FromFile(options.scenarioFile);
     if (!scenario) return 1;
