@@ -5,12 +5,18 @@
 #include "app/FramePopups.h"
 #include "app/GameManager.h"
 #include "engine/ComponentTypes.h"
+#include "popups/Panel_Deck.h"
 #include "popups/Popup_BuyItem.h"
 #include "popups/Popup_CreateRoom.h"
+#include "popups/Popup_GameResult.h"
+#include "popups/Popup_GameResult_SinglePlay.h"
+#include "popups/Popup_GameResult_Statistics.h"
 #include "popups/Popup_GotItems.h"
 #include "popups/Popup_GotItems_Simple.h"
 #include "popups/Popup_Matching.h"
+#include "popups/Popup_ModeHistory.h"
 #include "popups/Popup_ModeLobby.h"
+#include "popups/Popup_ModeRewardInfo.h"
 #include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_Rooms.h"
 #include "popups/Popup_SelectBoss.h"
@@ -30,12 +36,18 @@ void Register() {
 }  // namespace
 
 void RegisterPopupTypes() {
+    engine::ComponentTypes::Get().Register<Panel_Deck>("Panel_Deck");
     Register<Popup_BuyItem>();
     Register<Popup_CreateRoom>();
+    Register<Popup_GameResult>();
+    Register<Popup_GameResult_SinglePlay>();
+    Register<Popup_GameResult_Statistics>();
     Register<Popup_GotItems>();
     Register<Popup_GotItems_Simple>();
     Register<Popup_Matching>();
+    Register<Popup_ModeHistory>();
     Register<Popup_ModeLobby>();
+    Register<Popup_ModeRewardInfo>();
     Register<Popup_RankTierChanged>();
     Register<Popup_Rooms>();
     Register<Popup_SelectBoss>();

@@ -3,17 +3,33 @@
 #include <string>
 #include <vector>
 
+#include "engine/widgets/SpriteRenderer.h"
+
+class ResourceItem;
 #include "popups/RewardPopup.h"
 
-// The reward popup with the animated box reveal, for rewards whose item
-// definition asks for it; Show picks it or the simple list.
+// The reward reveal: the opening box (the template's own animation) for two
+// seconds, then the reward cells fade in. Show picks it or the plain list
+// by the item that was opened.
 class Popup_GotItems : public RewardPopup {
 public:
-    // Shows the rewards `items`: this popup when the item definition
-    // `itemDataID` carries the tag PLAY_GREAT, else Popup_GotItems_Simple
-    // titled `title` (L("Popup_GotItems") when empty). `onClose`, when set,
-    // runs once the popup hides.
+    static constexpr float kRevealSeconds = 2.0f;
+    static constexpr float kFadeSeconds = 0.5f;
+
+    engine::Handle<engine::SpriteRenderer> boxA, boxB;
+    // The box pictures when the opened item has none of its own.
+    engine::Sprite boxAImage, boxBImage;
+
+    // This reveal when the definition of `itemDataID` carries PLAY_GREAT,
+    // else Popup_GotItems_Simple; both get `title` and `onClose`.
     static void Show(int itemDataID, std::vector<TItem> items, const std::string& title, CloseCallback onClose);
 
-    void Initialize(std::vector<TItem> items, CloseCallback onClose);
+    // The header shows `title` ("" when empty). `onClose` may be empty.
+    void Initialize(int itemDataID, std::vector<TItem> items, const std::string& title, CloseCallback onClose);
+
+    void DescribeFields(engine::Fields& fields) override;
+
+private:
+    void ShowBox(const ResourceItem* opened);
+    void RevealContents();
 };

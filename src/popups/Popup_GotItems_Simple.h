@@ -5,10 +5,10 @@
 
 #include "popups/RewardPopup.h"
 
-// The reward popup as a titled list.
+// The rewards as a plain titled list, complete at once.
 class Popup_GotItems_Simple : public RewardPopup {
 public:
-    // Shows `title` in the "Title" label and plays "ui_reward_get";
-    // `onClose`, when set, runs once the popup hides.
-    void Initialize(const std::string& title, std::vector<TItem> items, CloseCallback onClose);
+    // The header shows `title`, or L("Popup_GotItems") when it is empty.
+    // `onClose` may be empty.
+    void Initialize(std::vector<TItem> items, const std::string& title, CloseCallback onClose);
 };
