@@ -6,6 +6,7 @@
 // the scripted match of MATCH_JSON (tools/devmatch/scenario.json unless given). The ports default to the development
 // endpoints the client knows (world 24001, edge 24002).
 #include "devmatch/Match.h"
+#include "devmatch/Rooms.h"
 #include "devmatch/Scenario.h"
 #include "devworld/DevWorld.h"
 #include "devworld/PlayerStore.h"
@@ -94,12 +95,25 @@ int main(int argc, char** argv) {
     devmatch::Match match(std::move(*scenario), [] {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     });
-    edge.SetHandler([&dev, &match, &store](const Packet& request) {
-        if (request.type != Packet::Type::LoginEdge) return match.Answer(request);
-        // The match seats whoever signed in to the edge server.
+    // A room started from its lobby plays the scripted match of its mode.
+    devmatch::DevRooms rooms([&match](std::int32_t mode) {
+        JoinRoom join;
+        join.mode = mode;
+        Packet request;
+        request.type = Packet::Type::JoinRoom;
+        Utility::AppendValue(request, join);
+        return match.Answer(request);
+    });
+    edge.SetHandler([&dev, &match, &rooms, &store](const Packet& request) {
+        if (request.type != Packet::Type::LoginEdge) {
+            if (std::optional<std::vector<Packet>> answer = rooms.Answer(request)) return std::move(*answer);
+            return match.Answer(request);
+        }
+        // The match and the rooms seat whoever signed in to the edge server.
         if (const std::optional<LoginEdge> login = Utility::Get<LoginEdge>(request)) {
             if (const std::optional<TPlayer> player = store.Player(login->snsID); player && player->public_) {
                 match.SetPlayer(player->id, player->public_->name);
+                rooms.SetPlayer(*player);
             }
         }
         return dev.AnswerEdge(request);
