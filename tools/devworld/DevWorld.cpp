@@ -1,10 +1,13 @@
 #include "devworld/DevWorld.h"
 
+#include "devworld/PlayHistory.h"
+
 #include "engine/Log.h"
 #include "net/schema/StatusCode.h"
 #include "net/schema/UtilityPacket.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace devworld {
 
@@ -171,6 +174,24 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             result.status = StatusCode::SUCCESS;
             result.mails = store_.Mails(SignedIn());
             return One(Reply(request, Packet::Type::GetMailboxResult, result));
+        }
+        case Packet::Type::InviteFriend: {
+            // Nobody else plays in a development run: the invitation is only acknowledged.
+            InviteFriend::Result result;
+            result.status = StatusCode::SUCCESS;
+            result.message = "Invitation sent.";
+            return One(Reply(request, Packet::Type::InviteFriendResult, result));
+        }
+        case Packet::Type::GetPlayHistory: {
+            GetPlayHistory::Result result;
+            result.status = StatusCode::SUCCESS;
+            const std::optional<TPlayer> me = store_.Player(SignedIn());
+            if (me && !settings_.historyFile.empty()) {
+                const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                    std::chrono::system_clock::now().time_since_epoch());
+                result.histories = ReadPlayHistory(settings_.historyFile, *me, static_cast<std::uint32_t>(now.count()));
+            }
+            return One(Reply(request, Packet::Type::GetPlayHistoryResult, result));
         }
         default: return {};
     }

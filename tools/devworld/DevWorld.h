@@ -3,6 +3,7 @@
 #include "devworld/PlayerStore.h"
 #include "net/schema/WireMessages.h"
 
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ public:
         // The edge server announced as edge server 0.
         int edgePort = 0;
         std::string edgeName = "Development";
+        // The matches GetPlayHistory reports (see PlayHistory.h); none when empty.
+        std::filesystem::path historyFile;
     };
 
     DevWorld(PlayerStore& store, Settings settings) : store_(store), settings_(std::move(settings)) {}

@@ -1,6 +1,6 @@
 // The world and edge servers of a development run, on 127.0.0.1 until
 // interrupted:
-//   dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--world-port N] [--edge-port N]
+//   dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--world-port N] [--edge-port N]
 // Player records are kept in FOLDER/players.json between runs; FOLDER is the
 // client's data folder unless given. Every room joined on the edge server is
 // the scripted match of MATCH_JSON (tools/devmatch/scenario.json unless given). The ports default to the development
@@ -29,6 +29,7 @@ struct Options {
     std::string dataFolder;
     std::string itemsFile;
     std::string scenarioFile = DEV_MATCH_SCENARIO;
+    std::string historyFile = DEV_WORLD_HISTORY;
     int worldPort = 24001;
     int edgePort = 24002;
 };
@@ -51,6 +52,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.itemsFile = argv[i + 1];
         } else if (name == "--scenario") {
             options.scenarioFile = argv[i + 1];
+        } else if (name == "--history") {
+            options.historyFile = argv[i + 1];
         } else if (name == "--world-port") {
             if (!ParsePort(argv[i + 1], options.worldPort)) return false;
         } else if (name == "--edge-port") {
@@ -67,7 +70,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::cerr << "usage: dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--world-port N] [--edge-port N]\n";
+        std::cerr << "usage: dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--world-port N] [--edge-port N]\n";
         return 2;
     }
     const std::optional<devworld::StarterKit> kit = devworld::StarterKit::FromItemsFile(options.itemsFile, devworld::PlayerStore::kSingleDeckSize);
@@ -90,7 +93,7 @@ int main(int argc, char** argv) {
     loopback::LoopbackServer edge({.role = loopback::LoopbackServer::Role::Edge,
                                    .port = options.edgePort,
                                    .keepAliveInterval = keepAlive});
-    devworld::DevWorld dev(store, {.edgePort = edge.port()});
+    devworld::DevWorld dev(store, {.edgePort = edge.port(), .historyFile = options.historyFile});
     world.SetHandler([&dev](const Packet& request) { return dev.AnswerWorld(request); });
     devmatch::Match match(std::move(*scenario), [] {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
