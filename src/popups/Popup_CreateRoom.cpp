@@ -30,19 +30,17 @@ int ParseLevel(const std::string& text) {
     return error == std::errc{} && end == text.data() + text.size() ? value : 0;
 }
 
-// A random entry of the localised list; empty when the list is.
-std::string RandomRoomName() {
-    const std::vector<std::string> names = Localizer::Get().GetList("Room");
+}  // namespace
+
+std::string Popup_CreateRoom::PickRoomName(const std::vector<std::string>& names) {
     if (names.empty()) return "";
     std::mt19937 random(std::random_device{}());
     return names[std::uniform_int_distribution<std::size_t>(0, names.size() - 1)(random)];
 }
 
-}  // namespace
-
 void Popup_CreateRoom::OnCreate() {
     UIPopup::OnCreate();
-    if (engine::InputField* name = inputName.Get()) name->SetText(RandomRoomName());
+    if (engine::InputField* name = inputName.Get()) name->SetText(PickRoomName(Localizer::Get().GetList("Room")));
     if (engine::InputField* level = inputMinLevel.Get()) {
         level->contentType = engine::InputField::ContentType::IntegerNumber;
         level->SetText("1");

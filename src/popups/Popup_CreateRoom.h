@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/Object.h"
 #include "engine/widgets/InputField.h"
 #include "ui/UIPopup.h"
@@ -26,6 +29,9 @@ public:
     // clamped to 1 .. the player's level.
     void OnAddLevel(int amount);
     void OnMinLevelChanged() { OnAddLevel(0); }
+
+    // A random entry of the list; empty for an empty list.
+    static std::string PickRoomName(const std::vector<std::string>& names);
 
     bool InvokeAction(std::string_view action) override;
     void DescribeFields(engine::Fields& fields) override;

@@ -27,6 +27,7 @@
 #include "net/schema/UtilityPacket.h"
 #include "platform/PlatformManager.h"
 #include "popups/Popup_Matching.h"
+#include "popups/Popup_ModeRewardInfo.h"
 #include "popups/Popup_SinglePlayLobby.h"
 #include "state/MyPlayer.h"
 #include "state/RecordCopy.h"
@@ -81,8 +82,7 @@ const ResourceMap* FirstMapOfMode(int mode) {
 
 void OpenHelp(std::string_view info, int mode) {
     UIPopup* shown = GameManager::Get().ShowPopup(info);
-    (void)shown;
-    (void)mode;
+    if (auto* rewards = dynamic_cast<Popup_ModeRewardInfo*>(shown)) rewards->Initialize(mode);
 }
 
 int VisibleCardCount() {
@@ -133,22 +133,29 @@ void Popup_SelectMode::OnDestroy() {
     countdown_ = 0;
 }
 
+std::vector<int> Popup_SelectMode::ListModes(const std::vector<std::int32_t>* joinable,
+                                             const std::vector<std::int32_t>* devModes,
+                                             const std::optional<std::vector<int>>& modes, bool isTutorial,
+                                             bool listsDevModes) {
+    // Either list missing from the game data counts as empty.
+    std::vector<int> listed;
+    if (isTutorial || !modes) {
+        if (joinable != nullptr) listed.assign(joinable->begin(), joinable->end());
+    } else {
+        listed = *modes;
+    }
+    if (devModes != nullptr && !listsDevModes) {
+        std::erase_if(listed, [devModes](int mode) { return std::ranges::find(*devModes, mode) != devModes->end(); });
+    }
+    return listed;
+}
+
 void Popup_SelectMode::BuildList() {
     const GameData& data = GameData::Get();
-    // Either list missing from the game data counts as empty.
-    static const std::vector<std::int32_t> kNone;
-    const std::vector<std::int32_t>* devModes = data.GetIntArray("DevModes");
-    const std::vector<std::int32_t>* joinable = data.GetIntArray("JoinableModes");
-    std::vector<int> modes;
-    if (_isTutorial || !_modes) {
-        const auto& list = joinable ? *joinable : kNone;
-        modes.assign(list.begin(), list.end());
-    } else {
-        modes = *_modes;
-    }
+    const std::vector<int> modes = ListModes(data.GetIntArray("JoinableModes"), data.GetIntArray("DevModes"), _modes,
+                                             _isTutorial, ListsDevModes());
     if (!cellTemplate) return;
     for (const int mode : modes) {
-        if (devModes && !ListsDevModes() && std::ranges::find(*devModes, mode) != devModes->end()) continue;
         engine::SceneObject& cell = Utility::Clone(*cellTemplate, true);
         listed_.push_back(mode);
         cells_.emplace_back(&cell);

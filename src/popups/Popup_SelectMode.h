@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -73,6 +74,13 @@ public:
     static std::string BreakDuration(int seconds);
     // Modes of "DevModes" are listed only in debug builds.
     static bool ListsDevModes();
+    // The modes to list: `modes`, or the joinable ones when there are none or
+    // in tutorial use, without the development modes unless `listsDevModes`.
+    // A list the game data lacks (null) counts as empty.
+    static std::vector<int> ListModes(const std::vector<std::int32_t>* joinable,
+                                      const std::vector<std::int32_t>* devModes,
+                                      const std::optional<std::vector<int>>& modes, bool isTutorial,
+                                      bool listsDevModes);
 
     bool InvokeAction(std::string_view action) override;
     void DescribeFields(engine::Fields& fields) override;

@@ -72,12 +72,21 @@ TEST_F(MatchmakingTest, TheWaitNamesTheModeKindAndCyclesItsDots) {
         matching->Initialize(mode, {});
         EXPECT_EQ(matching->imgType.Get()->sprite.name, expected);
         const std::string title = matching->txtTitle.Get()->text;
-        std::vector<std::string> titles;
-        for (int i = 0; i < 5; ++i) {
-            Frame(0.5f);
+        // The title as it changes over 3.5 s, in quarters of a second: every half
+        // second, give or take the frame in which the wait ends.
+        std::vector<std::string> titles{title};
+        int lastChange = 0;
+        for (int i = 1; i <= 14 && titles.size() < 6; ++i) {
+            Frame(0.25f);
+            if (matching->txtTitle.Get()->text == titles.back()) continue;
             titles.push_back(matching->txtTitle.Get()->text);
+            if (titles.size() > 2) {
+                EXPECT_GE(i - lastChange, 2) << titles.back();
+                EXPECT_LE(i - lastChange, 3) << titles.back();
+            }
+            lastChange = i;
         }
-        EXPECT_EQ(titles, (std::vector<std::string>{title + ".", title + "..", title + "...", title, title + "."}));
+        EXPECT_EQ(titles, (std::vector<std::string>{title, title + ".", title + "..", title + "...", title, title + "."}));
         matching->Hide();
     }
 }
