@@ -45,10 +45,12 @@ inline TPlayer MakePlayer(std::int64_t id, std::uint32_t deck, std::uint32_t tea
     return player;
 }
 
-template <class... Items>
-std::vector<TItem> ItemList(Items&&... items) {
-    std::vector<TItem> list;
-    (list.push_back(std::forward<Items>(items)), ...);
+// A list of move-only records, which a braced list cannot make.
+template <class First, class... Rest>
+std::vector<First> ItemList(First first, Rest... rest) {
+    std::vector<First> list;
+    list.push_back(std::move(first));
+    (list.push_back(std::move(rest)), ...);
     return list;
 }
 
