@@ -35,6 +35,18 @@ const PopupTemplate kTemplates[] = {
     {"Popup_SelectWave", {}},
     {"Popup_SelectBoss", {}},
     {"Popup_Tutorial_Skip", {}},
+    {"Popup_GameResult",
+     {"opponentDeck/Best_ef", "myDeck/Best_ef", "myDeck2/Best_ef", "panel_heroExp/Panel_Count", "panel_heroExp/Level",
+      "panel_heroExp/Text", "panel_heroExp/Fill_On", "rewardCellTemplate/Icon", "rewardCellTemplate/Count"}},
+    {"Popup_GameResult_Statistics", {}},
+    {"Popup_GameResult_SinglePlay", {"rewardCellTemplate/Icon", "rewardCellTemplate/Count"}},
+    {"Popup_GotItems",
+     {"cellTemplateNonCard/Cell_Card", "cellTemplateNonCard/Name", "cellTemplateNonCard/Count",
+      "cellTemplateNonCard/Panel_Count", "cellTemplateNonCard/Fill"}},
+    {"Popup_GotItems_Simple", {"cellTemplateNonCard/Count", "cellTemplateNonCard/Panel_Count"}},
+    {"Popup_ModeLobby", {"myGroupSay/Text", "opponentGroupSay/Text"}},
+    {"Popup_ModeHistory", {"table/Mode", "table/VS", "table/My", "table/Opponent"}},
+    {"Popup_ModeRewardInfo", {"table/Wave", "table/RewardCell_0", "table/RewardCell_3", "table/Icon", "table/Count"}},
 };
 
 void PrintTo(const PopupTemplate& popup, std::ostream* out) { *out << popup.name; }

@@ -6,10 +6,15 @@
 #include "data/ResourceManager.h"
 #include "engine/widgets/Label.h"
 #include "popups/Popup_CreateRoom.h"
+#include "popups/Popup_GameResult.h"
+#include "popups/Popup_GameResult_SinglePlay.h"
+#include "popups/Popup_GameResult_Statistics.h"
 #include "popups/Popup_GotItems.h"
 #include "popups/Popup_GotItems_Simple.h"
 #include "popups/Popup_Matching.h"
+#include "popups/Popup_ModeHistory.h"
 #include "popups/Popup_ModeLobby.h"
+#include "popups/Popup_ModeRewardInfo.h"
 #include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_Rooms.h"
 #include "popups/Popup_SelectMode.h"
@@ -101,6 +106,11 @@ TEST_F(GamePopupsTest, EveryGamePopupHasATemplateOfItsClass) {
     EXPECT_NE(hub_.ShowPopup<Popup_Rooms>(), nullptr);
     EXPECT_NE(hub_.ShowPopup<Popup_GotItems>(), nullptr);
     EXPECT_NE(hub_.ShowPopup<Popup_GotItems_Simple>(), nullptr);
+    EXPECT_NE(hub_.ShowPopup<Popup_GameResult>(), nullptr);
+    EXPECT_NE(hub_.ShowPopup<Popup_GameResult_Statistics>(), nullptr);
+    EXPECT_NE(hub_.ShowPopup<Popup_GameResult_SinglePlay>(), nullptr);
+    EXPECT_NE(hub_.ShowPopup<Popup_ModeHistory>(), nullptr);
+    EXPECT_NE(hub_.ShowPopup<Popup_ModeRewardInfo>(), nullptr);
     EXPECT_NE(hub_.ShowPopup<Popup_RankTierChanged>(), nullptr);
     EXPECT_NE(hub_.ShowPopup<Popup_Community>(), nullptr);
 }
