@@ -22,7 +22,7 @@ public:
         int edgePort = 0;
         std::string edgeName = "Development";
         // The matches GetPlayHistory reports (see PlayHistory.h); none when empty.
-        std::filesystem::path historyFile;
+        std::filesystem::path historyFile{};
     };
 
     DevWorld(PlayerStore& store, Settings settings) : store_(store), settings_(std::move(settings)) {}

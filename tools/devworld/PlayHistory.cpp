@@ -2,7 +2,7 @@
 
 #include "engine/JsonLimits.h"
 #include "engine/Log.h"
-#include "net/schema/UtilityPacket.h"
+#include "net/schema/networkSerializer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,11 +16,16 @@ namespace {
 constexpr std::size_t kMaxDepth = 8;
 constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
 
+// Records own their parts alone; a copy is a round trip through the encoding.
 template <class Record>
 Record Copy(const Record& record) {
-    Packet carrier;
-    Utility::AppendValue(carrier, record);
-    return Utility::Get<Record>(carrier).value_or(Record{});
+    ProtoWriter writer;
+    networkSerializer::Write(record, writer);
+    const std::vector<uint8_t> bytes = writer.TakeBytes();
+    Record copy;
+    ProtoReader reader(bytes);
+    networkSerializer::Read(copy, reader);
+    return copy;
 }
 
 TPlayer Opponent(const nlohmann::json& json) {
