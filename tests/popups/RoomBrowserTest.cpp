@@ -5,10 +5,13 @@
 
 #include "RoomsFixture.h"
 #include "app/UtilitySceneGraph.h"
+#include "devmatch/Rooms.h"
 #include "engine/widgets/Label.h"
 #include "popups/Popup_CreateRoom.h"
+#include "popups/Popup_ModeLobby.h"
 #include "popups/Popup_Rooms.h"
 #include "popups/Popup_SelectMode.h"
+#include "ui/Popup_Input.h"
 #include "ui/UITabBar.h"
 
 namespace rooms_test {
@@ -34,6 +37,8 @@ std::vector<TRoomStub> List(Stubs... stubs) {
     (list.push_back(std::move(stubs)), ...);
     return list;
 }
+
+using DevRoomsRoom = devmatch::DevRooms::Room;
 
 class RoomBrowserTest : public RoomsTest {
 protected:
@@ -128,6 +133,42 @@ TEST_F(RoomBrowserTest, ARowShowsItsRoomAndJoinsItById) {
     ASSERT_EQ(joins.size(), 1u);
     EXPECT_EQ(Body<JoinRoom>(joins[0]).id, 41);
     EXPECT_TRUE(Body<JoinRoom>(joins[0]).secret.empty());
+}
+
+TEST_F(RoomBrowserTest, APasswordRoomOfTheDevelopmentEdgeAsksForItThenOpensTheRoomLobby) {
+    SignIn({});
+    devmatch::DevRooms dev([](std::int32_t) { return std::vector<Packet>{}; });
+    dev.SetPlayer(GameManager::Get().myPlayer()->tplayer());
+    DevRoomsRoom locked;
+    locked.name = "Locked";
+    locked.mode = 7;
+    locked.secret = "0042";
+    locked.masterPlayerID = 900;
+    locked.masterPlayerName = "Host";
+    TPlayer host;
+    host.id = 900;
+    host.public_ = std::make_unique<TPlayerPublic>();
+    locked.players.push_back(std::move(host));
+    dev.AddRoom(std::move(locked));
+    edge_.SetHandler([&dev](const Packet& request) {
+        std::optional<std::vector<Packet>> answer = dev.Answer(request);
+        return answer ? std::move(*answer) : std::vector<Packet>{};
+    });
+
+    Popup_Rooms& rooms = Open();
+    ASSERT_TRUE(FramesUntil([&] { return rooms.listed().size() == 1; }));
+    rooms.OnRow(0);
+    ASSERT_TRUE(FramesUntil([] { return IsOpen<Popup_Input>(); }));
+    Popup_Input& prompt = *GameManager::Get().GetPopup<Popup_Input>();
+    prompt.input.Get()->SetText("0042");
+    prompt.OnOK();
+    ASSERT_TRUE(FramesUntil([] { return IsOpen<Popup_ModeLobby>(); }));
+    EXPECT_TRUE(rooms.IsHidden());
+    ASSERT_NE(GameManager::Get().room(), nullptr);
+    const auto joins = edge_.WaitForPackets(Packet::Type::JoinRoom, 2, 0s);
+    ASSERT_EQ(joins.size(), 2u);
+    EXPECT_EQ(Body<JoinRoom>(joins[1]).id, Body<JoinRoom>(joins[0]).id);
+    EXPECT_EQ(Body<JoinRoom>(joins[1]).secret, "0042");
 }
 
 TEST_F(RoomBrowserTest, TheCreateButtonPicksAFriendlyModeThenOpensTheForm) {

@@ -45,6 +45,11 @@ public:
     void SetPlayer(const TPlayer& player);
     // Adds a room as if another player had made it (for tests and data files).
     void AddRoom(Room room);
+    // The open rooms of a data file, each made by the player it names:
+    //   {"rooms": [{"name": "...", "mode": 8, "secret": "1234", "minLevel": 1,
+    //               "master": {"id": 900101, "name": "...", "level": 3, "rankEXP": 120}}]}
+    // None, with the reason logged, when the file does not read.
+    static std::optional<std::vector<Room>> LoadRooms(const std::string& path);
 
     // The answer to a request about a waiting room; none for every other
     // request (matchmaking, the match itself), which the caller passes on.
@@ -54,6 +59,11 @@ public:
     std::optional<Room> JoinedRoom() const;
 
 private:
+    std::vector<Packet> List(const Packet& request) const;
+    std::vector<Packet> Create(const Packet& request);
+    std::vector<Packet> JoinByID(const Packet& request, const JoinRoom& join);
+    // Puts the player into the room and answers as a successful join.
+    std::vector<Packet> Seat(const Packet& request, Room& room);
     std::vector<Packet> Start(const Packet& request);
     std::vector<Packet> Leave();
     std::vector<Packet> Say(const Packet& request);

@@ -1,6 +1,6 @@
 // The world and edge servers of a development run, on 127.0.0.1 until
 // interrupted:
-//   dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--world-port N] [--edge-port N]
+//   dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--rooms ROOMS_JSON] [--world-port N] [--edge-port N]
 // Player records are kept in FOLDER/players.json between runs; FOLDER is the
 // client's data folder unless given. Every room joined on the edge server is
 // the scripted match of MATCH_JSON (tools/devmatch/scenario.json unless given). The ports default to the development
@@ -29,6 +29,7 @@ struct Options {
     std::string dataFolder;
     std::string itemsFile;
     std::string scenarioFile = DEV_MATCH_SCENARIO;
+    std::string roomsFile = DEV_MATCH_ROOMS;
     std::string historyFile = DEV_WORLD_HISTORY;
     int worldPort = 24001;
     int edgePort = 24002;
@@ -52,6 +53,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.itemsFile = argv[i + 1];
         } else if (name == "--scenario") {
             options.scenarioFile = argv[i + 1];
+        } else if (name == "--rooms") {
+            options.roomsFile = argv[i + 1];
         } else if (name == "--history") {
             options.historyFile = argv[i + 1];
         } else if (name == "--world-port") {
@@ -70,7 +73,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::cerr << "usage: dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--world-port N] [--edge-port N]\n";
+        std::cerr << "usage: dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--rooms ROOMS_JSON] [--world-port N] [--edge-port N]\n";
         return 2;
     }
     const std::optional<devworld::StarterKit> kit = devworld::StarterKit::FromItemsFile(options.itemsFile, devworld::PlayerStore::kSingleDeckSize);
@@ -107,6 +110,9 @@ int main(int argc, char** argv) {
         Utility::AppendValue(request, join);
         return match.Answer(request);
     });
+    std::optional<std::vector<devmatch::DevRooms::Room>> openRooms = devmatch::DevRooms::LoadRooms(options.roomsFile);
+    if (!openRooms) return 1;
+    for (devmatch::DevRooms::Room& room : *openRooms) rooms.AddRoom(std::move(room));
     edge.SetHandler([&dev, &match, &rooms, &store](const Packet& request) {
         if (request.type != Packet::Type::LoginEdge) {
             if (std::optional<std::vector<Packet>> answer = rooms.Answer(request)) return std::move(*answer);
