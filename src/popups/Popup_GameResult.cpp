@@ -60,6 +60,11 @@ void Popup_GameResult::OnCreate() {
     if (canvasGroup) canvasGroup->SetAlpha(0);
 }
 
+void Popup_GameResult::OnStart() {
+    UIPopup::OnStart();
+    if (engine::CanvasGroup* group = canvasGroup.Get()) engine::Tweens::Get().Fade(*group, 1.0f, kAppearSeconds);
+}
+
 void Popup_GameResult::Initialize(Room& room, int avataCount) {
     _otherTRoomPlayer = room.otherTroomPlayerFreezed;
     if (engine::Label* name = txtAddFriend.Get(); name && _otherTRoomPlayer && _otherTRoomPlayer->public_) {

@@ -24,6 +24,8 @@ public:
     static constexpr float kGaugeDelaySeconds = 2.5f;
     static constexpr float kGaugeSeconds = 0.5f;
     static constexpr int kFailedFontSize = 150;
+    // The screen fades in over this once it is first drawn.
+    static constexpr float kAppearSeconds = 0.3f;
 
     engine::Handle<engine::CanvasGroup> canvasGroup;
     engine::Handle<engine::SceneObject> rewardCellTemplate;
@@ -52,6 +54,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnStart() override;
 
 private:
     void ShowAddFriend(const Room& room);

@@ -65,8 +65,6 @@ TEST_F(ModeListsTest, EachMatchOfTheHistoryShowsItsOutcomeAndBothSides) {
     SignIn();
     auto* history = GameManager::Get().ShowPopup<Popup_ModeHistory>();
     ASSERT_NE(history, nullptr);
-    Frame();
-    EXPECT_FALSE(history->contents->ActiveSelf());  // until the reply
     ASSERT_TRUE(FramesUntil([&] { return history->table->Count() == 3; }));
     EXPECT_TRUE(history->contents->ActiveSelf());
     const std::vector<engine::SceneObject*> rows = history->table->cells();

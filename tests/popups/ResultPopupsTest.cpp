@@ -5,7 +5,9 @@
 #include "app/core/UtilityTime.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Slider.h"
+#include "engine/Template.h"
 #include "popups/Panel_Deck.h"
+#include "ui/Cell_Card.h"
 #include "popups/Popup_GameResult.h"
 #include "popups/Popup_GameResult_SinglePlay.h"
 #include "popups/Popup_GameResult_Statistics.h"
@@ -141,6 +143,11 @@ TEST_F(ResultPopupsTest, WithoutHeroCopiesOrAnOpponentOrATrueClockTheResultStill
     EXPECT_TRUE(row->ActiveSelf());
     EXPECT_EQ(row->ChildCount(), 2u);
     result->OnAddFriend();  // nothing to send, nothing breaks
+
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_FLOAT_EQ(result->canvasGroup->Alpha(), 1.0f);  // faded in
+    result->OnTown();
+    EXPECT_EQ(GameManager::Get().room(), nullptr);
 }
 
 TEST_F(ResultPopupsTest, TheHeroGaugeGrowsByTheRewardedCopies) {
@@ -221,6 +228,51 @@ TEST_F(ResultPopupsTest, TheAddFriendControlIsOfferedOnlyForAStrangerOutsideTheT
         result->Hide();
         Frame();
     }
+}
+
+// The deck view as its own template shows it.
+class DeckViewTest : public ResultsTest {
+protected:
+    DeckViewTest() : deck_(*engine::Template::Load("UI/Panel_Deck")->Instantiate().GetComponent<Panel_Deck>()) {}
+    std::vector<int> Cards() const {
+        std::vector<int> ids;
+        for (const engine::Handle<Cell_Card>& cell : deck_.cards) ids.push_back(cell->titem() ? cell->titem()->dataID : 0);
+        return ids;
+    }
+    Panel_Deck& deck_;
+};
+
+TEST_F(DeckViewTest, ItShowsTheUpgradeDeckWhenAskedAndThereIsOneElseTheHerosCards) {
+    TPlayer player = Fighter(kMe, kMyDeck, kMyTeam, "Me", 12345);
+    deck_.Refresh(&player, true, false);  // no upgrade deck: the hero's cards
+    EXPECT_EQ(Cards(), (std::vector<int>{1000, 1001, 1002, 1003, 1004}));
+    EXPECT_EQ(deck_.txtRankEXP->text, "12,345");
+    EXPECT_EQ(deck_.txtLevel->text, "3");
+    player.game->upgradeDeck = std::make_unique<TPlayerDeck>();
+    player.game->upgradeDeck->items = ItemList(Item(1010), Item(1011));
+    deck_.Refresh(&player, true, false);
+    EXPECT_EQ(Cards(), (std::vector<int>{1010, 1011, 0, 0, 0}));
+    deck_.Refresh(&player, false, false);  // the room lobby's view
+    EXPECT_EQ(Cards(), (std::vector<int>{1000, 1001, 1002, 1003, 1004}));
+    EXPECT_EQ(deck_.playerID(), kMe);
+}
+
+TEST_F(DeckViewTest, WithNobodyItIsEmptyButTheThumbnailKeepsItsPicture) {
+    TPlayer player = Fighter(kMe, kMyDeck, kMyTeam, "Me", 5);
+    deck_.Refresh(&player, false, false);
+    deck_.imgHeroThumbIcon->sprite = engine::Sprite("earlier");
+    deck_.imgHeroThumbIcon->SetEnabled(true);
+    deck_.Refresh(nullptr, false, false);
+    EXPECT_EQ(deck_.tplayer(), nullptr);
+    EXPECT_EQ(deck_.playerID(), 0);
+    EXPECT_FALSE(deck_.panelName->ActiveSelf());
+    EXPECT_EQ(deck_.txtName->text, "");
+    EXPECT_EQ(deck_.txtRankEXP->text, "");
+    EXPECT_FALSE(deck_.imgHeroIcon->Enabled());
+    EXPECT_FALSE(deck_.imgHeroPortraitIcon->Enabled());
+    EXPECT_TRUE(deck_.imgHeroThumbIcon->Enabled());
+    EXPECT_EQ(deck_.imgHeroThumbIcon->sprite.name, "earlier");
+    EXPECT_EQ(Cards(), (std::vector<int>{0, 0, 0, 0, 0}));
 }
 
 TEST(PlayTimeTextTest, MinutesAppearFromTheFirstFullMinuteAndAClockBehindReadsZero) {
