@@ -156,6 +156,7 @@ TEST_F(RoomBrowserTest, APasswordRoomOfTheDevelopmentEdgeAsksForItThenOpensTheRo
     });
 
     Popup_Rooms& rooms = Open();
+    const engine::Handle<Popup_Rooms> browser(&rooms);
     ASSERT_TRUE(FramesUntil([&] { return rooms.listed().size() == 1; }));
     rooms.OnRow(0);
     ASSERT_TRUE(FramesUntil([] { return IsOpen<Popup_Input>(); }));
@@ -163,7 +164,7 @@ TEST_F(RoomBrowserTest, APasswordRoomOfTheDevelopmentEdgeAsksForItThenOpensTheRo
     prompt.input.Get()->SetText("0042");
     prompt.OnOK();
     ASSERT_TRUE(FramesUntil([] { return IsOpen<Popup_ModeLobby>(); }));
-    EXPECT_TRUE(rooms.IsHidden());
+    EXPECT_TRUE(!browser || browser->IsHidden());  // a successful join closes the browser
     ASSERT_NE(GameManager::Get().room(), nullptr);
     const auto joins = edge_.WaitForPackets(Packet::Type::JoinRoom, 2, 0s);
     ASSERT_EQ(joins.size(), 2u);
