@@ -15,6 +15,7 @@
 #include "net/EdgeClient.h"
 #include "net/WorldClient.h"
 #include "net/schema/UtilityPacket.h"
+#include "platform/PlatformServices.h"
 #include "server/LoopbackServer.h"
 #include "state/MyPlayer.h"
 
@@ -22,6 +23,15 @@ namespace rooms_test {
 
 using namespace std::chrono_literals;
 using loopback::LoopbackServer;
+
+// A rewarded video that is always ready and always watched to the end.
+class WatchedVideo : public RewardedVideoService {
+public:
+    bool IsSupported() const override { return true; }
+    void Initialize(std::string_view) override {}
+    bool IsReady(std::string_view) const override { return true; }
+    void Show(std::string_view, std::function<void(Result)> finished) override { finished(Result::Finished); }
+};
 
 // The mode picker, the matchmaking wait and the room screens in the lobby
 // scene over loopback world and edge servers, with the built-in data set.

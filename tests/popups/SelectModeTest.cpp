@@ -11,7 +11,6 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Label.h"
-#include "platform/PlatformServices.h"
 #include "popups/Popup_Matching.h"
 #include "popups/Popup_SelectMode.h"
 #include "popups/Popup_SinglePlayLobby.h"
@@ -21,15 +20,6 @@ namespace rooms_test {
 namespace {
 
 constexpr double kNow = 1'800'000'000;
-
-// A rewarded video that is always ready and always watched to the end.
-class WatchedVideo : public RewardedVideoService {
-public:
-    bool IsSupported() const override { return true; }
-    void Initialize(std::string_view) override {}
-    bool IsReady(std::string_view) const override { return true; }
-    void Show(std::string_view, std::function<void(Result)> finished) override { finished(Result::Finished); }
-};
 
 class SelectModeTest : public RoomsTest {
 protected:
