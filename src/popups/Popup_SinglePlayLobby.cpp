@@ -7,6 +7,7 @@
 #include "app/Scene_Base.h"
 #include "app/UtilityWidgets.h"
 #include "app/components/GlobalData.h"
+#include "app/core/UtilityFormat.h"
 #include "data/LocalizerUtility.h"
 #include "engine/Fields.h"
 #include "engine/widgets/Button.h"
@@ -61,7 +62,8 @@ void Popup_SinglePlayLobby::OnStart() {
     UIPopup::OnStart();
     SetGuide(false);
     const float critical = player ? player->GetCriticalPercent() : 0;
-    PopupParts::SetText(txtCriticalPercent, LocalizerUtility::L("CriticalDamage_F", critical + 100));
+    PopupParts::SetText(txtCriticalPercent,
+                        LocalizerUtility::L("CriticalDamage_F", Utility::SFormat("{0:n0}", critical + 100)));
     if (Panel_Deck* view = deck.Get()) view->Refresh(player ? &player->tplayer() : nullptr, true, false);
     for (std::size_t i = 0; i < bonusCards.size() && i < _cards.size(); ++i) {
         Cell_Card* cell = bonusCards[i].Get();

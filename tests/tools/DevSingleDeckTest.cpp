@@ -25,7 +25,8 @@ protected:
         Login login;
         const auto answer = dev_.AnswerWorld(Make(Packet::Type::Login, login));
         snsID_ = Utility::Get<LoginResult>(answer.at(0))->snsID;
-        for (const TItem& item : store_.Player(snsID_)->privateBag->items) cards_.push_back(item.dataID);
+        const std::optional<TPlayer> player = store_.Player(snsID_);
+        for (const TItem& item : player->privateBag->items) cards_.push_back(item.dataID);
     }
     ~DevSingleDeckTest() override { std::filesystem::remove_all(folder_); }
 
