@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "ResultsFixture.h"
@@ -107,7 +108,8 @@ TEST_F(ResultPopupsTest, EachRoomEndingShowsItsResultAndReportsGameEnd) {
             if (!RoomMode::isPVP(c.mode) && !c.won) {
                 EXPECT_EQ(result->txtLose->fontSize, Popup_GameResult::kFailedFontSize);
             }
-            EXPECT_EQ(result->txtPlayTime->text, "1m 1s");
+            // 61 s since the start, give or take the second that may tick meanwhile.
+            EXPECT_THAT(result->txtPlayTime->text, ::testing::AnyOf("1m 1s", "1m 2s"));
             EXPECT_EQ(result->opponentDeck->txtName->text, "Bot");
             EXPECT_TRUE(GameManager::Get().BackPopup());  // swallowed: the way out is the lobby button
             EXPECT_FALSE(result->IsHidden());
