@@ -10,6 +10,7 @@
 #include "data/LocalizerUtility.h"
 #include "engine/Fields.h"
 #include "engine/Guard.h"
+#include "engine/Resources.h"
 #include "engine/Tween.h"
 #include "engine/widgets/Selection.h"
 #include "net/EdgeClient.h"
@@ -17,13 +18,16 @@
 #include "net/schema/UtilityPacket.h"
 #include "popups/Panel_Deck.h"
 #include "popups/PlayerPicker.h"
+#include "state/FriendManager.h"
 #include "state/MyPlayer.h"
 #include "state/Room.h"
+#include "ui/Popup_Select.h"
 #include "ui/UITabBar.h"
 
 namespace {
 
 constexpr int kPartyPromotionTab = 3;
+constexpr const char* kFriendPicker = "Popup_SelectPlayer";
 
 }  // namespace
 
@@ -111,11 +115,36 @@ void Popup_ModeLobby::OnInvite() {
     PlayClick();
     const Room* joined = room();
     if (joined == nullptr || static_cast<int>(joined->players.size()) >= joined->troom.maxPlayers) return;
-    auto* picker = dynamic_cast<PlayerPicker*>(GameManager::Get().ShowPopup("Popup_SelectPlayer"));
-    if (picker == nullptr) return;
-    picker->SetCallback([lobby = engine::Handle<Popup_ModeLobby>(this)](std::int64_t playerID) {
+    auto invite = [lobby = engine::Handle<Popup_ModeLobby>(this)](std::int64_t playerID) {
         if (lobby) lobby->InviteFriend(playerID);
-    });
+    };
+    if (!engine::Resources::Find(std::string("Popups/") + kFriendPicker)) {
+        PickFromFriendList(std::move(invite));
+        return;
+    }
+    if (auto* picker = dynamic_cast<PlayerPicker*>(GameManager::Get().ShowPopup(kFriendPicker))) {
+        picker->SetCallback(std::move(invite));
+    }
+}
+
+// Until the friend screens bring their picker, the friends are offered as a
+// plain choice list, fetched fresh.
+void Popup_ModeLobby::PickFromFriendList(PlayerPicker::Callback invite) {
+    FriendManager::Get().GetFriends(
+        [invite = std::move(invite)] {
+            std::vector<std::int64_t> ids;
+            std::vector<std::string> names;
+            for (const TPlayer& friendPlayer : FriendManager::Get().friends) {
+                ids.push_back(friendPlayer.id);
+                names.push_back(friendPlayer.public_ ? friendPlayer.public_->name : std::to_string(friendPlayer.id));
+            }
+            auto* choice = GameManager::Get().ShowPopup<Popup_Select>();
+            if (choice == nullptr) return;
+            choice->Initialize(LocalizerUtility::L("Popup_ModeLobby_Invite"), "", names, [ids, invite](int index) {
+                if (index >= 0 && index < static_cast<int>(ids.size())) invite(ids[index]);
+            });
+        },
+        false);
 }
 
 void Popup_ModeLobby::InviteFriend(std::int64_t playerID) {

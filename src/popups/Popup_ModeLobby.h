@@ -8,6 +8,7 @@
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Label.h"
+#include "popups/PlayerPicker.h"
 #include "ui/UIPopup.h"
 
 class Panel_Deck;
@@ -46,7 +47,8 @@ public:
     void OnOK() override;
     // Closes, leaves the room and closes the room browser.
     void OnCancel() override;
-    // Opens the friend picker while a seat is free.
+    // Opens the friend picker while a seat is free (the friend list as a
+    // choice list where the picker is not built).
     void OnInvite();
     // Invites the friend `playerID` to this room on this edge server.
     void InviteFriend(std::int64_t playerID);
@@ -64,6 +66,7 @@ protected:
     void OnCreate() override;
 
 private:
+    void PickFromFriendList(PlayerPicker::Callback invite);
     void ShowSay(std::int64_t playerID, const std::string& text);
 
     std::uint64_t roomSerial_ = 0;

@@ -9,6 +9,7 @@
 #include "popups/Panel_Deck.h"
 #include "popups/Popup_ModeLobby.h"
 #include "ui/Popup_CenterLabel.h"
+#include "ui/Popup_Select.h"
 
 namespace results_testing {
 namespace {
@@ -125,20 +126,41 @@ TEST_F(ModeLobbyTest, TheChatLineIsSentTrimmedAndAnEmptyOneOnlyHidesTheInput) {
     EXPECT_EQ(Utility::Get<Say>(*said[0])->text, "hello");
 }
 
-TEST_F(ModeLobbyTest, AnInvitationNamesTheEdgeServerAndARefusalShowsAsACentreLabel) {
+TEST_F(ModeLobbyTest, AFriendPickedForTheFreeSeatIsInvitedToThisServerAndARefusalShowsAsACentreLabel) {
     world_.SetHandler([](const Packet& request) {
         std::vector<Packet> answer;
-        if (request.type != Packet::Type::InviteFriend) return answer;
-        InviteFriend::Result refused;
-        refused.status = -1;
-        refused.message = "Not online.";
-        Packet reply = Push(Packet::Type::InviteFriendResult, refused);
+        Packet reply;
         reply.id = request.id;
+        if (request.type == Packet::Type::GetFriends) {
+            GetFriends::Result friends;
+            friends.friends.push_back(MakePlayer(kOther, 0, 0, "Pal"));
+            reply.type = Packet::Type::GetFriendsResult;
+            Utility::AppendValue(reply, friends);
+        } else if (request.type == Packet::Type::InviteFriend) {
+            InviteFriend::Result refused;
+            refused.status = -1;
+            refused.message = "Not online.";
+            reply.type = Packet::Type::InviteFriendResult;
+            Utility::AppendValue(reply, refused);
+        } else {
+            return answer;
+        }
         answer.push_back(std::move(reply));
         return answer;
     });
     Popup_ModeLobby& lobby = Open(true, {});
-    lobby.InviteFriend(kOther);
+    // No friend picker is built: the friends come as a choice list.
+    lobby.OnInvite();
+    ASSERT_TRUE(FramesUntil([] { return GameManager::Get().GetPopup<Popup_Select>() != nullptr; }));
+    Popup_Select& choice = *GameManager::Get().GetPopup<Popup_Select>();
+    std::vector<engine::SceneObject*> choices;
+    for (engine::SceneObject* child : choice.prefabButton->Parent()->Children()) {
+        if (child->ActiveSelf()) choices.push_back(child);
+    }
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0]->Search("Text")->GetComponent<engine::Label>()->text, "Pal");
+    choices[0]->GetComponent<engine::Button>()->onClick.Invoke();
+
     const auto sent = world_.WaitForPackets(Packet::Type::InviteFriend, 1, 5s);
     ASSERT_EQ(sent.size(), 1u);
     const std::optional<InviteFriend> invite = Utility::Get<InviteFriend>(*sent[0]);
@@ -150,6 +172,17 @@ TEST_F(ModeLobbyTest, AnInvitationNamesTheEdgeServerAndARefusalShowsAsACentreLab
     ASSERT_TRUE(FramesUntil([] { return GameManager::Get().GetPopup<Popup_CenterLabel>() != nullptr; }));
     EXPECT_EQ(GameManager::Get().GetPopup<Popup_CenterLabel>()->text->text, "Not online.");
     EXPECT_FALSE(lobby.IsHidden());
+}
+
+TEST_F(ModeLobbyTest, AFullRoomOffersNoSeat) {
+    Popup_ModeLobby& lobby = Open(true, ItemList(MakePlayer(kOther, kOtherDeck, kOtherTeam, "Guest")));
+    lobby.OnInvite();
+    Frame(3);
+    EXPECT_EQ(GameManager::Get().GetPopup<Popup_Select>(), nullptr);
+    // A packet sent after it arrives after anything the invite sent: nothing was.
+    WorldClient::Get().SendPacket(Packet::Type::GetPlayHistory, GetPlayHistory{});
+    ASSERT_EQ(world_.WaitForPackets(Packet::Type::GetPlayHistory, 1, 5s).size(), 1u);
+    for (const auto& packet : world_.ReceivedPackets()) EXPECT_NE(packet->type, Packet::Type::GetFriends);
 }
 
 TEST_F(ModeLobbyTest, LeavingClosesTheLobbyAndTellsTheEdgeServer) {

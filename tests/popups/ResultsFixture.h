@@ -18,6 +18,7 @@
 #include "platform/RecordingAnalytics.h"
 #include "popups/MatchResultHooks.h"
 #include "server/LoopbackServer.h"
+#include "state/FriendManager.h"
 #include "state/RecordCopy.h"
 #include "state/Room.h"
 #include "state/RoomMode.h"
@@ -75,17 +76,22 @@ protected:
                                    .playResultSound = [this](MatchResultHooks::Sound sound) {
                                        resultSounds_.push_back(sound == MatchResultHooks::Sound::Win ? "win" : "lose");
                                    }});
+        ForgetFriends();
         Enter("Scene_Game");
     }
     ~ResultsTest() override {
         WorldClient::Get().CloseSilently();
         EdgeClient::Get().CloseSilently();
         MatchResultHooks::Install({});
+        ForgetFriends();
         GameManager::Get().DestroyMyPlayer();
         GameManager::Get().loginResult.reset();
         GameManager::Get().HideAllPopups<UIPopup>();
         Frame();
     }
+
+    // The friend store outlives the tests; each starts without friends.
+    static void ForgetFriends() { FriendManager::Get().Clear(); }
 
     // Signs in the player kMe, offline, with that bag.
     void SignIn(std::vector<TItem> bag = {}) {
