@@ -95,7 +95,12 @@ int main(int argc, char** argv) {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     });
     edge.SetHandler([&dev, &match, &store](const Packet& request) {
-        if (request.type != Packet::Type::LoginEdge) return match.Answer(request);
+        if (request.type != Packet::Type::LoginEdge) {
+            // The world hears of a tutorial match's join; the match answers it.
+            std::vector<Packet> answer = dev.AnswerEdge(request);
+            for (Packet& packet : match.Answer(request)) answer.push_back(std::move(packet));
+            return answer;
+        }
         // The match seats whoever signed in to the edge server.
         if (const std::optional<LoginEdge> login = Utility::Get<LoginEdge>(request)) {
             if (const std::optional<TPlayer> player = store.Player(login->snsID); player && player->public_) {
