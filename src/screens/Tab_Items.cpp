@@ -71,9 +71,13 @@ std::vector<const ResourceItem*> Catalogue(Type type) {
 
 int Rows(std::size_t count) { return static_cast<int>((count + Tab_Items::MaxColumns - 1) / Tab_Items::MaxColumns); }
 
-engine::Material Grayscale() {
-    const GlobalData* global = GlobalData::Get();
-    return global && !global->matGrayscale.empty() ? engine::Material::Load(global->matGrayscale) : engine::Material{};
+// The shared art's grey-out material, read once.
+const engine::Material& Grayscale() {
+    static const engine::Material material = [] {
+        const GlobalData* global = GlobalData::Get();
+        return global && !global->matGrayscale.empty() ? engine::Material::Load(global->matGrayscale) : engine::Material{};
+    }();
+    return material;
 }
 
 void SetGrey(engine::Image* image, bool grey) {
@@ -622,6 +626,10 @@ void Tab_Items::SetListScroll(float position) {
 }
 
 void Tab_Items::SetPagerLocked(bool locked) {
+    // Only the equip mode's own lock is lifted here: the lobby tutorial's
+    // locks stay while its lessons hold the pager.
+    if (!locked && !lockedPager_) return;
+    lockedPager_ = locked;
     if (TabView* pager = tabBar.Get()) pager->SetLocked(locked);
 }
 

@@ -140,4 +140,6 @@ private:
     std::vector<std::optional<TItem>> slotCards_;
     engine::Handle<Tab_Items> placed_;
     bool started_ = false;
+    // The equip mode locked the lobby pager and has not unlocked it yet.
+    bool lockedPager_ = false;
 };

@@ -155,7 +155,8 @@ void Tutorial_Lobby::SaveTutorial(int level, int step) {
 
 std::string Tutorial_Lobby::GetTutorialMessage(int level, int step, std::vector<Utility::FormatArg> messageArgs) {
     const std::string key = "Tutorial_Lobby_" + std::to_string(level) + "_" + std::to_string(step);
-    if (messageArgs.empty()) return LocalizerUtility::L(key);
+    // Formatted even without arguments: a text with a placeholder and nothing
+    // to put there shows as it stands.
     return LocalizerUtility::L(key, std::span<const Utility::FormatArg>(messageArgs));
 }
 
@@ -429,8 +430,9 @@ void Tutorial_Lobby::OnPlayCoop(std::function<void()> endAction) {
             Packet::Type::BuyCashItem, buy,
             [endAction](const Client::PacketPtr& reply) {
                 const std::optional<BuyCashItem::Result> result = Body<BuyCashItem::Result>(reply);
-                // The status handling tells the player of a failure; nothing more is said.
-                if (!result || !CommonStatus(result->status, result->message)) return;
+                // The scene reports every purchase result, a refusal included,
+                // so the lesson only reads the status: one alert, not two.
+                if (!result || !StatusCode::IsSuccess(result->status)) return;
                 JoinTutorialRoom(kCoopTutorialMode);
                 if (endAction) endAction();
             },
