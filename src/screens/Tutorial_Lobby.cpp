@@ -222,6 +222,13 @@ void Tutorial_Lobby::Initialize() {
     level_ = level;
     const int step = LoadTutorial(level);
     if (engine::SceneObject* canvas = goCanvas.Get()) canvas->SetActive(true);
+    StartRoutine(RunLevel(level, step));
+}
+
+Routine Tutorial_Lobby::RunLevel(int level, int step) {
+    // The lobby refreshes before its pager and pages have had their first
+    // frame; the lessons set up what those first frames set up.
+    co_await engine::WaitFrames(1);
     switch (level) {
         case 1: Introduction(step); break;
         case 3: GuideForAchievementsAndUpgrade(step); break;

@@ -152,6 +152,7 @@ private:
     engine::Routine TalkRoutine(std::string text, int form, Panel panel, std::function<void()> then);
     engine::Routine TypeOut(std::string chat);
     engine::Routine EndingRoutine();
+    engine::Routine RunLevel(int level, int step);
     // Runs `first` to its end, then `then`.
     engine::Routine After(engine::Routine first, std::function<void()> then);
     void StartHide();
