@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -118,12 +119,19 @@ TEST_F(TabItemsTest, APlayerWithoutCardsOrHeroesHasTheBaseCriticalDamage) {
 TEST_F(TabItemsTest, TheCarouselEquipsOwnedHeroesOnlyAndIgnoresPagesOutsideIt) {
     EnterLobby(kVeteran);
     Tab_Items& items = Items();
-    ASSERT_EQ(items.avatars().size(), 2u);  // the BETA hero is not offered
+    // Every offered hero, in definition order; the BETA one is not offered.
+    const auto indexOf = [&items](int dataID) {
+        const auto& heroes = items.avatars();
+        return static_cast<int>(std::ranges::find(heroes, dataID, &TItem::dataID) - heroes.begin());
+    };
+    const int heroes = static_cast<int>(items.avatars().size());
+    ASSERT_LT(indexOf(kHeroNotOwned), heroes);
+    EXPECT_EQ(indexOf(2002), heroes);
     EXPECT_EQ(items.selectedAvatarDataID(), kHero);
-    for (const int outside : {-1, 2, 99}) items.OnAvatarPage(outside);
+    for (const int outside : {-1, heroes, 99}) items.OnAvatarPage(outside);
     EXPECT_EQ(items.selectedAvatarDataID(), kHero);
 
-    items.OnAvatarPage(1);
+    items.OnAvatarPage(indexOf(kHeroNotOwned));
     EXPECT_EQ(items.selectedAvatarDataID(), kHeroNotOwned);
     EXPECT_TRUE(items.panelCardsEmpty->ActiveSelf());
     EXPECT_EQ(Utility::Get<engine::Label>(*items.panelCardsEmpty, "Text")->text, L("Tab_Items_CardEmpty_2001"));
@@ -131,7 +139,7 @@ TEST_F(TabItemsTest, TheCarouselEquipsOwnedHeroesOnlyAndIgnoresPagesOutsideIt) {
     Equip(1007);
     EXPECT_FALSE(OverlayShown());
 
-    items.OnAvatarPage(0);
+    items.OnAvatarPage(indexOf(kHero));
     EXPECT_FALSE(items.panelCardsEmpty->ActiveSelf());
     ASSERT_TRUE(FramesUntil([&] { return !Sent<UseCashItem>(world_, Packet::Type::UseCashItem).empty(); }));
     const std::vector<UseCashItem> used = Sent<UseCashItem>(world_, Packet::Type::UseCashItem);
