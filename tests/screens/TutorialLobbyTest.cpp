@@ -271,6 +271,33 @@ TEST_F(TutorialLobbyTest, TheGuideQuestHighlightIsShownOncePerDevice) {
     EXPECT_EQ(Analytics().events.size(), 1u);
 }
 
+TEST_F(TutorialLobbyTest, TheAchievementsStepPointsAtTheButtonOnlyWhileTheRewardIsOpen) {
+    struct Case {
+        const char* what;
+        std::optional<int> guideAchievement;  // the state of achievement 3901; none: missing
+        bool pointsAtAchievements;
+    };
+    const Case cases[] = {{"reward open", 0, true}, {"reward taken", 101, false}, {"no achievement", std::nullopt, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnterLobby({50, std::nullopt, 3, 4}, [&c](nlohmann::json& record) {
+            if (c.guideAchievement) record["achievements"]["3901"] = *c.guideAchievement;
+        });
+        if (c.pointsAtAchievements) {
+            ASSERT_TRUE(FramesUntil([&] { return Tutorial()->cursors().size() == 1; }));
+            EXPECT_TRUE(Home().btAchievements->Owner().ActiveSelf());
+            EXPECT_EQ(Saved(3), 4);
+            // Without the achievements' guide the lesson takes the reward as collected.
+            Tap(Home().btAchievements->Owner());
+        }
+        // On to the cards page: a cursor on its tab, the pager open to cards and home.
+        ASSERT_TRUE(FramesUntil([&] { return Saved(3) == 5 && Pager().lockMode() == 2; }));
+        ASSERT_TRUE(FramesUntil([&] { return Tutorial()->cursors().size() == (c.pointsAtAchievements ? 2u : 1u); }));
+        EXPECT_FALSE(Pager().locked());
+        LeaveLobby();
+    }
+}
+
 TEST_F(TutorialLobbyTest, SpeechIsFormattedTolerantly) {
     EXPECT_EQ(Tutorial_Lobby::GetTutorialMessage(4, 4, {"Ann"}), "Nice to meet you, Ann!");
     // A placeholder without its argument shows the text as it stands.
