@@ -223,7 +223,7 @@ void Scene_Lobby::Refresh() {
     SetShown(badgeNewItem, NewCardList::HasNew());
     // During the tutorial the shop badge keeps what it shows.
     if (!Tutorial_Lobby::IsAvailable() && Pages().shopHasNew) SetShown(badgeNewShop, Pages().shopHasNew());
-    RunHeldPushesWhenDue();
+    if (Tutorial_Lobby* tutorial = Tutorial_Lobby::Get()) tutorial->Initialize();
 }
 
 void Scene_Lobby::HandleEvent(GameEvent& e) {
@@ -234,6 +234,8 @@ void Scene_Lobby::HandleEvent(GameEvent& e) {
             if (gatheringPackets || packet == nullptr || *packet == nullptr) return;
             if ((*packet)->type == Packet::Type::ShowEventAttendance) {
                 if (!Body<ShowEventAttendance>(**packet)) return;
+                // The attendance card's close action, the guide-quest highlight,
+                // comes with the card once it is built.
                 OnTutorialEnd([] { GameManager::Get().ShowPopup("Popup_EventAttendance"); });
             } else if ((*packet)->type == Packet::Type::ShowSeasonEnd) {
                 if (!Body<ShowSeasonEnd>(**packet)) return;
@@ -318,23 +320,19 @@ void Scene_Lobby::ShowShopSection(int section) {
 
 // --- Held pushes ------------------------------------------------------------------------
 
-bool Scene_Lobby::TutorialPending() { return Tutorial_Lobby::IsAvailable() || Tutorial_Lobby::IsFirstCoop(); }
-
 void Scene_Lobby::OnTutorialEnd(std::function<void()> action) {
     if (!action) return;
-    if (TutorialPending()) {
-        heldPushes_.push_back(std::move(action));
+    if (Tutorial_Lobby* tutorial = Tutorial_Lobby::Get()) {
+        tutorial->OnTutorialEnd(std::move(action));
         return;
     }
+    // A lobby without its tutorial has nothing to wait for.
     action();
 }
 
-void Scene_Lobby::RunHeldPushesWhenDue() {
-    if (heldPushes_.empty() || TutorialPending()) return;
-    // An action may open a popup that refreshes this scene: take the list first.
-    std::vector<std::function<void()>> due = std::move(heldPushes_);
-    heldPushes_.clear();
-    for (const auto& action : due) action();
+std::size_t Scene_Lobby::HeldPushCount() const {
+    const Tutorial_Lobby* tutorial = Tutorial_Lobby::Get();
+    return tutorial ? tutorial->HeldCallbackCount() : 0;
 }
 
 // --- The review prompt ------------------------------------------------------------------

@@ -106,11 +106,12 @@ public:
     // without error keeps the prompt from being asked for again.
     void StartAndroidRateApp();
 
-    // Runs `action` now when neither the lobby tutorial nor the first
-    // co-operative match is pending; else keeps it, in arrival order, until
-    // a refresh finds both over. Kept actions go with the scene.
+    // Hands `action` to the lobby tutorial, which runs it now when neither
+    // the tutorial nor the first co-operative match is pending, else keeps
+    // it, in arrival order, until the tutorial ends. Kept actions go with the
+    // scene; without a tutorial in the scene the action runs at once.
     void OnTutorialEnd(std::function<void()> action);
-    std::size_t HeldPushCount() const { return heldPushes_.size(); }
+    std::size_t HeldPushCount() const;
 
     void DescribeFields(engine::Fields& fields) override;
 
@@ -126,12 +127,9 @@ private:
     // The header buttons' common gate and click sound: false while the tutorial runs.
     bool HeaderButtonPressed();
     void ShowShopSection(int section);
-    void RunHeldPushesWhenDue();
-    static bool TutorialPending();
 
     // The installed store review service while a review flow runs.
     ReviewService* reviewManager_ = nullptr;
-    std::vector<std::function<void()>> heldPushes_;
     // Made without a world connection: the login scene is on its way.
     bool leaving_ = false;
 };

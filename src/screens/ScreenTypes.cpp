@@ -9,6 +9,7 @@
 #include "screens/Scene_Lobby.h"
 #include "screens/Scene_Login.h"
 #include "screens/Tab_Home.h"
+#include "screens/Tab_Items.h"
 #include "screens/Tab_Rankings.h"
 #include "screens/Tab_Shop.h"
 #include "screens/Tutorial_Lobby.h"
@@ -19,11 +20,13 @@ void RegisterScreenTypes() {
     types.Register<Tutorial_Lobby>("Tutorial_Lobby");
     Scene_Lobby::RegisterTypes();
     types.Register<Tab_Home>("Tab_Home");
+    types.Register<Tab_Items>("Tab_Items");
     types.Register<Tab_Rankings>("Tab_Rankings");
     Tab_Shop::RegisterTypes();
     Scene_Lobby::PageHooks& pages = Scene_Lobby::Pages();
     pages.shopChanged = [](engine::Component& shop, int selected) { static_cast<Tab_Shop&>(shop).OnChanged(selected); };
     pages.shopHasNew = &Tab_Shop::HasNew;
+    pages.showNewItems = [] { Tab_Items::ShowNewItem({}); };
 }
 
 void RegisterScreens() {

@@ -247,10 +247,28 @@ void TabView::Refresh() {
             return;
     }
     StyleLocks(lockedButtons);
+    LayOutShownPages();
     if (!IsActiveAndEnabled()) return;
     StartRoutine(AfterOneFrame([pager = engine::Handle<TabView>(this)] {
         if (pager) pager->ShowPageTwoAtOnce();
     }));
+}
+
+void TabView::LayOutShownPages() {
+    engine::SceneObject* content = scroll && scroll->content ? scroll->content.Get() : nullptr;
+    if (!content) return;
+    // Every page is one view wide.
+    const float width = Transform().Size().x;
+    float x = 0;
+    for (const auto& handle : tabs) {
+        engine::SceneObject* page = handle.Get();
+        if (!page || !page->ActiveSelf()) continue;
+        engine::RectTransform& rect = page->Transform();
+        rect.SetAnchoredPosition({x, rect.AnchoredPosition().y});
+        x += width;
+    }
+    engine::RectTransform& strip = content->Transform();
+    strip.SetSizeDelta({x, strip.SizeDelta().y});
 }
 
 void TabView::ShowPageTwoAtOnce() {

@@ -81,6 +81,10 @@ private:
     float Position() const;
     void SetPosition(float position);
     void ShowPageTwoAtOnce();
+    // Puts the shown pages side by side from the left and fits the scrolled
+    // strip to them, as a row layout would: a lock mode that hides pages
+    // leaves no gaps for the points to land in.
+    void LayOutShownPages();
     void StyleLocks(const std::vector<bool>& lockedButtons);
 
     int _selected = 2;

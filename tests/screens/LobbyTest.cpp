@@ -189,7 +189,7 @@ TEST_F(LobbyTest, HeaderButtonsKeepStillDuringTheTutorial) {
     }
 }
 
-TEST_F(LobbyTest, PushesDuringTheTutorialWaitForItsEndInArrivalOrder) {
+TEST_F(LobbyTest, PushesDuringTheTutorialWaitForItsEndingInArrivalOrder) {
     Scene_Lobby* lobby = EnterLobby({.rankPoints = 99});
     ASSERT_NE(lobby, nullptr);
     engine::LogCapture log;
@@ -198,9 +198,11 @@ TEST_F(LobbyTest, PushesDuringTheTutorialWaitForItsEndInArrivalOrder) {
     ASSERT_TRUE(FramesUntil([&] { return lobby->HeldPushCount() == 2; }));
     EXPECT_EQ(Count(log, "Failed to ShowPopup(Popup_RankSeasonEnd)"), 0u);
 
-    // Rank points alone do not end it while the first co-operative reward is due.
+    // The record moving on does not release them: the tutorial's ending does.
     MyPlayer::Get()->SetTPlayer(MakeTPlayer({.rankPoints = 100}));
-    EXPECT_EQ(lobby->HeldPushCount(), 0u);
+    EXPECT_EQ(lobby->HeldPushCount(), 2u);
+    Tutorial_Lobby::Get()->StartEnding();
+    ASSERT_TRUE(FramesUntil([&] { return lobby->HeldPushCount() == 0; }));
     std::vector<std::string> shown;
     for (const auto& line : log.Lines()) {
         if (line.text.starts_with("Failed to ShowPopup(Popup_")) shown.push_back(line.text);

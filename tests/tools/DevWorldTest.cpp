@@ -158,3 +158,81 @@ TEST_F(DevWorldTest, ADamagedPlayersFileIsSetAsideAndANewOneBegun) {
 }
 
 }  // namespace
+
+namespace {
+
+Packet JoinOf(int mode) {
+    JoinRoom join;
+    join.mode = mode;
+    Packet packet;
+    packet.type = Packet::Type::JoinRoom;
+    Utility::AppendValue(packet, join);
+    return packet;
+}
+
+int FirstCoopState(const LoginResult& login) {
+    for (const TAchievement& achievement : login.achievements) {
+        if (achievement.id == 4033) return achievement.state;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(DevWorldTest, TheLobbyTutorialsRequestsMoveTheGuestAlongItsLevels) {
+    const LoginResult first = SignIn("");
+    ASSERT_TRUE(first.player && first.player->public_ && first.player->public_->avatar);
+    EXPECT_EQ(first.player->public_->rankEXP, 0);
+    // The hero is a bag item the cards page can equip.
+    EXPECT_NE(first.player->public_->avatar->id, 0);
+
+    struct Step {
+        const char* what;
+        std::function<void()> request;
+        int rankEXP;
+        int firstCoop;  // -1: no such achievement yet
+    };
+    const Step steps[] = {
+        {"first match", [&] { dev_->AnswerEdge(JoinOf(devworld::DevWorld::kPvpTutorialMode)); }, 50, -1},
+        {"second match", [&] { dev_->AnswerEdge(JoinOf(devworld::DevWorld::kPvpTutorialMode)); }, 99, -1},
+        {"an ordinary room", [&] { dev_->AnswerEdge(JoinOf(2)); }, 99, -1},
+        {"the skip keeps a player past it", [&] { Ask<TutorialSkip::Result>(Packet::Type::TutorialSkip, TutorialSkip{}); }, 99, -1},
+        {"co-op match", [&] { dev_->AnswerEdge(JoinOf(devworld::DevWorld::kCoopTutorialMode)); }, 100, 100},
+    };
+    for (const Step& step : steps) {
+        step.request();
+        const LoginResult now = SignIn(first.snsID);
+        EXPECT_EQ(now.player->public_->rankEXP, step.rankEXP) << step.what;
+        EXPECT_EQ(FirstCoopState(now), step.firstCoop) << step.what;
+    }
+
+    // The co-op ticket names the moment as its product and needs no receipt.
+    BuyCashItem ticket;
+    ticket.itemID = 8001;
+    ticket.productID = "1798400000.250000";
+    EXPECT_EQ(Ask<BuyCashItem::Result>(Packet::Type::BuyCashItem, ticket)->status, StatusCode::SUCCESS);
+
+    GetAchievementReward reward;
+    reward.id = 4033;
+    std::optional<GetAchievementReward::Result> got = Ask<GetAchievementReward::Result>(Packet::Type::GetAchievementReward, reward);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, StatusCode::SUCCESS);
+    EXPECT_FALSE(got->addItems.empty());
+    EXPECT_EQ(FirstCoopState(SignIn(first.snsID)), 101);
+    EXPECT_EQ(Ask<GetAchievementReward::Result>(Packet::Type::GetAchievementReward, reward)->status, StatusCode::FAILED)
+        << "a reward is taken once";
+
+    SetName rename;
+    rename.name = "Ann";
+    std::optional<SetName::Result> named = Ask<SetName::Result>(Packet::Type::SetName, rename);
+    ASSERT_TRUE(named && named->player && named->player->public_);
+    EXPECT_EQ(named->player->public_->name, "Ann");
+    rename.name.clear();
+    EXPECT_EQ(Ask<SetName::Result>(Packet::Type::SetName, rename)->status, StatusCode::FAILED);
+}
+
+TEST_F(DevWorldTest, ASkipMovesANewGuestToTheNameLevel) {
+    const LoginResult first = SignIn("");
+    ASSERT_EQ(Ask<TutorialSkip::Result>(Packet::Type::TutorialSkip, TutorialSkip{})->status, StatusCode::SUCCESS);
+    EXPECT_EQ(SignIn(first.snsID).player->public_->rankEXP, 99);
+}

@@ -200,7 +200,8 @@ TEST_F(TabViewTest, LockModeOneLeavesOnlyHomeAndLandsThereAFrameLater) {
     EXPECT_EQ(tab.selected(), 4) << "the landing waits a frame";
     Frame();
     EXPECT_EQ(tab.selected(), 2);
-    EXPECT_FLOAT_EQ(Position(), 1.0f) << "home is the only page, at the right end";
+    EXPECT_EQ(tab.tabs[2]->Transform().AnchoredPosition().x, 0) << "home is the only page, in view";
+    EXPECT_EQ(scroll->content->Transform().SizeDelta().x, 720) << "the strip holds it alone";
     for (int i : {0, 1, 3, 4}) {
         EXPECT_FALSE(tab.tabs[static_cast<std::size_t>(i)]->ActiveSelf()) << i;
         EXPECT_TRUE(tab.buttons[static_cast<std::size_t>(i)]->Owner().FindChild("Lock")->ActiveSelf()) << i;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace devworld {
 
@@ -46,6 +47,35 @@ Result Failed(std::string message) {
 // Tickets sold for a watched video: the product id is the client's server
 // time, and there is no store receipt.
 bool IsVideoTicket(int itemID) { return itemID == 8001 || itemID == 8005; }
+constexpr int kFirstCoopAchievementID = 4033;
+constexpr int kAchievementDone = 100;
+constexpr int kAchievementRewarded = 101;
+// Rank points of the lobby tutorial's levels: 0, 50 and 99 select lessons,
+// 100 ends the guided lobby.
+constexpr int kRankAfterSkip = 99;
+constexpr int kRankAfterCoop = 100;
+
+PlayerUpdated Updated(TPlayer player) {
+    PlayerUpdated updated;
+    updated.player = std::make_unique<TPlayer>(std::move(player));
+    return updated;
+}
+
+AchievementUpdated AchievementIn(int id, int state) {
+    AchievementUpdated updated;
+    updated.achievement = std::make_unique<TAchievement>();
+    updated.achievement->id = id;
+    updated.achievement->state = state;
+    return updated;
+}
+
+int AchievementState(const nlohmann::json& record, int id) {
+    return record.value("achievements", nlohmann::json::object()).value(std::to_string(id), 0);
+}
+
+void SetAchievementState(nlohmann::json& record, int id, int state) {
+    record["achievements"][std::to_string(id)] = state;
+}
 
 }  // namespace
 
@@ -65,6 +95,7 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             result.player = std::make_unique<TPlayer>(store_.SignIn(snsID));
             result.snsID = snsID;
             result.didSignup = true;
+            result.achievements = store_.Achievements(snsID);
             TEdgeServer edge;
             edge.id = 0;
             edge.name = settings_.edgeName;
@@ -162,7 +193,75 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
         case Packet::Type::GetFriends: {
             GetFriends::Result result;
             result.status = StatusCode::SUCCESS;
-            return One(Reply(request, Packet::Type::GetFriendsResult, result));
+            std::vector<Packet> answer = One(Reply(request, Packet::Type::GetFriendsResult, result));
+            // The lobby's first request after a tutorial match brings what the match changed.
+            std::vector<Packet> progress = TakeTutorialProgress();
+            for (Packet& packet : progress) answer.push_back(std::move(packet));
+            return answer;
+        }
+        case Packet::Type::TutorialSkip: {
+            std::optional<TPlayer> player = store_.Update(SignedIn(), [](nlohmann::json& record) {
+                if (record.value("rankEXP", 0) < kRankAfterSkip) record["rankEXP"] = kRankAfterSkip;
+            });
+            if (!player) return One(Reply(request, Packet::Type::TutorialSkipResult, Failed<TutorialSkip::Result>("Not signed in.")));
+            TutorialSkip::Result result;
+            result.status = StatusCode::SUCCESS;
+            std::vector<Packet> answer = One(Reply(request, Packet::Type::TutorialSkipResult, result));
+            answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(*player))));
+            return answer;
+        }
+        case Packet::Type::SetName: {
+            const std::optional<SetName> set = Utility::Get<SetName>(request);
+            if (!set) return {};
+            std::optional<TPlayer> player;
+            if (!set->name.empty()) {
+                player = store_.Update(SignedIn(), [&set](nlohmann::json& record) { record["name"] = set->name; });
+            }
+            if (!player) return One(Reply(request, Packet::Type::SetNameResult, Failed<SetName::Result>("The name is not taken.")));
+            SetName::Result result;
+            result.status = StatusCode::SUCCESS;
+            result.player = std::make_unique<TPlayer>(std::move(*player));
+            std::vector<Packet> answer = One(Reply(request, Packet::Type::SetNameResult, result));
+            if (std::optional<TPlayer> renamed = store_.Player(SignedIn())) {
+                answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(*renamed))));
+            }
+            return answer;
+        }
+        case Packet::Type::GetAchievementReward: {
+            const std::optional<GetAchievementReward> get = Utility::Get<GetAchievementReward>(request);
+            if (!get) return {};
+            bool open = false;
+            const std::string snsID = SignedIn();
+            store_.Update(snsID, [&](nlohmann::json& record) {
+                open = AchievementState(record, get->id) == kAchievementDone;
+                if (open) SetAchievementState(record, get->id, kAchievementRewarded);
+            });
+            if (!open) {
+                return One(Reply(request, Packet::Type::GetAchievementRewardResult,
+                                 Failed<GetAchievementReward::Result>("Nothing to collect.")));
+            }
+            GetAchievementReward::Result result;
+            result.status = StatusCode::SUCCESS;
+            // The reward is one more of the player's first card: no reward tables here.
+            const std::optional<TPlayer> before = store_.Player(snsID);
+            if (before && before->privateBag && !before->privateBag->items.empty()) {
+                if (std::optional<TItem> added = store_.AddItem(snsID, before->privateBag->items.front().dataID, 1)) {
+                    result.addItems.push_back(std::move(*added));
+                }
+            }
+            std::vector<Packet> answer = One(Reply(request, Packet::Type::GetAchievementRewardResult, result));
+            answer.push_back(Push(Packet::Type::AchievementUpdated, AchievementIn(get->id, kAchievementRewarded)));
+            if (std::optional<TPlayer> player = store_.Player(snsID)) {
+                answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(*player))));
+            }
+            return answer;
+        }
+        case Packet::Type::TrackScene: {
+            // Nothing to record; the answer only closes the request.
+            Packet reply;
+            reply.id = request.id;
+            reply.type = Packet::Type::TrackScene;
+            return One(std::move(reply));
         }
         case Packet::Type::ListChat: {
             ListChat::Result result;
@@ -197,7 +296,50 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
     }
 }
 
+void DevWorld::TutorialMatchJoined(int mode) {
+    const std::string snsID = SignedIn();
+    const bool moved = store_.Update(snsID, [mode](nlohmann::json& record) {
+        const int rank = record.value("rankEXP", 0);
+        if (mode == kPvpTutorialMode) {
+            if (rank == 0) record["rankEXP"] = 50;
+            else if (rank == 50) record["rankEXP"] = 99;
+        } else if (mode == kCoopTutorialMode) {
+            if (rank < kRankAfterCoop) record["rankEXP"] = kRankAfterCoop;
+            if (AchievementState(record, kFirstCoopAchievementID) < kAchievementDone) {
+                SetAchievementState(record, kFirstCoopAchievementID, kAchievementDone);
+            }
+        }
+    }).has_value();
+    if (!moved) return;
+    std::lock_guard lock(mutex_);
+    tutorialProgress_ = snsID;
+}
+
+std::vector<Packet> DevWorld::TakeTutorialProgress() {
+    std::string snsID;
+    {
+        std::lock_guard lock(mutex_);
+        snsID = std::exchange(tutorialProgress_, {});
+    }
+    std::vector<Packet> pushes;
+    if (snsID.empty()) return pushes;
+    for (const TAchievement& achievement : store_.Achievements(snsID)) {
+        pushes.push_back(Push(Packet::Type::AchievementUpdated, AchievementIn(achievement.id, achievement.state)));
+    }
+    if (std::optional<TPlayer> player = store_.Player(snsID)) {
+        pushes.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(*player))));
+    }
+    return pushes;
+}
+
 std::vector<Packet> DevWorld::AnswerEdge(const Packet& request) {
+    if (request.type == Packet::Type::JoinRoom) {
+        if (const std::optional<JoinRoom> join = Utility::Get<JoinRoom>(request);
+            join && (join->mode == kPvpTutorialMode || join->mode == kCoopTutorialMode)) {
+            TutorialMatchJoined(join->mode);
+        }
+        return {};
+    }
     if (request.type != Packet::Type::LoginEdge) return {};
     LoginEdge::Result result;
     result.status = StatusCode::SUCCESS;

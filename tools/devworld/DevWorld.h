@@ -27,18 +27,33 @@ public:
 
     DevWorld(PlayerStore& store, Settings settings) : store_(store), settings_(std::move(settings)) {}
 
+    static constexpr int kPvpTutorialMode = 500;
+    static constexpr int kCoopTutorialMode = 501;
+
     std::vector<Packet> AnswerWorld(const Packet& request);
+    // Answers the edge sign-in. A join of a tutorial match (modes 500, 501)
+    // is answered by the match, not here; it only moves the player on as
+    // that match would: a player-against-player lesson from 0 to 50 and from
+    // 50 to 99 rank points, the co-operative one to 100 with the first
+    // co-operative achievement done (its reward open). The lobby learns of
+    // it with the answer to its next GetFriends, the first request of every
+    // lobby start, so a lesson's next level begins back in the lobby.
     std::vector<Packet> AnswerEdge(const Packet& request);
 
 private:
     // The social id the connection signed in with; requests before a
     // sign-in are answered as for nobody. One development player at a time.
     std::string SignedIn() const;
+    void TutorialMatchJoined(int mode);
+    // The pushes of the moved record, once; none when nothing moved.
+    std::vector<Packet> TakeTutorialProgress();
 
     PlayerStore& store_;
     Settings settings_;
     mutable std::mutex mutex_;
     std::string snsID_;
+    // The player a tutorial match moved on, until the lobby hears of it.
+    std::string tutorialProgress_;
 };
 
 }  // namespace devworld

@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <pugixml.hpp>
 #include <system_error>
@@ -112,6 +113,7 @@ json PlayerStore::NewRecord(std::int64_t id, const std::string& name) {
         items.push_back(FromItem(MakeItem(itemID++, card, 1)));
         if (deck.size() < 5) deck.push_back(card);
     }
+    if (kit_.hero != 0) items.push_back(FromItem(MakeItem(itemID++, kit_.hero, 1)));
     return {{"id", id},         {"name", name},         {"gameMoney", kit_.gameMoney}, {"cashMoney", kit_.cashMoney},
             {"rankEXP", 0},     {"nextItemID", itemID}, {"items", items},              {"deck", deck},
             {"mails", json::array()},   {"hero", kit_.hero}};
@@ -135,7 +137,47 @@ TPlayer PlayerStore::SignIn(std::string& snsID) {
         players[snsID]["hero"] = kit_.hero;
         Save();
     }
+    if (OwnHero(players[snsID])) Save();
     return ToPlayer(players[snsID]);
+}
+
+bool PlayerStore::OwnHero(json& record) {
+    const std::int32_t hero = record.value("hero", 0);
+    if (hero == 0) return false;
+    for (const json& item : record["items"]) {
+        if (item.value("dataID", 0) == hero) return false;
+    }
+    // Records from before the hero was a bag item get it there.
+    const std::int64_t id = record.value("nextItemID", std::int64_t{1});
+    record["nextItemID"] = id + 1;
+    record["items"].push_back(FromItem(MakeItem(id, hero, 1)));
+    return true;
+}
+
+std::optional<TPlayer> PlayerStore::Update(const std::string& snsID, const std::function<void(json& record)>& change) {
+    std::lock_guard lock(mutex_);
+    json& players = data_["players"];
+    if (!players.contains(snsID)) return std::nullopt;
+    change(players[snsID]);
+    Save();
+    return ToPlayer(players[snsID]);
+}
+
+std::vector<TAchievement> PlayerStore::Achievements(const std::string& snsID) const {
+    std::lock_guard lock(mutex_);
+    std::vector<TAchievement> achievements;
+    const json& players = data_["players"];
+    if (!players.contains(snsID)) return achievements;
+    const json& record = players[snsID];
+    const auto found = record.find("achievements");
+    if (found == record.end() || !found->is_object()) return achievements;
+    for (auto entry = found->begin(); entry != found->end(); ++entry) {
+        TAchievement achievement;
+        achievement.id = std::atoi(entry.key().c_str());
+        achievement.state = entry->is_number_integer() ? entry->get<std::int32_t>() : 0;
+        achievements.push_back(std::move(achievement));
+    }
+    return achievements;
 }
 
 bool PlayerStore::SetDeckCard(const std::string& snsID, int slotID, int cardDataID) {
@@ -257,16 +299,28 @@ TPlayer ToPlayer(const json& record) {
         item.level = 1;
         player.gameDeck->items.push_back(std::move(item));
     }
-    // The lobby shows the deck as the equipped hero's cards.
+    const auto owned = [&player](std::int32_t dataID) -> const TItem* {
+        for (const TItem& item : player.privateBag->items) {
+            if (item.dataID == dataID) return &item;
+        }
+        return nullptr;
+    };
+    // The lobby shows the deck as the equipped hero's cards, each as the bag has it.
     if (const std::int32_t hero = record.value("hero", 0); hero != 0) {
         player.public_->avatar = std::make_unique<TItem>();
         player.public_->avatar->dataID = hero;
         player.public_->avatar->level = 1;
+        if (const TItem* bagHero = owned(hero)) player.public_->avatar->id = bagHero->id;
         for (const TItem& card : player.gameDeck->items) {
             TItem copy;
             copy.dataID = card.dataID;
             copy.index = card.index;
             copy.level = card.level;
+            if (const TItem* bagCard = owned(card.dataID)) {
+                copy.id = bagCard->id;
+                copy.count = bagCard->count;
+                copy.level = bagCard->level;
+            }
             player.public_->avatar->cards.push_back(std::move(copy));
         }
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -52,6 +53,10 @@ public:
     std::optional<TPlayer> Player(const std::string& snsID) const;
     std::vector<TPlayer> AllPlayers() const;
     std::vector<TMail> Mails(const std::string& snsID) const;
+    // The record after `change`, written at once; none for an unknown social id.
+    std::optional<TPlayer> Update(const std::string& snsID, const std::function<void(nlohmann::json& record)>& change);
+    // The states of the record's achievements ("achievements": {"<id>": state}).
+    std::vector<TAchievement> Achievements(const std::string& snsID) const;
 
     static constexpr std::int32_t kCoinDataID = -1;
     static constexpr std::int32_t kRubyDataID = -2;
@@ -59,6 +64,8 @@ public:
 
 private:
     nlohmann::json NewRecord(std::int64_t id, const std::string& name);
+    // Puts the record's hero into its bag when it is not there; true when it did.
+    static bool OwnHero(nlohmann::json& record);
     void Load();
     void Save() const;
 

@@ -116,7 +116,10 @@ int main(int argc, char** argv) {
     edge.SetHandler([&dev, &match, &rooms, &store](const Packet& request) {
         if (request.type != Packet::Type::LoginEdge) {
             if (std::optional<std::vector<Packet>> answer = rooms.Answer(request)) return std::move(*answer);
-            return match.Answer(request);
+            // The world hears of a tutorial match's join; the match answers it.
+            std::vector<Packet> answer = dev.AnswerEdge(request);
+            for (Packet& packet : match.Answer(request)) answer.push_back(std::move(packet));
+            return answer;
         }
         // The match and the rooms seat whoever signed in to the edge server.
         if (const std::optional<LoginEdge> login = Utility::Get<LoginEdge>(request)) {
