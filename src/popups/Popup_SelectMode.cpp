@@ -109,6 +109,12 @@ void Popup_SelectMode::Initialize(ModeCallback callback, std::optional<std::vect
     _isTutorial = isTutorial;
 }
 
+void Popup_SelectMode::Initialize(ModeCallback callback, std::vector<int> modes, bool isTutorial) {
+    std::optional<std::vector<int>> listed;
+    if (!modes.empty()) listed = std::move(modes);
+    Initialize(std::move(callback), std::move(listed), isTutorial);
+}
+
 bool Popup_SelectMode::ListsDevModes() {
 #ifdef NDEBUG
     return false;

@@ -12,6 +12,7 @@
 #include "engine/Tween.h"
 #include "engine/widgets/Sprite.h"
 #include "net/schema/WireMessages.h"
+#include "ui/TutorialGuide.h"
 #include "ui/UIPopup.h"
 
 // The chooser of the match mode, through which every ordinary match is
@@ -24,7 +25,7 @@
 // the first frame, so Initialize is called right after the popup is shown.
 // A successful join (the scene's JoinRoom.Result handling) closes it.
 // Main thread only.
-class Popup_SelectMode : public UIPopup {
+class Popup_SelectMode : public UIPopup, public TutorialModeChooser {
 public:
     using ModeCallback = std::function<void(int mode)>;
 
@@ -52,6 +53,8 @@ public:
     // No modes: the game data's "JoinableModes". In tutorial use the game
     // data's list is taken whatever `modes` holds and only mode 2 reacts.
     void Initialize(ModeCallback callback, std::optional<std::vector<int>> modes, bool isTutorial);
+    // The lobby tutorial's form: an empty list stands for the game data's.
+    void Initialize(ModeCallback callback, std::vector<int> modes, bool isTutorial) override;
 
     // Signs in to the edge server, then hands the mode to the callback or
     // joins it and opens the matchmaking wait.

@@ -10,14 +10,18 @@ void Popup_Tutorial_Skip::OnOK() {
     };
     if (skipTutorial) {
         skipTutorial(confirmed);
-        return;
+    } else {
+        SkipOnWorldServer(confirmed);
     }
+}
+
+void Popup_Tutorial_Skip::SkipOnWorldServer(std::function<void()> onSkipped) {
     WorldClient::Get().SendPacket(
         Packet::Type::TutorialSkip, TutorialSkip{},
-        [confirmed](const Client::PacketPtr& reply) {
+        [onSkipped = std::move(onSkipped)](const Client::PacketPtr& reply) {
             if (!reply) return;
             const auto result = Utility::Get<TutorialSkip::Result>(*reply);
-            if (result && GameManager::Get().HandleCommonStatus(result->status, result->message)) confirmed();
+            if (result && GameManager::Get().HandleCommonStatus(result->status, result->message)) onSkipped();
         },
         true);
 }

@@ -16,5 +16,8 @@ public:
     // Without one the confirm asks the world server (TutorialSkip) itself.
     static inline Skipper skipTutorial;
 
+    // The skip without the lobby tutorial: TutorialSkip, then onSkipped on success.
+    static void SkipOnWorldServer(std::function<void()> onSkipped);
+
     void OnOK() override;
 };

@@ -6,6 +6,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
 #include "engine/Template.h"
+#include "popups/Popup_Tutorial_Skip.h"
 #include "screens/Scene_Lobby.h"
 #include "screens/Scene_Login.h"
 #include "screens/Tab_Home.h"
@@ -35,6 +36,15 @@ void RegisterScreens() {
         .inScene = [] { return Tutorial_Lobby::Get() != nullptr; },
         .firstCoopRewardTaken = [] { return !Tutorial_Lobby::IsFirstCoop(); },
     });
+    // The skip popup hands its confirm to the lobby tutorial, which also
+    // takes its cursors down; elsewhere it asks the world server itself.
+    Popup_Tutorial_Skip::skipTutorial = [](std::function<void()> onSkipped) {
+        if (Tutorial_Lobby* tutorial = Tutorial_Lobby::Get()) {
+            tutorial->SkipTutorial(std::move(onSkipped));
+        } else {
+            Popup_Tutorial_Skip::SkipOnWorldServer(std::move(onSkipped));
+        }
+    };
     engine::Scenes& scenes = engine::Scenes::Get();
     scenes.Register(std::string(Scene_Login::kSceneName), [] {
         if (const auto layout = engine::Template::Load("Scenes/Scene_Login")) {

@@ -559,7 +559,7 @@ void Tutorial_Lobby::Introduction(int step) {
                 }
                 const auto onClose = [rerun] { rerun(5); };
                 if (auto* reveal = GameManager::Get().ShowPopup<Popup_GotItems>()) {
-                    reveal->Initialize(std::move(cards), onClose);
+                    reveal->Initialize(DEFAULT_BOX_ID, std::move(cards), "", onClose);
                 } else {
                     Popup_GotItems::Show(DEFAULT_BOX_ID, std::move(cards), "", onClose);
                 }

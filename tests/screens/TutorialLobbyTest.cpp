@@ -17,11 +17,13 @@
 #include "net/schema/StatusCode.h"
 #include "popups/Popup_GotItems.h"
 #include "popups/Popup_RankTierChanged.h"
+#include "popups/Popup_SelectMode.h"
 #include "screens/Scene_Lobby.h"
 #include "screens/Tab_Home.h"
 #include "screens/Tutorial_Lobby.h"
 #include "social/Popup_CreateAccount.h"
 #include "state/MyPlayer.h"
+#include "state/RoomMode.h"
 #include "ui/Popup_Alert.h"
 #include "ui/TabView.h"
 #include "ui/UICursor.h"
@@ -36,6 +38,19 @@ using LocalizerUtility::L;
 class TutorialLobbyTest : public scene_test::DevLobbyTest {
 protected:
     TutorialLobbyTest() : DevLobbyTest("tutorial_lobby") {}
+
+    // The co-operative lesson opens the mode picker in its tutorial form; the
+    // player, holding a ticket, picks co-operative play, and the picker hands the
+    // choice back to the lesson after its edge sign-in.
+    void ChooseCoopInThePicker() {
+        Popup_SelectMode* picker = nullptr;
+        ASSERT_TRUE(FramesUntil([&] {
+            const auto shown = GameManager::Get().GetPopups<Popup_SelectMode>();
+            picker = shown && !shown->empty() ? shown->front() : nullptr;
+            return picker != nullptr;
+        }));
+        picker->TryJoinRoom(RoomMode::COOPERATIVE);
+    }
 };
 
 TEST_F(TutorialLobbyTest, ATalkingStepShowsItsSpeechOnTheMaskAndATapRunsTheNextStep) {
@@ -141,6 +156,7 @@ TEST_F(TutorialLobbyTest, TheCoopLessonBuysItsTicketWithTheServerTimeThenJoinsTh
     ASSERT_TRUE(FramesUntil([&] { return MaskGone() && !Tutorial()->cursors().empty(); }));
     const double before = WorldClient::Get().serverTime();
     TapPlay();
+    ChooseCoopInThePicker();
     ASSERT_TRUE(FramesUntil([&] { return !JoinedModes().empty(); }));
     EXPECT_EQ(JoinedModes(), (std::vector<int>{Tutorial_Lobby::kCoopTutorialMode}));
     const std::vector<BuyCashItem> bought = Sent<BuyCashItem>(world_, Packet::Type::BuyCashItem);
@@ -158,6 +174,7 @@ TEST_F(TutorialLobbyTest, ARefusedTicketIsReportedOnceAndTheLessonWaitsAtItsButt
     TapMask();
     ASSERT_TRUE(FramesUntil([&] { return MaskGone(); }));
     TapPlay();
+    ChooseCoopInThePicker();
     ASSERT_TRUE(FramesUntil([&] { return AlertText().has_value(); }));
     for (int i = 0; i < 30; ++i) Frame();
     const auto alerts = GameManager::Get().GetPopups<Popup_Alert>();

@@ -26,7 +26,11 @@ protected:
         const auto answer = dev_.AnswerWorld(Make(Packet::Type::Login, login));
         snsID_ = Utility::Get<LoginResult>(answer.at(0))->snsID;
         const std::optional<TPlayer> player = store_.Player(snsID_);
-        for (const TItem& item : player->privateBag->items) cards_.push_back(item.dataID);
+        // The bag holds the starting hero beside the cards.
+        const std::int32_t hero = player->public_ && player->public_->avatar ? player->public_->avatar->dataID : 0;
+        for (const TItem& item : player->privateBag->items) {
+            if (item.dataID != hero) cards_.push_back(item.dataID);
+        }
     }
     ~DevSingleDeckTest() override { std::filesystem::remove_all(folder_); }
 
