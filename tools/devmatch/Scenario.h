@@ -53,6 +53,10 @@ struct Scenario {
         std::vector<Monster> monsters;
         std::uint32_t playerHPLoss = 0, botHPLoss = 0;
         std::uint32_t selectBoss = 0;  // a unit id offered as the next boss; 0 = none
+        // The boss of this wave and the seconds its timer runs from the
+        // wave's start, carried by the wave's room update; 0 = none.
+        std::int32_t bossUnitID = 0;
+        double bossTimer = 0.0;
     };
 
     std::int32_t mode = 1;
@@ -63,6 +67,9 @@ struct Scenario {
     std::vector<Wave> waves;
     double endAt = 0.0;  // seconds after the join
     bool playerWins = true;
+    // The player's rank points once this match is over, as the servers move a
+    // new player through the tutorial; none leaves them as they are.
+    std::optional<std::int32_t> rankEXPAfter;
 
     // Reads a scenario file; nullopt with a logged reason when the file is
     // missing or is no scenario.

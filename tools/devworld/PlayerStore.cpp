@@ -148,6 +148,15 @@ bool PlayerStore::SetDeckCard(const std::string& snsID, int slotID, int cardData
     return true;
 }
 
+bool PlayerStore::SetRankEXP(const std::string& snsID, std::int32_t rankEXP) {
+    std::lock_guard lock(mutex_);
+    json& players = data_["players"];
+    if (!players.contains(snsID)) return false;
+    players[snsID]["rankEXP"] = rankEXP;
+    Save();
+    return true;
+}
+
 std::optional<TItem> PlayerStore::AddItem(const std::string& snsID, int dataID, int count) {
     std::lock_guard lock(mutex_);
     json& players = data_["players"];

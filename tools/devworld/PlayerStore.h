@@ -43,6 +43,8 @@ public:
 
     // The changes the lobby asks for; false for an unknown social id.
     bool SetDeckCard(const std::string& snsID, int slotID, int cardDataID);
+    // The rank points a finished tutorial match moves the player to.
+    bool SetRankEXP(const std::string& snsID, std::int32_t rankEXP);
     // Adds `count` of the item to the bag (coins and rubies to the purses) and
     // returns the item as it is in the bag now.
     std::optional<TItem> AddItem(const std::string& snsID, int dataID, int count);

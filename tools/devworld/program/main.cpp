@@ -3,8 +3,11 @@
 //   dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--world-port N] [--edge-port N]
 // Player records are kept in FOLDER/players.json between runs; FOLDER is the
 // client's data folder unless given. Every room joined on the edge server is
-// the scripted match of MATCH_JSON (tools/devmatch/scenario.json unless given). The ports default to the development
-// endpoints the client knows (world 24001, edge 24002).
+// the scripted match of MATCH_JSON (tools/devmatch/scenario.json unless given),
+// but for the tutorial's joins (modes 500 and 501), which play
+// tools/devmatch/tutorial.json and tutorial_coop.json; a finished tutorial
+// match moves the player's rank points on as its file says. The ports default
+// to the development endpoints the client knows (world 24001, edge 24002).
 #include "devmatch/Match.h"
 #include "devmatch/Scenario.h"
 #include "devworld/DevWorld.h"
@@ -18,9 +21,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -73,6 +78,12 @@ int main(int argc, char** argv) {
     if (!kit) return 1;
     std::optional<devmatch::Scenario> scenario = devmatch::Scenario::FromFile(options.scenarioFile);
     if (!scenario) return 1;
+    std::vector<devmatch::Scenario> tutorials;
+    for (const char* file : {"tutorial.json", "tutorial_coop.json"}) {
+        std::optional<devmatch::Scenario> tutorial = devmatch::Scenario::FromFile(std::filesystem::path(DEV_MATCH_FOLDER) / file);
+        if (!tutorial) return 1;
+        tutorials.push_back(std::move(*tutorial));
+    }
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -94,15 +105,38 @@ int main(int argc, char** argv) {
     devmatch::Match match(std::move(*scenario), [] {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     });
-    edge.SetHandler([&dev, &match, &store](const Packet& request) {
+    for (devmatch::Scenario& tutorial : tutorials) match.AddScenario(std::move(tutorial));
+    std::mutex seatedMutex;
+    std::string seatedSnsID;  // who signed in to the edge server last
+    edge.SetHandler([&](const Packet& request) {
         if (request.type != Packet::Type::LoginEdge) return match.Answer(request);
         // The match seats whoever signed in to the edge server.
         if (const std::optional<LoginEdge> login = Utility::Get<LoginEdge>(request)) {
             if (const std::optional<TPlayer> player = store.Player(login->snsID); player && player->public_) {
                 match.SetPlayer(player->id, player->public_->name);
+                std::lock_guard lock(seatedMutex);
+                seatedSnsID = login->snsID;
             }
         }
         return dev.AnswerEdge(request);
+    });
+    match.SetOnEnded([&](const devmatch::Scenario& played) {
+        if (!played.rankEXPAfter) return;
+        std::string snsID;
+        {
+            std::lock_guard lock(seatedMutex);
+            snsID = seatedSnsID;
+        }
+        if (!store.SetRankEXP(snsID, *played.rankEXPAfter)) return;
+        // The client's record changes only by pushes.
+        if (std::optional<TPlayer> player = store.Player(snsID)) {
+            PlayerUpdated updated;
+            updated.player = std::make_unique<TPlayer>(std::move(*player));
+            Packet push;
+            push.type = Packet::Type::PlayerUpdated;
+            Utility::AppendValue(push, updated);
+            world.SendPacket(push);
+        }
     });
     std::atomic<bool> stopping = false;
     std::thread matchClock([&] {
