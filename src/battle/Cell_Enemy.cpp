@@ -25,6 +25,7 @@
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/SpriteRenderer.h"
 #include "net/EdgeClient.h"
+#include "state/RecordCopy.h"
 
 namespace {
 
@@ -43,36 +44,6 @@ void SetAlpha(engine::SceneObject& label, float alpha) {
 engine::Vec3 WorldOf(const engine::Handle<engine::SceneObject>& anchor, const engine::SceneObject& fallback) {
     const engine::SceneObject* at = anchor.Get();
     return (at ? at : &fallback)->Transform().Position();
-}
-
-// Records are move-only on the wire; the view keeps its own copy.
-TUnit CopyUnit(const TUnit& from) {
-    TUnit unit;
-    unit.id = from.id;
-    unit.type = from.type;
-    unit.dataID = from.dataID;
-    unit.deckID = from.deckID;
-    unit.posX = from.posX;
-    unit.dirX = from.dirX;
-    unit.hp = from.hp;
-    unit.maxHP = from.maxHP;
-    unit.mp = from.mp;
-    unit.maxMP = from.maxMP;
-    unit.playerID = from.playerID;
-    unit.teamTag = from.teamTag;
-    unit.dead = from.dead;
-    if (from.buffs) {
-        unit.buffs = std::make_unique<TUnitBuffs>();
-        for (const TBuff& buff : from.buffs->buffs) {
-            TBuff copy;
-            copy.id = buff.id;
-            copy.dataID = buff.dataID;
-            copy.untilAt = buff.untilAt;
-            copy.level = buff.level;
-            unit.buffs->buffs.push_back(std::move(copy));
-        }
-    }
-    return unit;
 }
 
 engine::Routine DestroyAfter(engine::Handle<engine::SceneObject> object, float seconds) {
@@ -107,7 +78,7 @@ bool Cell_Enemy::HandleTUnit(const TUnit& newTUnit, bool fixPosition, bool playS
     // A record without a buff list keeps the previous record's.
     std::unique_ptr<TUnitBuffs> previousBuffs = std::move(tunit_.buffs);
     const bool carriesBuffs = newTUnit.buffs != nullptr;
-    tunit_ = CopyUnit(newTUnit);
+    tunit_ = CopyRecord(newTUnit);
     if (!carriesBuffs) tunit_.buffs = std::move(previousBuffs);
     hasRecord_ = true;
     if (first) Build(playSound);

@@ -9,18 +9,10 @@
 #include "engine/widgets/Slider.h"
 #include "net/WorldClient.h"
 #include "net/schema/UtilityPacket.h"
+#include "state/RecordCopy.h"
 #include "ui/Popup_Select.h"
 
 namespace {
-
-TBuilding CopyBuilding(const TBuilding& from) {
-    TBuilding building;
-    building.id = from.id;
-    building.posX = from.posX;
-    building.posY = from.posY;
-    building.dataID = from.dataID;
-    return building;
-}
 
 // The reply's status through the hub; a time-out (no reply) counts as a failure.
 template <class Result>
@@ -72,13 +64,13 @@ void MapBuildingItem::OnBuildingChosen(int choice) {
     building.id = id;
     building.dataID = kFirstBuildingDataID + choice;
     PutBuilding request;
-    request.building = std::make_unique<TBuilding>(CopyBuilding(building));
+    request.building = std::make_unique<TBuilding>(CopyRecord(building));
     WorldClient::Get().SendPacket(
         Packet::Type::PutBuilding, request,
         [self = engine::Handle<MapBuildingItem>(this), building = std::make_shared<TBuilding>(std::move(building))](
             const Client::PacketPtr& reply) {
             if (!Succeeded<PutBuilding::Result>(reply)) return;
-            if (MapBuildingItem* slot = self.Get()) slot->Initialize(CopyBuilding(*building));
+            if (MapBuildingItem* slot = self.Get()) slot->Initialize(CopyRecord(*building));
         },
         true);
 }
