@@ -434,6 +434,10 @@ void Cell_Enemy::Destroy(bool fadeIn) {
     ReportGone();
 }
 
+void Cell_Enemy::PlaySound(int type, int id) const {
+    if (MatchEffects* effects = MatchEffects::Get()) effects->PlayBattleSound(static_cast<GameSoundTypes>(type), id);
+}
+
 void Cell_Enemy::ReportGone() {
     if (reported_) return;
     reported_ = true;

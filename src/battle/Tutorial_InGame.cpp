@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/core/UtilityRoutines.h"
+#include "battle/BattleParts.h"
 #include "battle/Cell_GameSlot.h"
 #include "battle/Panel_GameDeck.h"
 #include "battle/Scene_Game.h"
@@ -101,6 +102,16 @@ void Tutorial_InGame::OnCreate() {
         if (engine::SceneObject* object = tip->Get()) object->SetActive(false);
     }
     SetGroupAlpha(bossTimerTip.Get(), 0);
+}
+
+void Tutorial_InGame::OnStart() {
+    // The spawn button lets the match run on through the tips, which keep
+    // their own state of the pause.
+    if (Scene_Game* scene = Scene_Game::Get(); scene && scene->parts()) {
+        scene->parts()->resumeMatch = [self = engine::Handle<Tutorial_InGame>(this)] {
+            if (Tutorial_InGame* tutorial = self.Get()) tutorial->PauseGame(false);
+        };
+    }
 }
 
 void Tutorial_InGame::OnDestroy() {
