@@ -59,8 +59,9 @@ void GameDragObject::OnDragLifted() {
 
 // ---------------------------------------------------------------- drop target
 
-void DropObject::Refresh(int placeIndex, const TItem* titem) {
+void DropObject::Refresh(int placeIndex, const TItem* titem, std::int64_t playerID) {
     index = placeIndex;
+    playerID_ = playerID;
     titem_ = DefinitionOf(titem) ? titem : nullptr;
 }
 
@@ -92,8 +93,7 @@ void DropObject::OnDrop(const engine::PointerEvent&) {
     request.card = std::make_unique<TItem>(CopyRecord(*dragged));
     request.sourceIndex = source;
     request.targetIndex = index;
-    const Panel_GameDeck* board = deck.Get();
-    request.playerID = board && board->tplayer() ? board->tplayer()->id : 0;
+    request.playerID = playerID_;
     effects->Send(Packet::Type::RoomPlayerDeckUpdated, request, [](const Client::PacketPtr&) {});
 }
 

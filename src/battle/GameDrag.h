@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -52,9 +53,10 @@ public:
     // The place's server index, set by the slot view.
     int index = -1;
 
-    // Stores the place and, when the game data knows it, the card: a record
-    // of the board's player, valid until the board's next refresh.
-    void Refresh(int index, const TItem* titem);
+    // Stores the place, the player the board shows and, when the game data
+    // knows it, the card: a record of that player, valid until the board's
+    // next refresh.
+    void Refresh(int index, const TItem* titem, std::int64_t playerID = 0);
     const TItem* titem() const { return titem_; }
 
     void OnPointerEnter(const engine::PointerEvent& event) override;
@@ -71,4 +73,5 @@ private:
     void ShowBorder(bool shown);
 
     const TItem* titem_ = nullptr;
+    std::int64_t playerID_ = 0;
 };
