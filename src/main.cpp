@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
                                  : engine::platform::SdlMixerAudio::Open());
     RegisterComponentTypes();
     RegisterScreens();
+    RegisterBattleScenes();
     engine::Scenes::Get().Load("Scene_Login");
     if (options.screenshot) return RunHeadlessForScreenshot(engine, options);
 

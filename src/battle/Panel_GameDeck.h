@@ -93,11 +93,19 @@ public:
     // The row of upgrade cards, placed by the map on the upper board.
     engine::Handle<engine::SceneObject> upgradeRow;
     engine::Handle<engine::Animator> animatorHero;
+    // Holders the board fills itself when the scene lists no slot views or
+    // upgrade cards: 15 copies of "UI/Cell_GameSlot" and 5 of "UI/Cell_Card".
+    engine::Handle<engine::SceneObject> trSlots;
+    engine::Handle<engine::SceneObject> trCards;
+    // Where the monster views of this board's path go: the path's frame.
+    engine::Handle<engine::SceneObject> trUnits;
 
     // --- Drawing ---------------------------------------------------------------
     // Draws `tplayer` (clears the board for null); `interactable` lets the
     // upgrade cards be bought.
     void Refresh(std::shared_ptr<const TPlayer> tplayer, bool interactable);
+    // Fills the slot and card holders when the scene gave no cells; once.
+    void BuildCells();
     // Takes the shown player's deck id and the joined room.
     void Init();
     // Lays the board over a map anchor: size, world position and scale, and
@@ -139,6 +147,19 @@ public:
     void ShowCenterLabel(const std::string& text);
     // The upgrade card `j` was pressed.
     void OnUpgradeCard(int j);
+
+    // --- The match scene's opening -------------------------------------------
+    // Every upgrade card's alpha.
+    void SetCardsAlpha(float alpha);
+    // Deals the upgrade cards in, one after the other: the lower board's
+    // from below with their prices fading in, the upper board's from above
+    // with the landing sound.
+    void DealCardsIn(bool lower);
+    // On a board the player cannot control: prices hidden, cards pressable
+    // (their taps open tooltips).
+    void ShowUncontrolledPrices();
+    // World units an upgrade card travels when dealt in.
+    static constexpr float kDealDistance = 3 * 100;
 
     // The hit-point bar's width for `hp` of `maxHP`: full without maximum.
     static float HPBarWidth(std::uint32_t hp, std::uint32_t maxHP);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/Scene_Base.h"
@@ -60,6 +61,8 @@ public:
     // template "Scenes/Scene_Game") unless a scene of that name is there.
     static void RegisterTypes();
     static void RegisterScene();
+    // What the registered scene builds: the match template's objects.
+    static void BuildScene();
 
     // --- Scene references (each may be absent) -------------------------------
     engine::Handle<Panel_GameDeck> myDeck;
@@ -185,6 +188,8 @@ private:
     void OnUnitLeft(const Packet& packet);
     void OnShowSelectBoss(const Packet& packet);
     void RefreshBoards();
+    void WireButtons();
+    void UseEnemyLayout();
     void ShowModePanels();
     engine::Routine _LoadMap(std::shared_ptr<const WelcomeField> l);
     engine::Routine PlayInitGameAnimation();
@@ -195,6 +200,8 @@ private:
     static inline Scene_Game* _singleton = nullptr;
 
     UnitTable _units;
+    // The views counted in the monster and boss counts, to count each out once.
+    std::unordered_set<engine::ObjectId> counted_;
     std::unique_ptr<BattleParts> parts_;
     bool _boardSwapped = false;
     bool _bossSpawned = false;
