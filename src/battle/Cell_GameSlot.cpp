@@ -116,7 +116,10 @@ void Cell_GameSlot::Refresh(const TPlayer* tplayer, int placeIndex, const TItem*
         }
     }
     shown_ = titem ? Shown{true, titem->id, titem->dataID, titem->level, titem->exp} : Shown{};
-    if (DropObject* drop = dropObject.Get()) drop->Refresh(index, titem, playerID);
+    if (DropObject* drop = dropObject.Get()) {
+        drop->deck = deck;
+        drop->Refresh(index, titem, playerID);
+    }
 }
 
 bool Cell_GameSlot::IsHeroCard() const { return _resItem && _resItem->ContainsTag(Tag::AVATAR_CARD); }
