@@ -9,6 +9,8 @@
 #include "battle/BoardTypes.h"
 #include "battle/Cell_Enemy.h"
 #include "battle/Cell_GameSlot.h"
+#include "battle/GameDrag.h"
+#include "engine/widgets/CanvasGroup.h"
 #include "battle/Panel_GameDeck.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
@@ -307,6 +309,104 @@ TEST_F(SlotViewTest, AnUpgradeEffectReplacesTheOneStillPlayingAndGoesWhenItHasPl
     for (int i = 0; i < 30; ++i) engine.Step(kFrame);
     EXPECT_EQ(Slot(4).effectCount(), 0u);
     EXPECT_EQ(Slot(4).Owner().FindChild("fx_levelup"), nullptr);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- drag and drop
+
+namespace {
+
+using DragDropTest = SlotViewTest;
+
+engine::PointerEvent Dragging(engine::SceneObject& source) {
+    engine::PointerEvent event;
+    event.dragged = source;
+    event.position = {300, 200};
+    return event;
+}
+
+GameDragObject& DragSourceOf(Cell_GameSlot& slot) { return *slot.Owner().FindChild("Contents/Card")->GetComponent<GameDragObject>(); }
+
+TEST_F(DragDropTest, DroppingACardOnAnotherPlaceSendsTheMergeRequestWithTheServersCard) {
+    TItem dragged = Card(11, kPlain, 2);
+    dragged.param1 = 7;
+    const TItem target = Card(12, kPlain, 2);
+    Show(0, &dragged);
+    Show(3, &target);
+    GameDragObject& source = DragSourceOf(Slot(0));
+    const engine::PointerEvent event = Dragging(source.Owner());
+    source.OnPointerDown(event);
+    source.OnBeginDrag(event);
+    ASSERT_TRUE(DragObject::draggingItem);
+    EXPECT_EQ(DragObject::draggingIndex, 0);
+    engine::SceneObject* copy = DragObject::draggingObject.Get();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetComponentInChildren<DragObject>(true), nullptr);
+    EXPECT_FLOAT_EQ(copy->GetComponent<engine::CanvasGroup>()->Alpha(), DragObject::kCopyAlpha);
+    EXPECT_FALSE(copy->GetComponent<engine::CanvasGroup>()->blocksRaycasts);
+
+    DropObject& drop = *Slot(3).Owner().GetComponent<DropObject>();
+    drop.OnPointerEnter(event);
+    EXPECT_TRUE(Child(Slot(3), "DropBorder").ActiveSelf()) << "same card, same level";
+    drop.OnDrop(event);
+    EXPECT_FALSE(Child(Slot(3), "DropBorder").ActiveSelf());
+    source.OnEndDrag(event);
+
+    ASSERT_EQ(effects.sent.size(), 1u);
+    EXPECT_EQ(effects.sent[0].type, Packet::Type::RoomPlayerDeckUpdated);
+    // sourceIndex 0 is written: the field's default is -1.
+    EXPECT_THAT(effects.sent[0].body, ElementsAre(0x08, 0x00, 0x10, 0x03, 0x1A, 0x09, 0x08, 0x0B, 0x10, 0x99, 0x11,
+                                                  0x20, 0x02, 0x70, 0x07, 0x20, 0x46));
+    EXPECT_TRUE(effects.sent[0].waitsForReply);
+    EXPECT_THAT(effects.sounds, ElementsAre(Pair(GameSoundTypes::SHURIKEN_MERGE, 0)));
+    EXPECT_FALSE(DragObject::draggingItem);
+    EXPECT_EQ(DragObject::draggingIndex, -1);
+    engine.Step(kFrame);
+    EXPECT_FALSE(DragObject::draggingObject);
+    EXPECT_THAT(effects.cardInfo, ElementsAre(true, true, false)) << "shown by the press and the drag, hidden at the end";
+}
+
+TEST_F(DragDropTest, ADropOnItsOwnPlaceOrOnTheOtherBoardSendsNothing) {
+    const TItem dragged = Card(11, kPlain, 7);
+    const TItem otherCard = Card(21, kPlain, 7);
+    Show(0, &dragged);
+    engine::SceneObject& upperObject = engine::SceneObject::Create("Upper");
+    Panel_GameDeck& upper = upperObject.AddComponent<Panel_GameDeck>();
+    upper.localID = 2;
+    Cell_GameSlot& upperSlot = *engine::Template::Load("UI/Cell_GameSlot")->Instantiate(&upperObject).GetComponent<Cell_GameSlot>();
+    upperSlot.deck = upper;
+    engine.Step(kFrame);
+    upperSlot.Refresh(&player, 3, &otherCard, false);
+
+    GameDragObject& source = DragSourceOf(Slot(0));
+    const engine::PointerEvent event = Dragging(source.Owner());
+    source.OnBeginDrag(event);
+    Slot(0).Owner().GetComponent<DropObject>()->OnDrop(event);
+    upperSlot.Owner().GetComponent<DropObject>()->OnPointerEnter(event);
+    EXPECT_FALSE(upperSlot.Owner().FindChild("DropBorder")->ActiveSelf());
+    upperSlot.Owner().GetComponent<DropObject>()->OnDrop(event);
+    EXPECT_TRUE(effects.sent.empty());
+    source.OnEndDrag(event);
+}
+
+TEST_F(DragDropTest, TheHeroCardAndAnUnknownCardCannotBeDraggedAndAChangedCardEndsItsDrag) {
+    const TItem hero = Card(5, kHero, 1);
+    const TItem unknown = Card(6, 999999, 1);
+    Show(7, &hero);
+    Show(8, &unknown);
+    DragSourceOf(Slot(7)).OnBeginDrag(Dragging(Slot(7).Owner()));
+    DragSourceOf(Slot(8)).OnBeginDrag(Dragging(Slot(8).Owner()));
+    EXPECT_FALSE(DragObject::draggingItem);
+    EXPECT_EQ(Slot(8).Owner().GetComponent<DropObject>()->titem(), nullptr);
+
+    const TItem card = Card(11, kPlain, 1);
+    Show(0, &card);
+    DragSourceOf(Slot(0)).OnBeginDrag(Dragging(Slot(0).Owner()));
+    ASSERT_TRUE(DragObject::draggingItem);
+    const TItem merged = Card(13, kOther, 2);
+    Show(0, &merged);
+    EXPECT_FALSE(DragObject::draggingItem) << "the card under the drag changed";
 }
 
 }  // namespace
