@@ -258,7 +258,11 @@ void Tutorial_InGame::ShowHeroSkillTip(const TPlayer& tplayer) {
         // record given now is replaced by the next update.
         Utility::Run(*this, [this, playerID = tplayer.id] {
             const Room* room = Room::Get();
-            const Room::PlayerPtr player = room ? room->GetTPlayerByID(playerID) : nullptr;
+            Room::PlayerPtr player;
+            if (room) {
+                const Room::PlayerPtr& mine = room->myTRoomPlayer();
+                player = mine && mine->id == playerID ? mine : room->GetTPlayerByID(playerID);
+            }
             engine::SceneObject* shown = heroSkillTip.Get();
             if (shown && player && IsHeroSkillAvailable(*player)) Slide(*shown, 1, kHeroTipIn, false);
         }, 3.0f);
@@ -398,10 +402,18 @@ void Tutorial_InGame::UpdateBossTimer() {
 
 void Tutorial_InGame::SetBossTimer(bool active) {
     engine::SceneObject* tip = bossTimerTip.Get();
-    if (!tip || tip->ActiveSelf() == active) return;
-    // Hidden, the tip stays active at alpha 0.
-    if (active) tip->SetActive(true);
-    FadeGroup(tip, active ? 1.0f : 0.0f);
+    if (!tip) return;
+    if (active) {
+        if (tip->ActiveSelf()) return;
+        tip->SetActive(true);
+        FadeGroup(tip, 1.0f);
+        return;
+    }
+    // Hidden, the tip stays active at alpha 0 (so it never shows again); it
+    // fades out once, not anew in every frame that finds the timer run out.
+    if (!tip->ActiveSelf() || bossTimerFaded_) return;
+    bossTimerFaded_ = true;
+    FadeGroup(tip, 0.0f);
 }
 
 void Tutorial_InGame::DescribeFields(engine::Fields& fields) {

@@ -125,6 +125,7 @@ private:
 
     double spawnTimer_ = 0;
     bool paused_ = false;
+    bool bossTimerFaded_ = false;
     std::array<int, 2> _mergeCards{-1, -1};
     engine::RoutineId slides_ = 0;
 };
