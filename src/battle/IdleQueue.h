@@ -6,8 +6,9 @@
 #include <vector>
 
 // Objects waiting for reuse, handed out first in first out. Taking from the
-// front moves a start index instead of the elements, and the storage is
-// reused once the queue runs empty, so a warm queue never allocates.
+// front moves a start index instead of the elements; the taken front is
+// dropped once it is half the storage, so a queue that never runs empty
+// stays within its storage and a warm queue never allocates.
 template <class T>
 class IdleQueue {
 public:
@@ -18,7 +19,12 @@ public:
     std::optional<T> pop_front() {
         if (empty()) return std::nullopt;
         T item = items_[head_++];
-        if (empty()) Reset();
+        if (empty()) {
+            Reset();
+        } else if (head_ * 2 >= items_.size()) {
+            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+            head_ = 0;
+        }
         return item;
     }
     bool contains(const T& item) const { return std::find(items_.begin() + head_, items_.end(), item) != items_.end(); }
