@@ -109,7 +109,7 @@ void RegisterMapScene(const std::string& name) {
 Scene_Game::Scene_Game() = default;
 Scene_Game::~Scene_Game() = default;
 
-Scene_Game* Scene_Game::Get() { return _singleton; }
+Scene_Game* Scene_Game::Get() { return _singleton.Get(); }
 
 void Scene_Game::RegisterTypes() {
     engine::ComponentTypes::Get().Register<Scene_Game>(std::string(kSceneName));
@@ -172,7 +172,7 @@ void Scene_Game::DescribeFields(engine::Fields& fields) {
 // --- Life cycle ------------------------------------------------------------------
 
 void Scene_Game::OnCreate() {
-    _singleton = this;
+    _singleton = engine::Handle<Scene_Game>(this);
     GameManager::Get().PlayMusic("");
     Scene_Base::OnCreate();
     UseEnemyLayout();
@@ -281,7 +281,7 @@ void Scene_Game::OnDestroy() {
     engine::Scenes::Get().Loaded.Disconnect(sceneLoadedSubscription_);
     // The views go with the scene; their late calls must find no table.
     _units.clear();
-    if (_singleton == this) _singleton = nullptr;
+    if (_singleton.Id() == Id()) _singleton = {};
     Scene_Base::OnDestroy();
 }
 
@@ -650,7 +650,9 @@ engine::Routine Scene_Game::PlayInitGameAnimation() {
         co_await engine::WaitSeconds{0.1f};
     }
     const bool pvp = RoomMode::isPVP(room()->mode);
-    if (engine::Animator* animator = initAnimation.Get()) animator->SetTrigger(pvp ? "Play" : "Play_Coop");
+    if (engine::SceneObject* opening = initAnimation.Get()) {
+        if (auto* animator = opening->GetComponent<engine::Animator>()) animator->SetTrigger(pvp ? "Play" : "Play_Coop");
+    }
     GameSounds::Play(GameSoundTypes::INIT_ANIMATION_START, 0);
     co_await engine::WaitSeconds{4.5f};
     if (Panel_GameDeck* upper = otherDeck.Get()) upper->DealCardsIn(false);

@@ -90,7 +90,8 @@ public:
     engine::Handle<engine::SceneObject> panelSystemCoop;
     engine::Handle<engine::SceneObject> panelSystemSingle;
     engine::Handle<engine::SceneObject> panelSystemLimited;
-    engine::Handle<engine::Animator> initAnimation;
+    // The opening animation's object, with its animator.
+    engine::Handle<engine::SceneObject> initAnimation;
     // The mode-9 counter.
     engine::Handle<engine::SceneObject> panelMonsterCount;
     engine::Handle<engine::SceneObject> panelBossTimer;
@@ -197,7 +198,8 @@ private:
     void ShowBoardsAtOnce();
     void OnSceneLoaded(const std::string& name);
 
-    static inline Scene_Game* _singleton = nullptr;
+    // Weak: a scene that goes without its end step leaves nothing dangling.
+    static inline engine::Handle<Scene_Game> _singleton;
 
     UnitTable _units;
     // The views counted in the monster and boss counts, to count each out once.

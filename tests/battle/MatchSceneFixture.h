@@ -25,6 +25,7 @@
 #include "net/WorldClient.h"
 #include "net/schema/UtilityPacket.h"
 #include "server/LoopbackServer.h"
+#include "state/RecordCopy.h"
 #include "state/Room.h"
 
 namespace battle_test {
@@ -51,6 +52,8 @@ protected:
         edge_.SetHandler([this](const Packet& request) { return Answer(request); });
         WorldClient::Get().Connect("127.0.0.1", world_.port());
         EdgeClient::Get().Connect("127.0.0.1", edge_.port());
+        EXPECT_TRUE(world_.WaitForClients(1, 2s));
+        EXPECT_TRUE(edge_.WaitForClients(1, 2s));
         EXPECT_TRUE(FramesUntil([] { return WorldClient::Get().connected() && EdgeClient::Get().connected(); }));
         SignIn();
         Enter("Scene_Lobby");
@@ -121,6 +124,52 @@ protected:
         return Scene_Game::Get();
     }
 
+    // A room record of `mode` in `state`, the player on deck 1 with `places`
+    // cards on the board and `upgrades` upgrade cards; `others` players on deck 2.
+    static TPlayer MakePlayer(std::int64_t id, std::uint32_t deckID, int places, int upgrades) {
+        TPlayer player;
+        player.id = id;
+        player.public_ = std::make_unique<TPlayerPublic>();
+        player.public_->name = "P" + std::to_string(id);
+        player.game = std::make_unique<TPlayerGame>();
+        player.game->deckID = deckID;
+        player.game->team = deckID;
+        player.game->hp = player.game->maxHP = 3;
+        player.game->spMoney = 100;
+        player.game->upgradeDeck = std::make_unique<TPlayerDeck>();
+        for (int j = 0; j < upgrades; ++j) {
+            TItem card;
+            card.dataID = 1000 + j;
+            card.level = 1;
+            player.game->upgradeDeck->items.push_back(std::move(card));
+        }
+        player.gameDeck = std::make_unique<TPlayerDeck>();
+        for (int s = 0; s < places; ++s) player.gameDeck->items.emplace_back();
+        return player;
+    }
+    static JoinRoom::Result MakeRoom(std::int32_t mode, std::int32_t state, std::vector<TPlayer> players) {
+        JoinRoom::Result result;
+        result.room = std::make_unique<TRoom>();
+        result.room->id = 77;
+        result.room->mode = mode;
+        result.room->state = state;
+        result.room->maxPlayers = static_cast<std::int32_t>(players.size());
+        result.room->wave = 1;
+        result.me = std::make_unique<TPlayer>(CopyRecord(players.front()));
+        result.room->players = std::move(players);
+        return result;
+    }
+    // Enters a room of our own (no scenario): the scene loads without a map.
+    Scene_Game* EnterRoom(const JoinRoom::Result& result) {
+        EXPECT_TRUE(edge_.SendPacket(scene_test::MakePacket(Packet::Type::JoinRoomResult, result)));
+        if (!StepUntil([] { return Scene_Game::Get() != nullptr && Scene_Game::Get()->IsActiveAndEnabled(); })) {
+            return nullptr;
+        }
+        Step();
+        Step();
+        return Scene_Game::Get();
+    }
+
     // The types the client sent on the edge connection, in order.
     std::vector<Packet::Type> SentTypes() const {
         std::vector<Packet::Type> types;
@@ -130,10 +179,13 @@ protected:
 
     RecordingAnalytics& Recorded() { return dynamic_cast<RecordingAnalytics&>(PlatformManager::Analytics()); }
 
-    // Hands the client a packet from the edge server and waits for it to be handled.
+    // Hands the current scene a packet as the edge connection's pump does,
+    // then runs two frames.
     template <class Body>
     void Push(Packet::Type type, const Body& body) {
-        edge_.SendPacket(scene_test::MakePacket(type, body));
+        auto packet = std::make_shared<Packet>(scene_test::MakePacket(type, body));
+        GameEvent::Handle event = GameEvent::Get(GameEventType::SOCKET_GOT_PACKET, Client::PacketPtr(packet));
+        if (Scene_Base* scene = GameManager::Get().scene()) scene->HandleEvent(*event);
         Step();
         Step();
     }
