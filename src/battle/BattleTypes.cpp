@@ -1,5 +1,7 @@
 #include "battle/BattleTypes.h"
 
+#include "battle/BoardTypes.h"
+#include "battle/FieldTypes.h"
 #include "battle/GameSounds.h"
 #include "battle/MatchDisplay.h"
 #include "battle/Panel_GameDeck.h"
@@ -18,6 +20,8 @@ void RegisterBattleTypes() {
     types.Register<PlayFX>("PlayFX");
     types.Register<PlaySoundOnStart>("PlaySoundOnStart");
     types.Register<BoundFX>("BoundFX");
+    RegisterBoardTypes();
+    RegisterFieldTypes();
 }
 
 void RegisterBattleScenes() { Scene_Game::RegisterScene(); }

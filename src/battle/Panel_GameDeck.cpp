@@ -10,6 +10,7 @@
 #include "battle/GameSounds.h"
 #include "battle/MatchDisplay.h"
 #include "battle/Scene_Game.h"
+#include "battle/Tutorial_InGame.h"
 #include "data/GlobalConstants.h"
 #include "data/ResourceBuff.h"
 #include "data/ResourceItem.h"
@@ -362,7 +363,7 @@ void Panel_GameDeck::RefreshSlots(const TPlayer& player) {
         const int place = IndexToPlace(i);
         view->Refresh(&player, place, ItemAt(deck, place), true);
     }
-    // TUTORIAL_HOOK if (localID != 2) Tutorial_InGame::ShowMergeCardTip(slots, _isReverse);
+    if (Tutorial_InGame* tutorial = Tutorial_InGame::Get(); tutorial && localID != 2) tutorial->ShowMergeCardTip(*this);
     if (animatorHero) return;
     const ResourceUnit* heroUnit = HeroUnitOf(player);
     if (heroUnit == nullptr) return;
@@ -409,7 +410,7 @@ void Panel_GameDeck::RefreshGauge(const TPlayer& player) {
     const bool ready = hasHero && (price < 0 || money >= static_cast<std::uint32_t>(price));
     if (engine::Image* gauge = imgHeroGauge.Get()) gauge->SetFillAmount(hasHero ? GaugeFill(money, price) : 0);
     if (engine::Button* button = btHeroSkill.Get()) button->interactable = ready;
-    // TUTORIAL_HOOK Tutorial_InGame::ShowHeroSkillTip(player);
+    if (Tutorial_InGame* tutorial = Tutorial_InGame::Get()) tutorial->ShowHeroSkillTip(player);
     if (localID == 2) return;
     if (engine::SceneObject* effect = fxSkillReady.Get()) {
         if (Scene_Game* scene = Scene_Game::Get()) scene->SetSpeedRatioToParticles(*effect);
@@ -426,9 +427,9 @@ void Panel_GameDeck::RefreshHP(const TPlayer& player, bool hadPlayer) {
         const std::uint32_t maxHP = player.game ? player.game->maxHP : 0;
         engine::Tweens::Get().Resize(*bar, {HPBarWidth(hp, maxHP), kBarHeight}, 0.25f);
         const MyPlayer* me = MyPlayer::Get();
-        // TUTORIAL_HOOK Tutorial_InGame::ShowHPTip(me != nullptr && me->id() == player.id, isBoss);
-        (void)me;
-        (void)isBoss;
+        if (Tutorial_InGame* tutorial = Tutorial_InGame::Get()) {
+            tutorial->ShowHPTip(me != nullptr && me->id() == player.id, isBoss);
+        }
     }
     if (engine::ParticleSystem* hurt = fxHurt.Get()) hurt->Play(true);
     if (engine::Image* icon = imgHeroIcon.Get()) {

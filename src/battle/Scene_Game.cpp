@@ -18,6 +18,7 @@
 #include "battle/GameSounds.h"
 #include "battle/MatchDisplay.h"
 #include "battle/Panel_GameDeck.h"
+#include "battle/Tutorial_InGame.h"
 #include "data/ResourceMap.h"
 #include "data/ResourceUnit.h"
 #include "engine/Animator.h"
@@ -274,6 +275,7 @@ void Scene_Game::ShowModePanels() {
 }
 
 void Scene_Game::OnUpdate() {
+    if (parts_) parts_->Step(engine::Time::DeltaTime());
     if (engine::Input::Get().KeyDown(engine::Key::Return) && !GameManager::Get().isPopupOpening()) OnChatKey();
 }
 
@@ -306,6 +308,7 @@ void Scene_Game::Refresh() {
     Scene_Base::Refresh();
     if (room() == nullptr) return;
     if (parts_) parts_->Refresh();
+    if (Tutorial_InGame* tutorial = Tutorial_InGame::Get()) tutorial->ShowSpawnCardTip();
     RefreshBoards();
     RefreshBGM(false);
 }
