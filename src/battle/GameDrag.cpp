@@ -46,8 +46,11 @@ std::optional<DragObject::Source> GameDragObject::DragSource() {
 void GameDragObject::OnDragStarted(const DraggingItem& item) {
     const DropObject* drop = dropObject.Get();
     Panel_GameDeck* board = drop ? drop->deck.Get() : nullptr;
-    if (board) board->ShowMergeCard(item.titem(), true);
-    if (MatchEffects* effects = MatchEffects::Get()) effects->ShowPanelCardInfo(board, item.titem());
+    // The board's own record, not the drag's copy: the merge rule tells the
+    // dragged card's own place by the record itself.
+    const TItem* card = drop && drop->titem() ? drop->titem() : item.titem();
+    if (board) board->ShowMergeCard(card, true);
+    if (MatchEffects* effects = MatchEffects::Get()) effects->ShowPanelCardInfo(board, card);
 }
 
 void GameDragObject::OnDragLifted() {

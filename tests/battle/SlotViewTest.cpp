@@ -346,12 +346,17 @@ TEST_F(DragDropTest, DroppingACardOnAnotherPlaceSendsTheMergeRequestWithTheServe
     EXPECT_FLOAT_EQ(copy->GetComponent<engine::CanvasGroup>()->Alpha(), DragObject::kCopyAlpha);
     EXPECT_FALSE(copy->GetComponent<engine::CanvasGroup>()->blocksRaycasts);
 
+    EXPECT_FLOAT_EQ(Slot(0).canvasGroup->Alpha(), 0.5f) << "the dragged card's own place is dimmed";
+    EXPECT_FLOAT_EQ(Slot(3).canvasGroup->Alpha(), 1) << "a card it merges with";
+    EXPECT_FLOAT_EQ(Slot(4).canvasGroup->Alpha(), 0.5f) << "an empty place";
+
     DropObject& drop = *Slot(3).Owner().GetComponent<DropObject>();
     drop.OnPointerEnter(event);
     EXPECT_TRUE(Child(Slot(3), "DropBorder").ActiveSelf()) << "same card, same level";
     drop.OnDrop(event);
     EXPECT_FALSE(Child(Slot(3), "DropBorder").ActiveSelf());
     source.OnEndDrag(event);
+    EXPECT_FLOAT_EQ(Slot(0).canvasGroup->Alpha(), 1) << "the dimming goes with the drag";
 
     ASSERT_EQ(effects.sent.size(), 1u);
     EXPECT_EQ(effects.sent[0].type, Packet::Type::RoomPlayerDeckUpdated);
