@@ -146,6 +146,7 @@ void Panel_Emotions::OnCreate() {
     const engine::Handle<engine::SceneObject> picker(&Owner());
     for (const ResourceItem* data : emoticons) {
         engine::SceneObject& copy = Utility::Clone(*cell, true);
+        copy.SetName("Emotion_" + std::to_string(data->id));
         if (auto* image = copy.GetComponentInChildren<engine::Image>(true)) {
             if (const auto sprite = data->sprite.Get()) image->sprite = *sprite;
         }

@@ -201,6 +201,35 @@ TEST_F(SceneGameTest, TheLimitedCounterStopsAtFortyAndNeverGoesBelowZero) {
     EXPECT_EQ(scene->txtMonsterCount->text, "0");
 }
 
+// Card and magic points each show their own label: 5 card points and no
+// magic points show the card-point label alone.
+TEST_F(SceneGameTest, ACardShowsTheLabelOfEachKindOfPointsItGot) {
+    Scene_Game* scene = Enter();
+    ASSERT_NE(scene, nullptr);
+    const auto shown = [scene](const std::string& prefix) {
+        int count = 0;
+        for (const engine::Label* label : scene->Owner().GetComponentsInChildren<engine::Label>()) {
+            if (label->text.starts_with(prefix)) ++count;
+        }
+        return count;
+    };
+    struct Case {
+        std::uint32_t sp, mp;
+        int cpLabels, mpLabels;
+    };
+    for (const Case& c : {Case{5, 0, 1, 0}, Case{0, 3, 0, 1}, Case{2, 4, 1, 1}, Case{0, 0, 0, 0}}) {
+        PlayerGotCardSPMP got;
+        got.deckID = 1;
+        got.slotID = 0;
+        got.sp = c.sp;
+        got.mp = c.mp;
+        Push(Packet::Type::PlayerGotCardSPMP, got);
+        EXPECT_EQ(shown("CP +"), c.cpLabels) << c.sp << "/" << c.mp;
+        EXPECT_EQ(shown("MP +"), c.mpLabels) << c.sp << "/" << c.mp;
+        Settle();
+    }
+}
+
 // Packets that arrive while the scene changes are held by the old scene and
 // handed once to the match scene on its first frame; the room saw them once.
 TEST_F(SceneGameTest, PacketsHeldAcrossTheSceneChangeAreAppliedOnce) {
