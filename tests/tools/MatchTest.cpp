@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <set>
 #include <thread>
 
 namespace {
@@ -395,6 +396,30 @@ TEST(ScenarioTest, TheDevelopmentScenarioPlaysAWholeMatch) {
     EXPECT_EQ(ended->room->state, Match::kEnded);
     EXPECT_EQ(ended->room->winnerTeamTag, Match::kPlayerTeam);
     EXPECT_GT(std::ranges::count(played, Packet::Type::UnitLeft, &Packet::type), 0);
+}
+
+// The first tutorial match must let the in-match tips run: five cards for
+// the merge tip with one equal pair, card points that last exactly five
+// spawns (10, 20, 30, 40, 50), and the player moved on to the next level.
+TEST(ScenarioTest, TheTutorialScenarioPlaysTheFirstTutorialLevel) {
+    const std::optional<Scenario> tutorial = Scenario::FromFile(CLIENT_SOURCE_DIR "/tools/devmatch/tutorial.json");
+    ASSERT_TRUE(tutorial.has_value());
+    EXPECT_EQ(tutorial->mode, 500);
+    ASSERT_EQ(tutorial->spawns.size(), 5u);
+    std::uint32_t money = tutorial->player.money;
+    std::set<std::pair<std::int32_t, std::int32_t>> kinds;
+    for (std::size_t k = 0; k < tutorial->spawns.size(); ++k) {
+        const Scenario::Spawn& spawn = tutorial->spawns[k];
+        const std::uint32_t price = 10u * static_cast<std::uint32_t>(k + 1);
+        ASSERT_GE(money, price) << k;
+        money -= price;
+        EXPECT_EQ(spawn.moneyAfter, money) << k;
+        EXPECT_GE(spawn.card.dataID, 1000);
+        kinds.insert({spawn.card.dataID, spawn.card.level});
+    }
+    EXPECT_EQ(kinds.size(), 4u);  // one pair among the five
+    EXPECT_LT(money, 60u);        // no sixth spawn: the spawn tip goes
+    EXPECT_EQ(tutorial->rankEXPAfter, 50);
 }
 
 TEST(ScenarioTest, AFileThatIsNoMatchIsRefused) {
