@@ -8,6 +8,8 @@
 #include "battle/MatchDisplay.h"
 #include "battle/Panel_GameDeck.h"
 #include "engine/widgets/Button.h"
+#include "engine/Input.h"
+#include "engine/widgets/InputField.h"
 #include "engine/widgets/Label.h"
 #include "state/RoomMode.h"
 #include "state/RoomState.h"
@@ -199,6 +201,53 @@ TEST_F(SceneGameTest, TheLimitedCounterStopsAtFortyAndNeverGoesBelowZero) {
     Settle();
     EXPECT_EQ(scene->monsterCount(), 0);
     EXPECT_EQ(scene->txtMonsterCount->text, "0");
+}
+
+TEST_F(SceneGameTest, TheOpeningWaitsForTheMapAndEveryPlayerUnlessTheMatchRuns) {
+    {
+        std::vector<TPlayer> players;
+        players.push_back(MakePlayer(kPlayerID, 1, 15, 5));
+        players.push_back(MakePlayer(9001, 2, 15, 5));
+        JoinRoom::Result result = MakeRoom(RoomMode::PVP, RoomState::FINAL_READY, std::move(players));
+        result.room->maxPlayers = 3;
+        Scene_Game* scene = EnterRoom(result);
+        ASSERT_NE(scene, nullptr);
+        Push(Packet::Type::WelcomeField, Welcome(1, {}));
+        for (int i = 0; i < 200; ++i) Step();
+        EXPECT_FALSE(scene->initted) << "one player short";
+        ASSERT_TRUE(scene->myDeck->hpBar);
+        EXPECT_FLOAT_EQ(scene->myDeck->hpBar->Transform().Size().x, 0);
+    }
+    GameManager::Get().DestroyRoom();
+    GameManager::Get().GoScene("Scene_Lobby", false);
+    ASSERT_TRUE(StepUntil([] { return Scene_Game::Get() == nullptr; }));
+    Scene_Game* rejoined = Enter();
+    ASSERT_NE(rejoined, nullptr);
+    EXPECT_TRUE(rejoined->initted) << "a running match skips the opening";
+    EXPECT_FLOAT_EQ(rejoined->myDeck->hpBar->Transform().Size().x, Panel_GameDeck::kBarWidth);
+    EXPECT_FLOAT_EQ(rejoined->myDeck->hpBar->Transform().Size().y, Panel_GameDeck::kBarHeight);
+}
+
+TEST_F(SceneGameTest, ReturnOpensTheChatLineAndSendsItsTrimmedText) {
+    Scene_Game* scene = Enter();
+    ASSERT_NE(scene, nullptr);
+    engine::InputField* field = scene->inputChat.Get();
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->Owner().ActiveSelf());
+    engine::Input::Get().PressKey(engine::Key::Return);
+    Step();
+    engine::Input::Get().ReleaseKey(engine::Key::Return);
+    Step();
+    ASSERT_TRUE(field->Owner().ActiveSelf());
+    field->SetText("  gg  ");
+    engine::Input::Get().PressKey(engine::Key::Return);
+    Step();
+    engine::Input::Get().ReleaseKey(engine::Key::Return);
+    Step();
+    EXPECT_FALSE(field->Owner().ActiveSelf());
+    const auto said = edge_.WaitForPackets(Packet::Type::Say, 1, 2s);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(Utility::Get<Say>(*said[0])->text, "gg");
 }
 
 // Card and magic points each show their own label: 5 card points and no
