@@ -74,12 +74,13 @@ bool IsPlaying(engine::SceneObject& object) {
 
 // ---------------------------------------------------------------- refresh
 
-void Cell_GameSlot::Refresh(const TPlayer* tplayer, int placeIndex, const TItem* titem, bool animated) {
+void Cell_GameSlot::Refresh(std::shared_ptr<const TPlayer> tplayer, int placeIndex, const TItem* titem,
+                            bool animated) {
     const Shown previous = shown_;
     const std::int64_t previousPlayerID = playerID;
     playerID = tplayer ? tplayer->id : 0;
     index = placeIndex;
-    titem_ = titem;
+    titem_ = titem ? std::shared_ptr<const TItem>(std::move(tplayer), titem) : nullptr;
     _resItem = titem ? ResourceItemExtensions::GetData(titem) : nullptr;
     SetShown(contents, titem && titem->id != 0);
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,9 +88,10 @@ public:
     engine::Handle<engine::ParticleSystem> fxMerge;
 
     // Redraws the slot for place `index` of `tplayer`'s board; null player
-    // and card when the board shows nobody. `titem` stays the board's and
-    // must live until the next refresh.
-    void Refresh(const TPlayer* tplayer, int index, const TItem* titem, bool animated);
+    // and card when the board shows nobody. `titem` is a record of that
+    // player's, which the slot keeps the player alive for: the neighbours'
+    // refreshes read it until this slot's next one.
+    void Refresh(std::shared_ptr<const TPlayer> tplayer, int index, const TItem* titem, bool animated);
 
     // Fires one shot of this slot's card at the monster; nothing without one.
     void UseSkill(Cell_Enemy* target, int itemDataID, float projectileTime, std::uint32_t param1, float alpha);
@@ -100,7 +102,7 @@ public:
     // the same effect shown again replaces the one still playing.
     void ShowFX(std::string_view name);
 
-    const TItem* titem() const { return titem_; }
+    const TItem* titem() const { return titem_.get(); }
     const ResourceItem* resItem() const { return _resItem; }
     // The value the models' "Param1" gets: the server's, or the view's own
     // same-neighbour flag for a card that reports one.
@@ -154,7 +156,8 @@ private:
     void BouncePip(engine::SceneObject& pip);
     void AgeEffects(float deltaTime);
 
-    const TItem* titem_ = nullptr;
+    // Aliases the shown player, so that the record lives as long as the slot shows it.
+    std::shared_ptr<const TItem> titem_;
     const ResourceItem* _resItem = nullptr;
     Shown shown_;
     int _lastLevel = -1;

@@ -361,7 +361,8 @@ void Panel_GameDeck::RefreshSlots(const TPlayer& player) {
         Cell_GameSlot* view = slots[static_cast<std::size_t>(i)].Get();
         if (view == nullptr) continue;
         const int place = IndexToPlace(i);
-        view->Refresh(&player, place, ItemAt(deck, place), true);
+        // The slot keeps the player alive while it shows its card: neighbours read it.
+        view->Refresh(tplayer_, place, ItemAt(deck, place), true);
     }
     if (Tutorial_InGame* tutorial = Tutorial_InGame::Get(); tutorial && localID != 2) tutorial->ShowMergeCardTip(*this);
     if (animatorHero) return;

@@ -108,13 +108,13 @@ protected:
         labels.AddComponent<engine::Label>();
         effects.texts.SetTemplate(TextKind::Cp, &labels);
         effects.texts.SetTemplate(TextKind::Mp, &labels);
-        player.id = 70;
+        player->id = 70;
         engine.Step(kFrame);
     }
 
     Cell_GameSlot& Slot(int i) { return *board.slots[static_cast<std::size_t>(i)].Get(); }
-    void Show(int i, const TItem* card, bool animated = false, const TPlayer* who = nullptr) {
-        Slot(i).Refresh(who ? who : &player, i, card, animated);
+    void Show(int i, const TItem* card, bool animated = false, std::shared_ptr<const TPlayer> who = nullptr) {
+        Slot(i).Refresh(who ? who : player, i, card, animated);
     }
     static engine::SceneObject& Child(Cell_GameSlot& slot, const char* path) { return *slot.Owner().FindChild(path); }
     static std::size_t PipCount(Cell_GameSlot& slot) {
@@ -129,7 +129,7 @@ protected:
     engine::SceneObject& boardObject = engine::SceneObject::Create("Board");
     Panel_GameDeck& board = boardObject.AddComponent<Panel_GameDeck>();
     engine::SceneObject& labels = engine::SceneObject::Create("LabelTemplate");
-    TPlayer player;
+    std::shared_ptr<TPlayer> player = std::make_shared<TPlayer>();
 };
 
 TEST_F(SlotViewTest, ACardShowsOnePipPerLevelUpToTheFivePipLayout) {
@@ -179,9 +179,9 @@ TEST_F(SlotViewTest, AMergeOnTheSamePlayersCellPlaysTheSpawnSoundAndAChangeOfHan
     Show(0, &merged);
     EXPECT_THAT(effects.sounds, ElementsAre(Pair(GameSoundTypes::SHURIKEN_SPAWN, kOther)));
     effects.sounds.clear();
-    TPlayer other;
-    other.id = 71;
-    Show(0, &before, false, &other);
+    auto other = std::make_shared<TPlayer>();
+    other->id = 71;
+    Show(0, &before, false, other);
     EXPECT_TRUE(effects.sounds.empty());
 }
 
@@ -241,6 +241,20 @@ TEST_F(SlotViewTest, NearObjectsFollowTheNeighboursCardsAtEachRefresh) {
     Show(5, &replaced);
     Show(0, &plain);
     EXPECT_EQ(Slot(0).nearObjectCount(), 0u);
+}
+
+TEST_F(SlotViewTest, ASlotKeepsTheRecordItShowsAliveForItsNeighboursAfterTheBoardLetsGoOfIt) {
+    auto before = std::make_shared<TPlayer>();
+    before->id = 70;
+    before->gameDeck = std::make_unique<TPlayerDeck>();
+    before->gameDeck->items.push_back(Card(1, kCaster, 1));
+    Show(1, &before->gameDeck->items[0], false, before);
+    before.reset();
+    const TItem plain = Card(2, kPlain, 1);
+    Show(0, &plain);
+    ASSERT_NE(Slot(1).titem(), nullptr);
+    EXPECT_EQ(Slot(1).titem()->dataID, kCaster) << "the neighbour is read before its own refresh";
+    EXPECT_EQ(Slot(0).nearObjectCount(), 1u);
 }
 
 TEST_F(SlotViewTest, ASameNeighbourFlagGoesToTheModelsButNeverIntoTheServersCard) {
@@ -382,7 +396,7 @@ TEST_F(DragDropTest, ADropOnItsOwnPlaceOrOnTheOtherBoardSendsNothing) {
     Cell_GameSlot& upperSlot = *engine::Template::Load("UI/Cell_GameSlot")->Instantiate(&upperObject).GetComponent<Cell_GameSlot>();
     upperSlot.deck = upper;
     engine.Step(kFrame);
-    upperSlot.Refresh(&player, 3, &otherCard, false);
+    upperSlot.Refresh(player, 3, &otherCard, false);
 
     GameDragObject& source = DragSourceOf(Slot(0));
     const engine::PointerEvent event = Dragging(source.Owner());
