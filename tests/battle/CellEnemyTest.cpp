@@ -6,13 +6,16 @@
 
 #include "../data/TempResources.h"
 #include "FieldTestSupport.h"
+#include "battle/FieldTypes.h"
 #include "battle/Panel_GameDeck.h"
 #include "data/ResourceBuff.h"
 #include "data/ResourceMap.h"
 #include "data/ResourceUnit.h"
 #include "engine/Engine.h"
+#include "engine/Template.h"
 #include "engine/Tween.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/SpriteRenderer.h"
 #include "engine/widgets/WidgetTypes.h"
@@ -286,6 +289,21 @@ TEST_F(CellEnemyTest, AMonsterKilledMidFadeTakesItsTweensRoutinesAndLabelsWithIt
     EXPECT_TRUE(other);
     Frames(0.2f);
     EXPECT_FALSE(other);
+}
+
+TEST(CellEnemyTemplateTest, TheMonsterViewLayoutWiresEveryPart) {
+    engine::Engine engine;
+    BuiltInResources resources;
+    engine::RegisterWidgetTypes();
+    RegisterFieldTypes();
+    const std::shared_ptr<const engine::Template> layout = engine::Template::Load("UI/Cell_Enemy");
+    ASSERT_NE(layout, nullptr);
+    engine::SceneObject& object = layout->Instantiate(nullptr);
+    Cell_Enemy* view = object.GetComponent<Cell_Enemy>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->fxDie && view->contents && view->imgSprite && view->panelHP && view->trPanelHP &&
+                view->trPanelHPGauge && view->sliderHP1 && view->sliderHP2 && view->imgShadow);
+    EXPECT_FALSE(view->panelHP->ActiveSelf());  // until the first hit
 }
 
 }  // namespace
