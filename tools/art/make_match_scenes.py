@@ -88,7 +88,7 @@ def board(local_id, upper):
     hud = -1 if not upper else 1
     # Names, points and hero at the board's inner side, upgrade cards outside.
     inner = cy - hud * 170
-    outer = cy + hud * 205
+    outer = cy + hud * 200
     deck = {
         "type": "Panel_GameDeck",
         "fields": {
@@ -120,7 +120,7 @@ def board(local_id, upper):
     hp_y = (-35 if not upper else 35) - cy
     return node(p, rect((cx, cy), BOARD_SIZE), [deck], [
         node("Slots", rect((0, 0), BOARD_SIZE), [grid]),
-        node("Cards", rect((0, outer_y), (560, 110), scale=(0.55, 0.55, 1)), [cards_row]),
+        node("Cards", rect((0, outer_y), (560, 110), scale=(0.45, 0.45, 1)), [cards_row]),
         text_node("Name", (-150 if not upper else 150, inner_y), (220, 36), "", 24, 4, (0.9, 0.95, 1, 1)),
         text_node("Enemy", (0, inner_y - hud * 40), (120, 30), "", 20, 4, (1, 0.7, 0.7, 1)),
         node("Hero", rect((hx, inner_y), (140, 120)), [], [
@@ -283,7 +283,7 @@ def map_scene(map_node, name):
         children.append(node(f"Board{local_id}Frames", rect((cx, cy), BOARD_SIZE), [image((0.06, 0.08, 0.07, 1))],
                              frames))
         children.append(node(f"Deck{local_id}", rect((cx, cy), BOARD_SIZE)))
-    children.append(node("UpgradeRow", rect((0, BOARD_CENTRE[2][1] + 205), (560, 110), scale=(0.55, 0.55, 1))))
+    children.append(node("UpgradeRow", rect((0, BOARD_CENTRE[2][1] + 200), (560, 110), scale=(0.45, 0.45, 1))))
     children.append(node("HeroSkill", rect((-95, BOARD_CENTRE[2][1] - 170), (56, 56))))
     # The anchors by board: [0] lower, [1] upper, [2] the upper upgrade row.
     if 1 in paths and 2 in paths:
