@@ -126,7 +126,7 @@ protected:
 
     // A room record of `mode` in `state`, the player on deck 1 with `places`
     // cards on the board and `upgrades` upgrade cards; `others` players on deck 2.
-    static TPlayer MakePlayer(std::int64_t id, std::uint32_t deckID, int places, int upgrades) {
+    static TPlayer MakePlayer(std::int64_t id, std::uint32_t deckID, int places, int upgrades, int placeCard = 0) {
         TPlayer player;
         player.id = id;
         player.public_ = std::make_unique<TPlayerPublic>();
@@ -144,7 +144,13 @@ protected:
             player.game->upgradeDeck->items.push_back(std::move(card));
         }
         player.gameDeck = std::make_unique<TPlayerDeck>();
-        for (int s = 0; s < places; ++s) player.gameDeck->items.emplace_back();
+        for (int s = 0; s < places; ++s) {
+            TItem card;
+            card.id = placeCard != 0 ? 100 + s : 0;
+            card.dataID = placeCard;
+            card.level = 1;
+            player.gameDeck->items.push_back(std::move(card));
+        }
         return player;
     }
     static JoinRoom::Result MakeRoom(std::int32_t mode, std::int32_t state, std::vector<TPlayer> players) {

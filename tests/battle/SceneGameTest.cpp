@@ -165,6 +165,25 @@ TEST_F(SceneGameTest, EmoticonsNeedTheirNumberAndABoardThatShowsTheSpeaker) {
     }
 }
 
+TEST_F(SceneGameTest, NearSlotsAreTheCardsBesideAPlaceInScreenOrder) {
+    std::vector<TPlayer> players;
+    players.push_back(MakePlayer(kPlayerID, 1, 15, 5, 1000));
+    players.push_back(MakePlayer(9001, 2, 15, 5));
+    Scene_Game* scene = EnterRoom(MakeRoom(RoomMode::PVP, RoomState::PLAYING, std::move(players)));
+    ASSERT_NE(scene, nullptr);
+    Panel_GameDeck& board = *scene->myDeck;
+    const auto places = [&board](int idx) {
+        std::vector<int> found;
+        for (const Cell_GameSlot* slot : board.GetNearSlots(idx)) found.push_back(slot->index);
+        return found;
+    };
+    EXPECT_EQ(places(7), (std::vector<int>{6, 8, 12, 2})) << "left, right, next row, previous row";
+    EXPECT_EQ(places(0), (std::vector<int>{1, 5}));
+    EXPECT_EQ(places(14), (std::vector<int>{13, 9}));
+    // Only places holding a card count: the upper board shows nothing.
+    EXPECT_TRUE(scene->otherDeck->GetNearSlots(7).empty());
+}
+
 TEST_F(SceneGameTest, TheSwapButtonShowsTheSecondPairAndBackAgain) {
     std::vector<TPlayer> players;
     players.push_back(MakePlayer(kPlayerID, 1, 15, 5));
