@@ -138,9 +138,12 @@ TEST_F(SlotViewTest, ACardShowsOnePipPerLevelUpToTheFivePipLayout) {
         std::size_t pips;
     };
     const Case cases[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {7, 5}};
+    // The slots read each other's cards: every one lives through the test.
+    std::vector<TItem> cards;
+    cards.reserve(std::size(cases) + 1);
     int i = 0;
     for (const Case& c : cases) {
-        const TItem card = Card(10 + i, kPlain, c.level);
+        const TItem& card = cards.emplace_back(Card(10 + i, kPlain, c.level));
         Show(i, &card);
         Cell_GameSlot& slot = Slot(i);
         EXPECT_EQ(PipCount(slot), c.pips) << "level " << c.level;
@@ -150,7 +153,7 @@ TEST_F(SlotViewTest, ACardShowsOnePipPerLevelUpToTheFivePipLayout) {
         EXPECT_EQ(slot.renderedIcons().front()->Transform().Position().x, layout.GetChild(0).Transform().Position().x);
         ++i;
     }
-    const TItem unowned = Card(0, kPlain, 1);
+    const TItem& unowned = cards.emplace_back(Card(0, kPlain, 1));
     Show(i, &unowned);
     EXPECT_FALSE(Child(Slot(i), "Contents").ActiveSelf()) << "a card without an id shows no contents";
 }
