@@ -17,6 +17,7 @@
 #include "engine/Fields.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Label.h"
 #include "net/EdgeClient.h"
@@ -105,12 +106,25 @@ void Tutorial_InGame::OnCreate() {
 }
 
 void Tutorial_InGame::OnStart() {
+    Scene_Game* scene = Scene_Game::Get();
+    if (!scene) return;
     // The spawn button lets the match run on through the tips, which keep
     // their own state of the pause.
-    if (Scene_Game* scene = Scene_Game::Get(); scene && scene->parts()) {
+    if (scene->parts()) {
         scene->parts()->resumeMatch = [self = engine::Handle<Tutorial_InGame>(this)] {
             if (Tutorial_InGame* tutorial = self.Get()) tutorial->PauseGame(false);
         };
+    }
+    // Tips laid over the match scene by a layout of their own point at the
+    // scene's own buttons.
+    if (!spawnCardCursorPoint) {
+        if (engine::Button* spawn = scene->btSpawnCard.Get()) spawnCardCursorPoint = &spawn->Owner();
+    }
+    if (!heroSkillCursorPoint) {
+        const Panel_GameDeck* mine = scene->myDeck.Get();
+        engine::Button* skill = mine ? mine->btHeroSkill.Get() : nullptr;
+        if (!skill) skill = scene->btHeroSkill.Get();
+        if (skill) heroSkillCursorPoint = &skill->Owner();
     }
 }
 

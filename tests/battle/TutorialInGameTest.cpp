@@ -4,6 +4,8 @@
 
 #include "../data/TempResources.h"
 #include "FieldTestSupport.h"
+#include "battle/FieldTypes.h"
+#include "engine/Template.h"
 #include "data/Localizer.h"
 #include "engine/Tween.h"
 #include "app/GameManager.h"
@@ -343,6 +345,36 @@ TEST_F(TutorialInGameTest, TheHeroSkillTipWaitsForTheGaugeAtLevelThree) {
     tutorial_->ShowHeroSkillTip(board);
     Frames(0.5f);
     EXPECT_FALSE(tutorial_->heroSkillTip->ActiveSelf());
+}
+
+TEST(TutorialLayoutTest, TheTipsLayoutWiresEveryTipHiddenAtTheStart) {
+    engine::Engine engine;
+    BuiltInResources resources;
+    engine::RegisterWidgetTypes();
+    RegisterUiTypes();
+    RegisterFieldTypes();
+    const std::shared_ptr<const engine::Template> layout = engine::Template::Load("UI/Tutorial_InGame");
+    ASSERT_NE(layout, nullptr);
+    Tutorial_InGame* tutorial = layout->Instantiate(nullptr).GetComponent<Tutorial_InGame>();
+    ASSERT_NE(tutorial, nullptr);
+    for (const engine::Handle<engine::SceneObject>* tip : {&tutorial->spawnCardTip, &tutorial->heroSkillTip, &tutorial->mergeCardTip,
+                                                            &tutorial->myHPTip, &tutorial->opHPTip, &tutorial->bossTimerTip}) {
+        ASSERT_TRUE(*tip);
+        EXPECT_FALSE((*tip)->ActiveSelf()) << (*tip)->Name();
+        EXPECT_NE((*tip)->GetComponent<engine::CanvasGroup>(), nullptr) << (*tip)->Name();
+    }
+    EXPECT_NE(tutorial->spawnCardTip->FindChild("Mask"), nullptr);
+    EXPECT_NE(tutorial->mergeCardTip->FindChild("Left"), nullptr);
+    EXPECT_NE(tutorial->mergeCardTip->FindChild("Right"), nullptr);
+    for (const engine::Handle<engine::SceneObject>* hp : {&tutorial->myHPTip, &tutorial->opHPTip}) {
+        const engine::SceneObject* text = (*hp)->FindChild("Chat/Text");
+        ASSERT_NE(text, nullptr);
+        EXPECT_NE(text->GetComponent<UITranslator>(), nullptr);
+    }
+    EXPECT_TRUE(tutorial->txtbossTimer);
+    EXPECT_TRUE(tutorial->cursor);
+    EXPECT_TRUE(tutorial->mergeCardCursorPoint);
+    EXPECT_TRUE(tutorial->cursor->image);
 }
 
 }  // namespace
