@@ -159,6 +159,9 @@ void Cell_Enemy::SetHP(float ratio, bool hidePanelWhenDeadAfter) {
     if (engine::Slider* now = sliderHP1.Get()) now->SetValue(ratio);
     engine::Slider* trailing = sliderHP2.Get();
     if (!trailing) return;
+    // A newer value takes over the trail: records and hits may come faster
+    // than it settles.
+    engine::Tweens::Get().Kill(*trailing);
     engine::Tween trail = engine::TweenValue(*trailing, ratio, kTrailTime);
     if (hidePanelWhenDeadAfter) {
         trail.OnComplete([self = engine::Handle<Cell_Enemy>(this)] {
@@ -274,6 +277,8 @@ void Cell_Enemy::ShowShot(const UnitAttacked& l) {
 void Cell_Enemy::HandleBuffAdded(const TBuff& buff) {
     const ResourceBuff* resBuff = ResourceBuff::Get(buff.dataID);
     if (!resBuff) return;
+    // A unit carries a few buffs at a time; each effect is made for its buff
+    // and goes with it (or with the view).
     BuffObject shown{.go = {}, .resBuff = resBuff};
     if (const std::shared_ptr<const engine::Template> effect = resBuff->prefab.Get()) {
         engine::SceneObject& go = effect->Instantiate(&Owner());
