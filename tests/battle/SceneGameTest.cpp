@@ -8,6 +8,9 @@
 #include "battle/MatchDisplay.h"
 #include "battle/Panel_GameDeck.h"
 #include "engine/widgets/Button.h"
+#include "data/ResourceMap.h"
+#include "data/SmartXmlNode.h"
+#include "data/XmlStreamReader.h"
 #include "engine/Input.h"
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Label.h"
@@ -117,6 +120,24 @@ TEST_F(SceneGameTest, AnUnknownMapIsSkippedAndItsUnitsStillCome) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "unknown map id 999"));
     EXPECT_EQ(engine::Scenes::Get().LoadedNames().size(), 1u) << "no map scene";
     EXPECT_NE(scene->GetUnit(4), nullptr);
+}
+
+// A map's scene name comes with the downloaded definitions and becomes a
+// resource path: only a plain name is loaded.
+TEST_F(SceneGameTest, AMapNamingNoPlainSceneIsNotLoaded) {
+    constexpr int kOddMap = 900001;
+    XmlStreamReader reader("<Map ID=\"900001\"><Mode>1</Mode><FileName>../Popups/Popup_Alert</FileName></Map>");
+    while (reader.Read() && reader.nodeType() != XmlStreamReader::NodeType::Element) {
+    }
+    ResourceManager::Get().maps.Store(kOddMap, std::make_unique<ResourceMap>(SmartXmlNode(reader)));
+    engine::LogCapture log;
+    Scene_Game* scene = Enter();
+    ASSERT_NE(scene, nullptr);
+    Push(Packet::Type::WelcomeField, Welcome(kOddMap, {6}));
+    Settle();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "names no usable scene"));
+    EXPECT_EQ(engine::Scenes::Get().LoadedNames().size(), 1u);
+    EXPECT_NE(scene->GetUnit(6), nullptr);
 }
 
 TEST_F(SceneGameTest, AnUpgradeWithoutItsCardAndShortDecksSendAndDrawNothingAmiss) {
