@@ -177,6 +177,7 @@ void Scene_Game::OnCreate() {
     GameManager::Get().PlayMusic("");
     Scene_Base::OnCreate();
     UseEnemyLayout();
+    AddTutorial();
     parts_ = std::make_unique<BattleParts>(*this);
     for (const engine::Handle<engine::SceneObject>* hidden :
          {&tplEnemy, &tplSkill, &tplTxtDamage, &panelCardInfo, &panelMonsterInfo}) {
@@ -221,6 +222,16 @@ void Scene_Game::UseEnemyLayout() {
     view.SetActive(false);
     tplEnemy = engine::Handle<engine::SceneObject>(&view);
     placeholder->Destroy();
+}
+
+void Scene_Game::AddTutorial() {
+    const auto layout = engine::Template::Load("UI/Tutorial_InGame");
+    if (!layout) return;
+    // Over the boards, under the popups.
+    engine::SceneObject& tips = layout->Instantiate(&Owner());
+    if (const engine::SceneObject* popups = trPopup.Get(); popups && popups->Parent() == &Owner()) {
+        tips.SetSiblingIndex(popups->SiblingIndex());
+    }
 }
 
 void Scene_Game::WireButtons() {

@@ -191,6 +191,7 @@ private:
     void RefreshBoards();
     void WireButtons();
     void UseEnemyLayout();
+    void AddTutorial();
     void ShowModePanels();
     engine::Routine _LoadMap(std::shared_ptr<const WelcomeField> l);
     engine::Routine PlayInitGameAnimation();
