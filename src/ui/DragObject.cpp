@@ -25,7 +25,13 @@ void DragObject::OnBeginDrag(const engine::PointerEvent& event) { BeginDrag(even
 
 void DragObject::OnDrag(const engine::PointerEvent& event) { MoveCopy(event); }
 
-void DragObject::OnPointerUp(const engine::PointerEvent&) {
+void DragObject::OnPointerUp(const engine::PointerEvent& event) {
+    // A press that never became a drag gets no end of drag: its copy would
+    // stay on the screen until the next press.
+    if (!event.dragged) {
+        Clear();
+        return;
+    }
     if (draggingObject) OnDragLifted();
 }
 

@@ -52,7 +52,8 @@ public:
     void OnBeginDrag(const engine::PointerEvent& event) override;
     void OnDrag(const engine::PointerEvent& event) override;
     // Lifts what the screen shows during the drag; the drag itself stays
-    // until it ends or the next one begins.
+    // until it ends or the next one begins. A press that never became a drag
+    // ends here.
     void OnPointerUp(const engine::PointerEvent& event) override;
     void OnEndDrag(const engine::PointerEvent& event) override;
 

@@ -412,6 +412,20 @@ TEST_F(DragDropTest, ADropOnItsOwnPlaceOrOnTheOtherBoardSendsNothing) {
     source.OnEndDrag(event);
 }
 
+TEST_F(DragDropTest, APressThatNeverBecomesADragLeavesNoCopyBehind) {
+    const TItem card = Card(11, kPlain, 1);
+    Show(0, &card);
+    GameDragObject& source = DragSourceOf(Slot(0));
+    engine::PointerEvent tap;
+    source.OnPointerDown(tap);
+    ASSERT_TRUE(DragObject::draggingObject) << "a press alone starts the drag";
+    engine::SceneObject* copy = DragObject::draggingObject.Get();
+    source.OnPointerUp(tap);
+    EXPECT_FALSE(DragObject::draggingItem);
+    EXPECT_TRUE(copy->IsDestroyed());
+    EXPECT_FLOAT_EQ(Slot(0).canvasGroup->Alpha(), 1);
+}
+
 TEST_F(DragDropTest, TheHeroCardAndAnUnknownCardCannotBeDraggedAndAChangedCardEndsItsDrag) {
     const TItem hero = Card(5, kHero, 1);
     const TItem unknown = Card(6, 999999, 1);
