@@ -324,6 +324,11 @@ TEST_F(TutorialInGameTest, TheBossTimerShowsItsTipForTheLastFifteenSeconds) {
     EXPECT_FLOAT_EQ(tip.GetComponent<engine::CanvasGroup>()->Alpha(), 0);
     EXPECT_EQ(tutorial_->txtbossTimer->text, "0 s");
     EXPECT_FALSE(engine::Tweens::Get().IsTweening(*tip.GetComponent<engine::CanvasGroup>()));  // no fade per frame
+
+    // The room goes before the scene (the result's town button): the timer reads no room that is gone.
+    GameManager::Get().DestroyRoom();
+    Frames(0.1f);
+    EXPECT_EQ(tutorial_->txtbossTimer->text, "0 s");
 }
 
 TEST_F(TutorialInGameTest, TheHeroSkillTipWaitsForTheGaugeAtLevelThree) {
