@@ -678,6 +678,8 @@ engine::Routine Scene_Game::PlayInitGameAnimation() {
         }
     }
     co_await engine::WaitSeconds{0.3f};
+    // Our opening has no clip that ends by itself.
+    SetShown(initAnimation, false);
     initted = true;
 }
 

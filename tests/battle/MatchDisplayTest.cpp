@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Label.h"
 #include "state/Room.h"
 #include "state/RoomMode.h"
@@ -122,6 +123,30 @@ TEST_F(MatchDisplayTest, ThePickerListsTheVisibleEmoticonsOfTheBagByID) {
         EXPECT_TRUE(picker.GetChild(i).ActiveSelf());
         EXPECT_EQ(picker.GetChild(i).Name(), names[i - 1]);
     }
+}
+
+TEST_F(MatchDisplayTest, ACentreLabelFadesInDriftsUpAndGoes) {
+    engine::SceneObject& object = engine::SceneObject::Create("Label");
+    engine::CanvasGroup& group = object.AddComponent<engine::CanvasGroup>();
+    engine::SceneObject& contents = engine::SceneObject::Create("Contents", &object);
+    engine::Label& text = engine::SceneObject::Create("Text", &contents).AddComponent<engine::Label>();
+    Panel_GameCenterLabel& label = object.AddComponent<Panel_GameCenterLabel>();
+    label.text = &text;
+    label.canvasGroup = &group;
+    label.contentsRT = &contents;
+    Frame();
+    label.Initialize("Combo!", engine::Color{1, 1, 1, 1});
+    EXPECT_EQ(text.text, "Combo!");
+    EXPECT_FLOAT_EQ(group.Alpha(), 0);
+    for (int i = 0; i < 20; ++i) Frame(0.02f);
+    EXPECT_FLOAT_EQ(group.Alpha(), 1);
+    EXPECT_TRUE(label.drifting());
+    EXPECT_FALSE(group.blocksRaycasts);
+    const float risen = contents.Transform().AnchoredPosition().y;
+    EXPECT_GE(risen, Panel_GameCenterLabel::kRise);
+    const engine::Handle<engine::SceneObject> handle(&object);
+    for (int i = 0; i < 40 && handle; ++i) Frame(0.1f);
+    EXPECT_FALSE(handle) << "gone after its 3 s and the fade out";
 }
 
 }  // namespace
