@@ -164,9 +164,17 @@ void Cell_GameSlot::DrawHero(bool iconChanged) {
     if (!iconChanged) return;
     engine::SceneObject* holder = panelModel.Get();
     const auto model = _resItem->prefab.Get();
-    if (holder == nullptr || model == nullptr) return;
-    _animators.clear();
-    DestroyActiveChildren(*holder);
+    if (holder == nullptr) return;
+    if (model == nullptr) {
+        // A hero without its model shows its picture once, where the pips go.
+        ClearModels();
+        engine::Image* source = iconTemplate.Get();
+        if (source == nullptr) return;
+        bool pictureSet = false;
+        if (engine::SceneObject* pip = PlacePip(source->Owner(), pictureSet)) _renderedIcons.emplace_back(pip);
+        return;
+    }
+    ClearModels();
     engine::SceneObject& instance = model->Instantiate(holder);
     instance.Transform().SetLocalPosition({_resItem->prefabOffset.x, _resItem->prefabOffset.y, 0});
     const MatchEffects* effects = MatchEffects::Get();

@@ -229,6 +229,17 @@ TEST_F(SlotViewTest, AHeroCardShowsItsLevelAndExperienceAndPlaysItsEffects) {
     EXPECT_EQ(effects.sounds.size(), played) << "a drop in experience plays nothing";
 }
 
+TEST_F(SlotViewTest, AHeroCardWithoutItsModelShowsItsPictureOnceInPlaceOfThePipsBefore) {
+    const TItem plain = Card(1, kPlain, 3);
+    Show(9, &plain);
+    engine.Step(kFrame);
+    ASSERT_EQ(PipCount(Slot(9)), 3u);
+    const TItem hero = Card(2, kHero, 1);
+    Show(9, &hero);
+    engine.Step(kFrame);
+    EXPECT_EQ(PipCount(Slot(9)), 1u);
+}
+
 TEST_F(SlotViewTest, NearObjectsFollowTheNeighboursCardsAtEachRefresh) {
     const TItem plain = Card(1, kPlain, 1);
     const TItem caster = Card(2, kCaster, 1);
