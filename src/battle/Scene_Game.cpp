@@ -49,8 +49,7 @@ namespace {
 
 constexpr std::string_view kLoginScene = "Scene_Login";
 constexpr std::string_view kMapFixture = "Scenes/Map_Fixture";
-// The monster views of units that no longer exist are drawn no more, and
-// the boss and limited counters learn of it through DestroyUnit.
+// Unit types (TUnit.type) the scene tells apart.
 constexpr int kPlayerUnit = 0;
 constexpr int kEnemyUnit = 2;
 constexpr int kBombUnit = 4;

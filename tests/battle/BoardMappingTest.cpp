@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <utility>
 
 #include "../app/scene/SceneTestSupport.h"
 #include "app/GameManager.h"
 #include "battle/BattleTypes.h"
 #include "battle/Panel_GameDeck.h"
+#include "data/ResourceItem.h"
+#include "data/ResourceManager.h"
+#include "data/ResourceUnit.h"
+#include "data/SmartXmlNode.h"
+#include "data/XmlStreamReader.h"
 #include "engine/SceneObject.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
@@ -15,6 +22,14 @@
 #include "state/RoomState.h"
 
 namespace {
+
+// A definition's node, read from its XML text.
+SmartXmlNode Node(const std::string& xml) {
+    XmlStreamReader reader(xml);
+    while (reader.Read() && reader.nodeType() != XmlStreamReader::NodeType::Element) {
+    }
+    return SmartXmlNode(reader);
+}
 
 // A board on an object of its own, in a joined room of the mode asked for.
 class BoardMappingTest : public scene_test::SceneTest {
@@ -118,6 +133,34 @@ TEST_F(BoardMappingTest, AHeroWithoutAUnitTurnsTheGaugeOff) {
     deck.Refresh(player, true);
     EXPECT_FLOAT_EQ(gauge.FillAmount(), 0);
     EXPECT_FALSE(skill.interactable);
+}
+
+// A free hero skill (price 0) may be cast with no hero money at all.
+TEST_F(BoardMappingTest, AFreeHeroSkillIsReadyAtOnce) {
+    constexpr int kFreeHero = 900201;
+    constexpr int kFreeHeroCard = 900202;
+    ResourceManager& data = ResourceManager::Get();
+    data.units.Store(kFreeHero, std::make_unique<ResourceUnit>(Node("<Unit ID=\"900201\"><SkillHeroPrice>0</SkillHeroPrice></Unit>")));
+    data.items.Store(kFreeHeroCard,
+                     std::make_unique<ResourceItem>(Node("<Item ID=\"900202\"><Type>CARD</Type><UnitID>900201</UnitID></Item>")));
+    ASSERT_NE(ResourceUnit::Get(kFreeHero), nullptr);
+    Join(RoomMode::PVP);
+    engine::SceneObject& object = engine::SceneObject::Create("Board");
+    engine::Image& gauge = engine::SceneObject::Create("Gauge", &object).AddComponent<engine::Image>();
+    engine::Button& skill = engine::SceneObject::Create("Skill", &object).AddComponent<engine::Button>();
+    skill.interactable = false;
+    Panel_GameDeck& deck = object.AddComponent<Panel_GameDeck>();
+    deck.imgHeroGauge = &gauge;
+    deck.btHeroSkill = &skill;
+    auto player = std::make_shared<TPlayer>();
+    player->gameDeck = std::make_unique<TPlayerDeck>();
+    player->game = std::make_unique<TPlayerGame>();
+    player->public_ = std::make_unique<TPlayerPublic>();
+    player->public_->avatar = std::make_unique<TItem>();
+    player->public_->avatar->dataID = kFreeHeroCard;
+    deck.Refresh(player, true);
+    EXPECT_FLOAT_EQ(gauge.FillAmount(), 1);
+    EXPECT_TRUE(skill.interactable);
 }
 
 }  // namespace
