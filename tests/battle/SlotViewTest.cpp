@@ -14,6 +14,9 @@
 #include "battle/Panel_GameDeck.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Screen.h"
+#include "engine/widgets/Canvas.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
@@ -454,6 +457,41 @@ TEST_F(DragDropTest, TheHeroCardAndAnUnknownCardCannotBeDraggedAndAChangedCardEn
     const TItem merged = Card(13, kOther, 2);
     Show(0, &merged);
     EXPECT_FALSE(DragObject::draggingItem) << "the card under the drag changed";
+}
+
+// Real pointer input over a board on a canvas: the press, the drag across
+// two places and the release reach the drag source and the drop target.
+TEST_F(DragDropTest, APointerDraggedFromOnePlaceToAnotherSendsTheMerge) {
+    engine::SceneObject& canvas = engine::SceneObject::Create("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    canvas.Transform().SetSizeDelta({720, 1280});
+    boardObject.SetParent(&canvas, false);
+    for (int i = 0; i < Panel_GameDeck::kSlots; ++i) {
+        Slot(i).Owner().Transform().SetAnchoredPosition({static_cast<float>(i % 5) * 90, -static_cast<float>(i / 5) * 90});
+    }
+    const TItem first = Card(11, kPlain, 1);
+    const TItem second = Card(12, kPlain, 1);
+    Show(1, &first);
+    Show(2, &second);
+    engine.Step(kFrame);
+    const auto screenOf = [&](int i) { return engine::WorldToScreenPoint(nullptr, Slot(i).Owner().Transform().Position().xy()); };
+    engine::Input& input = engine::Input::Get();
+    input.PointerDown(screenOf(1));
+    engine.Step(kFrame);
+    ASSERT_TRUE(DragObject::draggingItem) << "the press starts the drag";
+    input.PointerMove((screenOf(1) + screenOf(2)) * 0.5f);
+    engine.Step(kFrame);
+    input.PointerMove(screenOf(2));
+    engine.Step(kFrame);
+    input.PointerUp(screenOf(2));
+    engine.Step(kFrame);
+    ASSERT_EQ(effects.sent.size(), 1u);
+    const auto request = Utility::DeserializeProtobuf<RoomPlayerDeckUpdated>(effects.sent[0].body);
+    EXPECT_EQ(request.sourceIndex, 1);
+    EXPECT_EQ(request.targetIndex, 2);
+    ASSERT_NE(request.card, nullptr);
+    EXPECT_EQ(request.card->id, 11);
+    EXPECT_FALSE(DragObject::draggingItem) << "the end of the drag clears it";
 }
 
 }  // namespace
