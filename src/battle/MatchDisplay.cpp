@@ -256,7 +256,8 @@ void Panel_GameCenterLabel::OnUpdate() {
     if (!drifting_) return;
     if (engine::SceneObject* contents = contentsRT.Get()) {
         engine::RectTransform& placed = contents->Transform();
-        placed.SetAnchoredPosition(placed.AnchoredPosition() + engine::Vec2{0, engine::Time::DeltaTime() * kDriftPerSecond});
+        const float rise = engine::Time::DeltaTime() * kDriftPerSecond;
+        placed.SetAnchoredPosition(placed.AnchoredPosition() + engine::Vec2{0, rise});
     }
 }
 

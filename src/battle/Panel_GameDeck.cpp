@@ -275,7 +275,9 @@ void Panel_GameDeck::Refresh(std::shared_ptr<const TPlayer> tplayer, bool intera
     RefreshHero(player);
     RefreshSlots(player);
     RefreshUpgradeCards(player, interactable);
-    if (engine::Label* points = txtCardPoint.Get()) points->text = std::to_string(player.game ? player.game->spMoney : 0);
+    if (engine::Label* points = txtCardPoint.Get()) {
+        points->text = std::to_string(player.game ? player.game->spMoney : 0);
+    }
     RefreshGauge(player);
     if (engine::Label* rank = txtRankEXP.Get()) {
         rank->text = Utility::ToMoneyNum(player.public_ ? player.public_->rankEXP : 0);
@@ -524,9 +526,10 @@ void Panel_GameDeck::OnUpgradeCard(int j) {
     request.playerID = tplayer_->id;
     const engine::Handle<Panel_GameDeck> self(this);
     const std::int32_t dataID = src->dataID;
-    EdgeClient::Get().SendPacket(Packet::Type::GameUpgradeCard, request, [self, dataID](const Client::PacketPtr& reply) {
+    const auto onReply = [self, dataID](const Client::PacketPtr& reply) {
         if (Panel_GameDeck* deck = self.Get()) deck->OnUpgradeReply(reply.get(), dataID);
-    });
+    };
+    EdgeClient::Get().SendPacket(Packet::Type::GameUpgradeCard, request, onReply);
 }
 
 void Panel_GameDeck::OnUpgradeReply(const Packet* reply, std::int32_t itemDataID) {

@@ -548,7 +548,8 @@ void Scene_Game::RefreshMonsterCount() {
     const float share = static_cast<float>(n) / kMonsterCountMax;
     if (engine::Slider* slider = sliderMonsterCount.Get()) engine::TweenValue(*slider, share, 0.3f);
     if (engine::Image* fill = imgMonsterCountFill.Get()) {
-        engine::Tweens::Get().Tint(*fill, engine::Lerp(engine::Color{0, 1, 0, 1}, engine::Color{1, 0, 0, 1}, share), 0.3f);
+        const engine::Color mixed = engine::Lerp(engine::Color{0, 1, 0, 1}, engine::Color{1, 0, 0, 1}, share);
+        engine::Tweens::Get().Tint(*fill, mixed, 0.3f);
     }
     if (engine::Label* text = txtMonsterCount.Get()) text->text = std::to_string(n);
 }
@@ -577,7 +578,8 @@ engine::Routine Scene_Game::_LoadMap(std::shared_ptr<const WelcomeField> l) {
     }
     _units.clear();
     if (resMap == nullptr) {
-        engine::Log::Warning("Scene_Game: unknown map id " + std::to_string(mapID) + "; the match goes on without its map");
+        engine::Log::Warning("Scene_Game: unknown map id " + std::to_string(mapID) +
+                             "; the match goes on without its map");
     } else if (!resMap->fileName || !IsPlainSceneName(*resMap->fileName)) {
         engine::Log::Warning("Scene_Game: map " + std::to_string(mapID) + " names no usable scene");
     } else {
@@ -664,7 +666,9 @@ engine::Routine Scene_Game::PlayInitGameAnimation() {
     }
     const bool pvp = RoomMode::isPVP(room()->mode);
     if (engine::SceneObject* opening = initAnimation.Get()) {
-        if (auto* animator = opening->GetComponent<engine::Animator>()) animator->SetTrigger(pvp ? "Play" : "Play_Coop");
+        if (auto* animator = opening->GetComponent<engine::Animator>()) {
+            animator->SetTrigger(pvp ? "Play" : "Play_Coop");
+        }
     }
     GameSounds::Play(GameSoundTypes::INIT_ANIMATION_START, 0);
     co_await engine::WaitSeconds{4.5f};

@@ -140,9 +140,10 @@ TEST_F(BoardMappingTest, AFreeHeroSkillIsReadyAtOnce) {
     constexpr int kFreeHero = 900201;
     constexpr int kFreeHeroCard = 900202;
     ResourceManager& data = ResourceManager::Get();
-    data.units.Store(kFreeHero, std::make_unique<ResourceUnit>(Node("<Unit ID=\"900201\"><SkillHeroPrice>0</SkillHeroPrice></Unit>")));
-    data.items.Store(kFreeHeroCard,
-                     std::make_unique<ResourceItem>(Node("<Item ID=\"900202\"><Type>CARD</Type><UnitID>900201</UnitID></Item>")));
+    const char* unit = "<Unit ID=\"900201\"><SkillHeroPrice>0</SkillHeroPrice></Unit>";
+    const char* card = "<Item ID=\"900202\"><Type>CARD</Type><UnitID>900201</UnitID></Item>";
+    data.units.Store(kFreeHero, std::make_unique<ResourceUnit>(Node(unit)));
+    data.items.Store(kFreeHeroCard, std::make_unique<ResourceItem>(Node(card)));
     ASSERT_NE(ResourceUnit::Get(kFreeHero), nullptr);
     Join(RoomMode::PVP);
     engine::SceneObject& object = engine::SceneObject::Create("Board");
