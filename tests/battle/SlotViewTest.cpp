@@ -75,6 +75,7 @@ constexpr int kHero = 2202;
 constexpr int kCaster = 2203;
 constexpr int kTwin = 2204;
 constexpr int kOther = 2205;
+constexpr int kHeroModel = 2206;
 
 void StoreDefinitions() {
     board_test::StoreItem(kPlain, "<Type>CARD</Type>");
@@ -83,6 +84,7 @@ void StoreDefinitions() {
                                  "<HeroEXP Level=\"3\">300</HeroEXP><HeroEXP Level=\"4\">0</HeroEXP>");
     board_test::StoreItem(kCaster, "<NearPrefab>Units/Test/near.prefab</NearPrefab>");
     board_test::StoreItem(kTwin, "<Tag>NEAR_SAME_CARD_SET_PARAM1</Tag><Prefab>Units/Test/model.prefab</Prefab>");
+    board_test::StoreItem(kHeroModel, "<Tag>AVATAR_CARD</Tag><Prefab>Units/Test/model.prefab</Prefab>");
 }
 
 TItem Card(std::int64_t id, int dataID, int level) {
@@ -327,6 +329,31 @@ TEST_F(SlotViewTest, EachShotStartsAtTheNextPipAndNoTargetMeansNoShot) {
         EXPECT_EQ(effects.shots[shot].from.x, pips[shot % 3]->Transform().Position().x) << shot;
     }
     EXPECT_EQ(effects.shots[0].target, &enemy);
+}
+
+TEST_F(SlotViewTest, AHeroAttacksOnlyOnceItsStateHasPlayedAndTurnsTowardsItsTarget) {
+    const TItem hero = Card(1, kHeroModel, 1);
+    Show(10, &hero);
+    ASSERT_LT(Child(Slot(10), "Contents/Card/Model").Transform().LocalScale().x, 0);
+    auto* animator = Child(Slot(10), "Contents/Card/Model").GetComponentInChildren<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    std::vector<std::string> triggers;
+    animator->onCall.Connect([&](const engine::AnimatorCall& call) {
+        if (call.kind == engine::AnimatorCall::Kind::SetTrigger) triggers.emplace_back(call.name);
+    });
+    engine::SceneObject& monster = engine::SceneObject::Create("Monster");
+    Cell_Enemy& enemy = monster.AddComponent<Cell_Enemy>();
+    monster.Transform().SetPosition(Slot(10).Owner().Transform().Position() + engine::Vec3{100, 0, 0});
+    engine.Step(kFrame);
+    Slot(10).UseSkill(&enemy, kHeroModel, 0.5f, 1, 1);
+    EXPECT_TRUE(triggers.empty()) << "the state has not got that far yet";
+    for (int i = 0; i < 20; ++i) engine.Step(kFrame);
+    Slot(10).UseSkill(&enemy, kHeroModel, 0.5f, 1, 1);
+    Slot(10).UseSkill(&enemy, kHeroModel, 0.5f, 0, 1);
+    EXPECT_THAT(triggers, ElementsAre("SpecialAttack", "Attack"));
+    EXPECT_GT(Child(Slot(10), "Contents/Card/Model").Transform().LocalScale().x, 0)
+        << "the lower board's hero starts turned round and faces a target on its right";
+    EXPECT_EQ(effects.shots.size(), 3u) << "the hero shoots whether it animates or not";
 }
 
 TEST_F(SlotViewTest, AnUpgradeEffectReplacesTheOneStillPlayingAndGoesWhenItHasPlayed) {
