@@ -1,6 +1,7 @@
 #include "battle/BattleTypes.h"
 
 #include "battle/BoardTypes.h"
+#include "battle/EffectComponents.h"
 #include "battle/FieldTypes.h"
 #include "battle/GameSounds.h"
 #include "battle/MatchDisplay.h"
@@ -20,6 +21,8 @@ void RegisterBattleTypes() {
     types.Register<PlayFX>("PlayFX");
     types.Register<PlaySoundOnStart>("PlaySoundOnStart");
     types.Register<BoundFX>("BoundFX");
+    types.Register<ParticleScript_eco>("ParticleScript_eco");
+    types.Register<AnimationRestarter>("AnimationRestarter");
     RegisterBoardTypes();
     RegisterFieldTypes();
 }

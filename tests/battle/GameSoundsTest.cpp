@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "../app/scene/SceneTestSupport.h"
+#include "battle/EffectComponents.h"
 #include "battle/GameSounds.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/ParticleSystem.h"
 #include "engine/SceneObject.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
@@ -73,6 +76,26 @@ TEST_F(GameSoundsTest, AListOfNamesPlaysEachInOrderAndSkipsEmptyPieces) {
     ASSERT_EQ(sounds_->Played().size(), 2u);
     EXPECT_NE(sounds_->Played()[0].find("fx_coop_start"), std::string::npos);
     EXPECT_NE(sounds_->Played()[1].find("ui_box_open"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameSoundsTest, ASpinningEffectTurnsByItsSpeedAndTheRestarterReplaysEffects) {
+    engine::SceneObject& spinner = engine::SceneObject::Create("Spinner");
+    spinner.AddComponent<ParticleScript_eco>().speed = {0, 0, 90};
+    engine::SceneObject& effectObject = engine::SceneObject::Create("Effect");
+    engine::ParticleSystem& effect = effectObject.AddComponent<engine::ParticleSystem>();
+    engine::SceneObject& restart = engine::SceneObject::Create("Restart");
+    restart.AddComponent<engine::Button>();
+    restart.AddComponent<AnimationRestarter>();
+    Frame(0.5f);
+    EXPECT_NEAR(spinner.Transform().Rotation(), 45, 0.01);
+    effect.Stop(true, engine::ParticleSystem::StopBehavior::StopEmittingAndClear);
+    EXPECT_FALSE(effect.IsPlaying());
+    restart.GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_TRUE(effect.IsPlaying());
 }
 
 }  // namespace
