@@ -48,7 +48,8 @@ constexpr float kPathLength = 2200;
 
 template <class Record>
 void Store(RecordStore<Record>& store, int id, const std::string& element, const std::string& children) {
-    const std::string text = "<Root><" + element + " ID=\"" + std::to_string(id) + "\">" + children + "</" + element + "></Root>";
+    const std::string text =
+        "<Root><" + element + " ID=\"" + std::to_string(id) + "\">" + children + "</" + element + "></Root>";
     XmlStreamReader reader(text);
     reader.Read();
     while (reader.Read() && reader.nodeType() != XmlStreamReader::NodeType::Element) {

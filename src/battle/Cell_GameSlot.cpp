@@ -313,8 +313,9 @@ void Cell_GameSlot::RefreshNearObjects() {
     }
     nearSameParam1_.reset();
     if (_resItem->ContainsTag(Tag::NEAR_SAME_CARD_SET_PARAM1)) {
-        const bool same = std::any_of(near.begin(), near.end(),
-                                      [this](const Cell_GameSlot* neighbour) { return neighbour->resItem() == _resItem; });
+        const bool same = std::any_of(near.begin(), near.end(), [this](const Cell_GameSlot* neighbour) {
+            return neighbour->resItem() == _resItem;
+        });
         nearSameParam1_ = same ? 1 : 0;
     }
 }
@@ -440,7 +441,8 @@ void Cell_GameSlot::ShowFX(std::string_view name) {
     const auto effect = Utility::LoadTemplate(path);
     if (effect == nullptr) return;
     // One effect of a name at a time: a second upgrade replaces the first.
-    const auto same = std::find_if(effects_.begin(), effects_.end(), [name](const Effect& e) { return e.name == name; });
+    const auto same =
+        std::find_if(effects_.begin(), effects_.end(), [name](const Effect& e) { return e.name == name; });
     if (same != effects_.end()) {
         DestroyObject(same->go);
         effects_.erase(same);
@@ -456,7 +458,8 @@ void Cell_GameSlot::AgeEffects(float deltaTime) {
         engine::SceneObject* object = effect->go.Get();
         effect->age += deltaTime;
         // Given a frame to start, an effect goes once it has played, or at its latest.
-        const bool over = object == nullptr || effect->age >= kFXLifetime || (effect->age > deltaTime && !IsPlaying(*object));
+        const bool over = object == nullptr || effect->age >= kFXLifetime ||
+                          (effect->age > deltaTime && !IsPlaying(*object));
         if (over) {
             if (object) object->Destroy();
             effect = effects_.erase(effect);

@@ -14,7 +14,9 @@ bool HasLockBuff(const TItem& item) {
                        [](const TBuff& buff) { return buff.dataID == GlobalConstants::kMergeLockBuffID; });
 }
 
-bool EitherHas(const ResourceItem& a, const ResourceItem& b, Tag tag) { return a.ContainsTag(tag) || b.ContainsTag(tag); }
+bool EitherHas(const ResourceItem& a, const ResourceItem& b, Tag tag) {
+    return a.ContainsTag(tag) || b.ContainsTag(tag);
+}
 
 bool SameLevelMerges(const TItem& source, const TItem& target, const ResourceItem& sourceData,
                      const ResourceItem& targetData) {

@@ -47,7 +47,8 @@ public:
               R"({"entry": "Idle", "parameters": {"Param1": "int", "Param2": "int", "Attack": "trigger",
                   "SpecialAttack": "trigger", "Spawn": "trigger"}, "states": [{"name": "Idle", "length": 0.5}]})");
         Write("EmbeddedResources/Units/Test/model.json",
-              R"({"name": "Model", "components": [{"type": "Animator", "fields": {"controller": "Animations/Param"}}]})");
+              R"({"name": "Model",
+                  "components": [{"type": "Animator", "fields": {"controller": "Animations/Param"}}]})");
         Write("EmbeddedResources/Units/Test/near.json", R"({"name": "Near"})");
         Write("EmbeddedResources/Units/VFX/Prefab/fx_levelup.json",
               R"({"name": "fx_levelup", "components": [{"type": "ParticleSystem",
@@ -80,7 +81,8 @@ constexpr int kHeroModel = 2206;
 void StoreDefinitions() {
     board_test::StoreItem(kPlain, "<Type>CARD</Type>");
     board_test::StoreItem(kOther, "<Type>CARD</Type>");
-    board_test::StoreItem(kHero, "<Tag>AVATAR_CARD</Tag><HeroEXP Level=\"1\">100</HeroEXP><HeroEXP Level=\"2\">100</HeroEXP>"
+    board_test::StoreItem(kHero, "<Tag>AVATAR_CARD</Tag><HeroEXP Level=\"1\">100</HeroEXP>"
+                                 "<HeroEXP Level=\"2\">100</HeroEXP>"
                                  "<HeroEXP Level=\"3\">300</HeroEXP><HeroEXP Level=\"4\">0</HeroEXP>");
     board_test::StoreItem(kCaster, "<NearPrefab>Units/Test/near.prefab</NearPrefab>");
     board_test::StoreItem(kTwin, "<Tag>NEAR_SAME_CARD_SET_PARAM1</Tag><Prefab>Units/Test/model.prefab</Prefab>");
@@ -154,7 +156,8 @@ TEST_F(SlotViewTest, ACardShowsOnePipPerLevelUpToTheFivePipLayout) {
         EXPECT_EQ(PipCount(slot), c.pips) << "level " << c.level;
         EXPECT_TRUE(Child(slot, "Contents").ActiveSelf());
         EXPECT_FALSE(Child(slot, "Contents/Card/Level").ActiveSelf()) << "only hero cards show a level";
-        const engine::SceneObject& layout = *Child(slot, "Contents/IconPos").FindChild(std::to_string(std::min(c.level, 5)));
+        const engine::SceneObject& layout =
+            *Child(slot, "Contents/IconPos").FindChild(std::to_string(std::min(c.level, 5)));
         EXPECT_EQ(slot.renderedIcons().front()->Transform().Position().x, layout.GetChild(0).Transform().Position().x);
         ++i;
     }
@@ -384,7 +387,9 @@ engine::PointerEvent Dragging(engine::SceneObject& source) {
     return event;
 }
 
-GameDragObject& DragSourceOf(Cell_GameSlot& slot) { return *slot.Owner().FindChild("Contents/Card")->GetComponent<GameDragObject>(); }
+GameDragObject& DragSourceOf(Cell_GameSlot& slot) {
+    return *slot.Owner().FindChild("Contents/Card")->GetComponent<GameDragObject>();
+}
 
 TEST_F(DragDropTest, DroppingACardOnAnotherPlaceSendsTheMergeRequestWithTheServersCard) {
     TItem dragged = Card(11, kPlain, 2);
@@ -427,7 +432,8 @@ TEST_F(DragDropTest, DroppingACardOnAnotherPlaceSendsTheMergeRequestWithTheServe
     EXPECT_EQ(DragObject::draggingIndex, -1);
     engine.Step(kFrame);
     EXPECT_FALSE(DragObject::draggingObject);
-    EXPECT_THAT(effects.cardInfo, ElementsAre(true, true, false)) << "shown by the press and the drag, hidden at the end";
+    EXPECT_THAT(effects.cardInfo, ElementsAre(true, true, false))
+        << "shown by the press and the drag, hidden at the end";
 }
 
 TEST_F(DragDropTest, ADropOnItsOwnPlaceOrOnTheOtherBoardSendsNothing) {
@@ -437,7 +443,8 @@ TEST_F(DragDropTest, ADropOnItsOwnPlaceOrOnTheOtherBoardSendsNothing) {
     engine::SceneObject& upperObject = engine::SceneObject::Create("Upper");
     Panel_GameDeck& upper = upperObject.AddComponent<Panel_GameDeck>();
     upper.localID = 2;
-    Cell_GameSlot& upperSlot = *engine::Template::Load("UI/Cell_GameSlot")->Instantiate(&upperObject).GetComponent<Cell_GameSlot>();
+    Cell_GameSlot& upperSlot =
+        *engine::Template::Load("UI/Cell_GameSlot")->Instantiate(&upperObject).GetComponent<Cell_GameSlot>();
     upperSlot.deck = upper;
     engine.Step(kFrame);
     upperSlot.Refresh(player, 3, &otherCard, false);
@@ -494,14 +501,17 @@ TEST_F(DragDropTest, APointerDraggedFromOnePlaceToAnotherSendsTheMerge) {
     canvas.Transform().SetSizeDelta({720, 1280});
     boardObject.SetParent(&canvas, false);
     for (int i = 0; i < Panel_GameDeck::kSlots; ++i) {
-        Slot(i).Owner().Transform().SetAnchoredPosition({static_cast<float>(i % 5) * 90, -static_cast<float>(i / 5) * 90});
+        const engine::Vec2 place{static_cast<float>(i % 5) * 90, -static_cast<float>(i / 5) * 90};
+        Slot(i).Owner().Transform().SetAnchoredPosition(place);
     }
     const TItem first = Card(11, kPlain, 1);
     const TItem second = Card(12, kPlain, 1);
     Show(1, &first);
     Show(2, &second);
     engine.Step(kFrame);
-    const auto screenOf = [&](int i) { return engine::WorldToScreenPoint(nullptr, Slot(i).Owner().Transform().Position().xy()); };
+    const auto screenOf = [&](int i) {
+        return engine::WorldToScreenPoint(nullptr, Slot(i).Owner().Transform().Position().xy());
+    };
     engine::Input& input = engine::Input::Get();
     input.PointerDown(screenOf(1));
     engine.Step(kFrame);

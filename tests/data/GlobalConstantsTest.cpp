@@ -82,7 +82,8 @@ TEST(GlobalConstantsTest, CanMergeCardFollowsItsRulesInOrder) {
     cases.push_back({"low level, one side only", Card(1, 1004, 3), Card(2, 1001, 4), &lowA, &plain, false});
     cases.push_back({"extreme levels", Card(1, 1004, -2147483647 - 1), Card(2, 1005, 6), &lowA, &lowB, false});
     for (const Case& c : cases) {
-        EXPECT_EQ(GlobalConstants::CanMergeCard(&c.source, &c.target, c.sourceData, c.targetData), c.expected) << c.what;
+        EXPECT_EQ(GlobalConstants::CanMergeCard(&c.source, &c.target, c.sourceData, c.targetData), c.expected)
+            << c.what;
     }
 }
 
@@ -91,7 +92,8 @@ TEST(GlobalConstantsTest, ACardNeverMergesWithItselfNorWithNothing) {
     EXPECT_FALSE(GlobalConstants::CanMergeCard(&card, &card, &plain, &plain));
     EXPECT_FALSE(GlobalConstants::CanMergeCard(nullptr, nullptr, &plain, &plain));
     EXPECT_FALSE(GlobalConstants::CanMergeCard(&card, nullptr, &plain, &plain));
-    EXPECT_TRUE(GlobalConstants::CanMergeCard(&card, nullptr, &plain, &hero)) << "the hero rule comes before the card check";
+    EXPECT_TRUE(GlobalConstants::CanMergeCard(&card, nullptr, &plain, &hero))
+        << "the hero rule comes before the card check";
 }
 
 }  // namespace
