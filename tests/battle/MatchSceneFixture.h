@@ -21,6 +21,7 @@
 #include "devmatch/Scenario.h"
 #include "engine/Log.h"
 #include "engine/Scenes.h"
+#include "engine/Time.h"
 #include "net/EdgeClient.h"
 #include "net/WorldClient.h"
 #include "net/schema/UtilityPacket.h"
@@ -43,6 +44,8 @@ protected:
     explicit MatchSceneTest(const std::string& scenarioFile = CLIENT_SOURCE_DIR "/tools/devmatch/scenario.json")
         : match_(LoadScenario(scenarioFile), [this] { return now_.load(); }) {
         PlatformManager::SetAnalytics(std::make_unique<RecordingAnalytics>());
+        // The client reads the server's time off its wall clock until a ping: both run on the match's clock.
+        engine::Time::SetWallClock([this] { return now_.load(); });
         RegisterBattleTypes();
         engine::Scenes::Get().Register("Scene_Game", &Scene_Game::BuildScene);
         ResourceManager::Get().Reload();
@@ -59,6 +62,7 @@ protected:
         Enter("Scene_Lobby");
     }
     ~MatchSceneTest() override {
+        engine::Time::SetWallClock({});
         WorldClient::Get().CloseSilently();
         EdgeClient::Get().CloseSilently();
         GameManager::Get().DestroyRoom();
@@ -71,13 +75,16 @@ protected:
         return scenario ? std::move(*scenario) : devmatch::Scenario{};
     }
 
-    void SignIn() {
+    // A player past the lobby tutorial (rank points 100), so that no in-match
+    // tip pauses the scripted match; tests of the tips sign in again.
+    void SignIn(int rankEXP = 100) {
         LoginResult lr;
         lr.player = std::make_unique<TPlayer>();
         lr.player->id = kPlayerID;
         lr.player->public_ = std::make_unique<TPlayerPublic>();
         lr.player->public_->name = "Tester";
         lr.player->public_->rankLevel = 1;
+        lr.player->public_->rankEXP = rankEXP;
         lr.player->privateBag = std::make_unique<TPlayerPrivateBag>();
         GameManager::Get().HandleLoginResult(std::move(lr));
     }
