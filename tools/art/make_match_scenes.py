@@ -122,7 +122,7 @@ def board(local_id, upper):
         node("Slots", rect((0, 0), BOARD_SIZE), [grid]),
         node("Cards", rect((0, outer_y), (560, 110), scale=(0.45, 0.45, 1)), [cards_row]),
         text_node("Name", (-150 if not upper else 150, inner_y), (220, 36), "", 24, 4, (0.9, 0.95, 1, 1)),
-        text_node("Enemy", (0, inner_y - hud * 40), (120, 30), "", 20, 4, (1, 0.7, 0.7, 1)),
+        text_node("Enemy", (-150 if not upper else 150, inner_y - hud * 35), (120, 30), "", 20, 4, (1, 0.7, 0.7, 1)),
         node("Hero", rect((hx, inner_y), (140, 120)), [], [
             node("Portrait", rect((0, 0), (64, 64)), [image((1, 1, 1, 1))]),
             node("Icon", rect((-50, 0), (40, 40)), [image((1, 1, 1, 1))]),
