@@ -12,6 +12,8 @@
 #include "data/SmartXmlNode.h"
 #include "data/XmlStreamReader.h"
 #include "engine/Input.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Label.h"
 #include "state/RoomMode.h"
@@ -288,6 +290,39 @@ TEST_F(SceneGameTest, ReturnOpensTheChatLineAndSendsItsTrimmedText) {
     const auto said = edge_.WaitForPackets(Packet::Type::Say, 1, 2s);
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(Utility::Get<Say>(*said[0])->text, "gg");
+}
+
+TEST_F(SceneGameTest, TheFieldsMusicPlaysOnceItChanges) {
+    auto backend = std::make_unique<engine::RecordingAudioBackend>();
+    engine::RecordingAudioBackend& sounds = *backend;
+    engine::Audio audio(std::move(backend));
+    Scene_Game* scene = Enter();
+    ASSERT_NE(scene, nullptr);
+    FieldUpdated updated;
+    updated.field = std::make_unique<TField>();
+    updated.field->bgmID = "bgm_coop";
+    Push(Packet::Type::FieldUpdated, updated);
+    EXPECT_EQ(audio.PlayingMusicId(), "bgm_coop");
+    const std::size_t played = sounds.Played().size();
+    Push(Packet::Type::FieldUpdated, updated);
+    EXPECT_EQ(sounds.Played().size(), played) << "the same music is not started again";
+}
+
+TEST_F(SceneGameTest, TheBackKeyClosesAPopupFirstAndElseOpensTheMenu) {
+    engine::LogCapture log;
+    Scene_Game* scene = Enter();
+    ASSERT_NE(scene, nullptr);
+    GameManager::Get().ShowAlert(Popup_Alert::Type::OK, "hello");
+    Step();
+    EXPECT_TRUE(scene->OnBack());
+    Step();
+    EXPECT_FALSE(AlertText().has_value());
+    const auto menuAskedFor = [&log] {
+        return log.Contains("Failed to ShowPopup(Popup_Menu)") || !GameManager::Get().popups.Named("Popup_Menu").empty();
+    };
+    EXPECT_FALSE(menuAskedFor());
+    EXPECT_TRUE(scene->OnBack());
+    EXPECT_TRUE(menuAskedFor()) << "the menu is asked for by its name";
 }
 
 // Card and magic points each show their own label: 5 card points and no
