@@ -158,9 +158,12 @@ TEST_F(MatchTest, SpawnMergeAndUpgradeAreAnsweredWithTheScenariosCardsAndTheClie
     ASSERT_TRUE(placed.card);
     EXPECT_EQ(placed.card->dataID, 1001);
     EXPECT_EQ(placed.card->level, 2);
+    EXPECT_GT(placed.card->id, 0);  // a card of the match, not a display item
     RoomPlayerUpdated board = Body<RoomPlayerUpdated>(spawned[2]);
     ASSERT_TRUE(board.player && board.player->gameDeck && board.player->game);
     EXPECT_EQ(board.player->gameDeck->items[7].dataID, 1001);
+    EXPECT_EQ(board.player->gameDeck->items[7].id, placed.card->id);
+    EXPECT_EQ(board.player->gameDeck->items[0].id, 0);
     EXPECT_EQ(board.player->game->spMoney, 20u);
     EXPECT_EQ(board.player->game->spawnCards, 1u);
 
@@ -188,9 +191,12 @@ TEST_F(MatchTest, SpawnMergeAndUpgradeAreAnsweredWithTheScenariosCardsAndTheClie
     EXPECT_EQ(echo.targetIndex, 0);
     EXPECT_EQ(echo.card->level, 3);
     EXPECT_EQ(echo.playerID, 7);
+    EXPECT_GT(echo.card->id, placed.card->id);  // sent without an id, it gets one of its own
     RoomPlayerUpdated after = Body<RoomPlayerUpdated>(merged[1]);
     EXPECT_EQ(after.player->gameDeck->items[7].dataID, 0);
+    EXPECT_EQ(after.player->gameDeck->items[7].id, 0);
     EXPECT_EQ(after.player->gameDeck->items[0].level, 3);
+    EXPECT_EQ(after.player->gameDeck->items[0].id, echo.card->id);
 
     // The upgrade's reply; a card that is not in the row is refused.
     for (const auto& [dataID, succeeds] : {std::pair{1002, true}, std::pair{4242, false}}) {

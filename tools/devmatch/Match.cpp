@@ -22,8 +22,11 @@ Packet Make(Packet::Type type, const WireObject& body, std::uint64_t id = 0) {
     return packet;
 }
 
-TItem Item(const Scenario::Card& card) {
+// `id` 0 is a display item; the cards on a board are the match's own,
+// each with an id of its own.
+TItem Item(const Scenario::Card& card, std::int64_t id = 0) {
     TItem item;
+    item.id = card.dataID == 0 ? 0 : id;
     item.dataID = card.dataID;
     item.level = card.dataID == 0 ? 0 : card.level;
     item.count = card.dataID == 0 ? 0 : card.count;
@@ -33,6 +36,12 @@ TItem Item(const Scenario::Card& card) {
 std::unique_ptr<TPlayerDeck> Deck(const auto& cards) {
     auto deck = std::make_unique<TPlayerDeck>();
     for (const Scenario::Card& card : cards) deck->items.push_back(Item(card));
+    return deck;
+}
+
+std::unique_ptr<TPlayerDeck> Board(const std::array<Scenario::Card, 15>& cards, const std::array<std::int64_t, 15>& ids) {
+    auto deck = std::make_unique<TPlayerDeck>();
+    for (std::size_t place = 0; place < cards.size(); ++place) deck->items.push_back(Item(cards[place], ids[place]));
     return deck;
 }
 
@@ -112,6 +121,7 @@ std::vector<Packet> Match::Join(const Packet& request) {
     const Scenario& scenario = Played();
     playing_ = true;
     nextSpawn_ = 0;
+    lastCardID_ = 0;
     for (auto [side, from] : {std::pair{&player_, &scenario.player}, std::pair{&bot_, &scenario.bot}}) {
         *side = SideState{.hp = from->hp, .money = from->money, .upgradeCards = from->upgradeCards};
     }
@@ -160,7 +170,9 @@ std::vector<Packet> Match::Spawn() {
     }
     const Scenario::Spawn& spawn = scenario.spawns[nextSpawn_++];
     player_.money = spawn.moneyAfter;
-    player_.places[static_cast<std::size_t>(spawn.slot)] = spawn.card;
+    const auto place = static_cast<std::size_t>(spawn.slot);
+    player_.places[place] = spawn.card;
+    player_.placeIDs[place] = ++lastCardID_;
 
     std::vector<Packet> answer;
     RoomPlayerCardPointUpdated points;
@@ -170,7 +182,7 @@ std::vector<Packet> Match::Spawn() {
     RoomPlayerDeckUpdated placed;
     placed.sourceIndex = -1;
     placed.targetIndex = spawn.slot;
-    placed.card = std::make_unique<TItem>(Item(spawn.card));
+    placed.card = std::make_unique<TItem>(Item(spawn.card, player_.placeIDs[place]));
     placed.playerID = scenario.player.id;
     answer.push_back(Make(Packet::Type::RoomPlayerDeckUpdated, placed));
     answer.push_back(PlayerUpdate(false, false));
@@ -182,8 +194,14 @@ std::vector<Packet> Match::Merge(const Packet& request) {
     if (!merge || !merge->card || !IsPlace(merge->sourceIndex) || !IsPlace(merge->targetIndex)) return {};
     // The client's merged card stands as it was sent: whether it may merge is
     // the client's own check, and this server judges nothing.
-    player_.places[static_cast<std::size_t>(merge->sourceIndex)] = {};
-    player_.places[static_cast<std::size_t>(merge->targetIndex)] = {merge->card->dataID, merge->card->level, 1};
+    const auto source = static_cast<std::size_t>(merge->sourceIndex);
+    const auto target = static_cast<std::size_t>(merge->targetIndex);
+    player_.places[source] = {};
+    player_.placeIDs[source] = 0;
+    player_.places[target] = {merge->card->dataID, merge->card->level, 1};
+    // The merged card keeps the id the client gave it; one without gets its own.
+    if (merge->card->id <= 0) merge->card->id = ++lastCardID_;
+    player_.placeIDs[target] = merge->card->id;
     merge->playerID = Played().player.id;
     std::vector<Packet> answer;
     answer.push_back(Make(Packet::Type::RoomPlayerDeckUpdated, *merge));
@@ -347,7 +365,7 @@ TPlayer Match::MakePlayer(bool bot, bool withResults) const {
     game.canControl = !bot;
     game.spawnCards = bot ? 0 : static_cast<std::uint32_t>(nextSpawn_);
     game.upgradeDeck = Deck(state.upgradeCards);
-    player.gameDeck = Deck(state.places);
+    player.gameDeck = Board(state.places, state.placeIDs);
     if (withResults) {
         for (const Scenario::Card& reward : side.rewards) game.rewards.push_back(Item(reward));
         TPlayerGameStat stat;

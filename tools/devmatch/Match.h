@@ -73,6 +73,7 @@ private:
         std::uint32_t money = 0;
         std::vector<Scenario::Card> upgradeCards;
         std::array<Scenario::Card, 15> places{};
+        std::array<std::int64_t, 15> placeIDs{};  // the board's card ids; 0 for an empty place
     };
 
     std::vector<Packet> Join(const Packet& request);
@@ -102,6 +103,7 @@ private:
     std::optional<double> pausedAt_;
     SideState player_, bot_;
     std::size_t nextSpawn_ = 0;
+    std::int64_t lastCardID_ = 0;  // the ids of the cards the match puts on boards
     std::vector<Timed> timeline_;  // in order of time, ties in order of planning
     std::size_t nextDue_ = 0;
 };
