@@ -425,7 +425,11 @@ TEST(ScenarioTest, TheTutorialScenarioPlaysTheFirstTutorialLevel) {
     }
     EXPECT_EQ(kinds.size(), 4u);  // one pair among the five
     EXPECT_LT(money, 60u);        // no sixth spawn: the spawn tip goes
-    EXPECT_EQ(tutorial->rankEXPAfter, 50);
+    // Each tutorial match moves a new player one level on: 0, 50, 99, then out of the tutorial.
+    EXPECT_EQ(tutorial->RankEXPAfter(0), 50);
+    EXPECT_EQ(tutorial->RankEXPAfter(50), 99);
+    EXPECT_EQ(tutorial->RankEXPAfter(99), 100);
+    EXPECT_EQ(tutorial->RankEXPAfter(100), std::nullopt);
 }
 
 TEST(ScenarioTest, AFileThatIsNoMatchIsRefused) {
@@ -444,6 +448,7 @@ TEST(ScenarioTest, AFileThatIsNoMatchIsRefused) {
         {"a monster without id", with("\"id\": 5001,", "")},
         {"two monsters with one id", with("\"id\": 5101,", "\"id\": 5001,")},
         {"a wrongly typed field", with("\"mapID\": 1", "\"mapID\": \"one\"")},
+        {"rank points that are no number", with("\"endAt\": 10,", "\"endAt\": 10, \"rankEXPAfter\": {\"zero\": 50},")},
     };
     for (const auto& [name, text] : cases) EXPECT_FALSE(Scenario::FromText(text).has_value()) << name;
     EXPECT_FALSE(Scenario::FromFile("/nonexistent/scenario.json").has_value());

@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <fstream>
+#include <stdexcept>
 #include <set>
 #include <sstream>
 
@@ -55,6 +57,15 @@ Scenario::Monster ReadMonster(const json& j) {
     return monster;
 }
 
+// A key of "rankEXPAfter": whole rank points, nothing else.
+std::int32_t RankPoints(const std::string& key) {
+    std::int32_t value = 0;
+    const char* end = key.data() + key.size();
+    const auto [stop, error] = std::from_chars(key.data(), end, value);
+    if (key.empty() || error != std::errc{} || stop != end) throw std::invalid_argument("rank points '" + key + "'");
+    return value;
+}
+
 Scenario Read(const json& j) {
     Scenario scenario;
     scenario.mode = j.value("mode", 1);
@@ -81,7 +92,8 @@ Scenario Read(const json& j) {
     }
     scenario.endAt = j.at("endAt").get<double>();
     scenario.playerWins = j.at("winner").get<std::string>() == "player";
-    if (j.contains("rankEXPAfter")) scenario.rankEXPAfter = j.at("rankEXPAfter").get<std::int32_t>();
+    const json steps = j.value("rankEXPAfter", json::object());
+    for (const auto& [before, after] : steps.items()) scenario.rankEXPAfter[RankPoints(before)] = after.get<std::int32_t>();
     return scenario;
 }
 
@@ -110,6 +122,12 @@ std::optional<std::string> Fault(const Scenario& scenario) {
 
 }  // namespace
 
+std::optional<std::int32_t> Scenario::RankEXPAfter(std::int32_t before) const {
+    const auto found = rankEXPAfter.find(before);
+    if (found == rankEXPAfter.end()) return std::nullopt;
+    return found->second;
+}
+
 std::optional<Scenario> Scenario::FromText(const std::string& text) {
     try {
         Scenario scenario = Read(json::parse(text));
@@ -119,6 +137,9 @@ std::optional<Scenario> Scenario::FromText(const std::string& text) {
         }
         return scenario;
     } catch (const json::exception& e) {
+        engine::Log::Error(std::string("devmatch: the scenario is no match: ") + e.what());
+        return std::nullopt;
+    } catch (const std::invalid_argument& e) {
         engine::Log::Error(std::string("devmatch: the scenario is no match: ") + e.what());
         return std::nullopt;
     }

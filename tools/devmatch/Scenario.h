@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,9 +68,11 @@ struct Scenario {
     std::vector<Wave> waves;
     double endAt = 0.0;  // seconds after the join
     bool playerWins = true;
-    // The player's rank points once this match is over, as the servers move a
-    // new player through the tutorial; none leaves them as they are.
-    std::optional<std::int32_t> rankEXPAfter;
+    // The player's rank points once this match is over, by the rank points
+    // before it, as the servers move a new player through the tutorial's
+    // levels (0, 50, 99, then 100 and out); points not listed stay as they are.
+    std::map<std::int32_t, std::int32_t> rankEXPAfter;
+    std::optional<std::int32_t> RankEXPAfter(std::int32_t before) const;
 
     // Reads a scenario file; nullopt with a logged reason when the file is
     // missing or is no scenario.

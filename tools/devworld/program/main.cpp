@@ -121,13 +121,15 @@ int main(int argc, char** argv) {
         return dev.AnswerEdge(request);
     });
     match.SetOnEnded([&](const devmatch::Scenario& played) {
-        if (!played.rankEXPAfter) return;
         std::string snsID;
         {
             std::lock_guard lock(seatedMutex);
             snsID = seatedSnsID;
         }
-        if (!store.SetRankEXP(snsID, *played.rankEXPAfter)) return;
+        const std::optional<TPlayer> before = store.Player(snsID);
+        if (!before || !before->public_) return;
+        const std::optional<std::int32_t> after = played.RankEXPAfter(before->public_->rankEXP);
+        if (!after || !store.SetRankEXP(snsID, *after)) return;
         // The client's record changes only by pushes.
         if (std::optional<TPlayer> player = store.Player(snsID)) {
             PlayerUpdated updated;
