@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "MatchSceneFixture.h"
 #include "battle/Cell_Enemy.h"
 #include "battle/Scene_Game.h"
 #include "data/ResourceMap.h"
 #include "engine/Time.h"
+#include "engine/platform/Offscreen.h"
 
 namespace battle_test {
 namespace {
@@ -52,6 +55,7 @@ TEST_F(MonstersInMatchTest, TheScriptedMonstersWalkTheirBoardsPathsAndFadeWhenSh
     EXPECT_NEAR(mine->localDistance(), mine->serverDistance(), 400);
     ExpectOnPath(*scene, *mine, 1);
     ExpectOnPath(*scene, *theirs, 2);
+    if (const char* shot = std::getenv("MONSTERS_SCREENSHOT")) engine::platform::SaveScreenshot(engine_, shot);
 
     // Shot, hit and gone dead: out of the table at once, on screen for its fade.
     ASSERT_TRUE(StepUntil([&] { return scene->GetUnit(5001) == nullptr; }));
