@@ -12,6 +12,7 @@
 #include "battle/GameDrag.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "battle/Panel_GameDeck.h"
+#include "data/ResourceBuff.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -246,6 +247,42 @@ TEST_F(SlotViewTest, AHeroCardWithoutItsModelShowsItsPictureOnceInPlaceOfThePips
     Show(9, &hero);
     engine.Step(kFrame);
     EXPECT_EQ(PipCount(Slot(9)), 1u);
+}
+
+const ResourceBuff& StoreBuff(int id, const std::string& children) {
+    const std::string text = "<Root><Buff ID=\"" + std::to_string(id) + "\">" + children + "</Buff></Root>";
+    XmlStreamReader reader(text);
+    reader.Read();
+    while (reader.Read() && reader.nodeType() != XmlStreamReader::NodeType::Element) {
+    }
+    ResourceManager::Get().buffs.Store(id, std::make_unique<ResourceBuff>(SmartXmlNode(reader)));
+    return *ResourceManager::Get().GetBuffByID(id);
+}
+
+TEST_F(SlotViewTest, BuffsFollowTheCardsListAndKeepTheirEffectOnlyWhenTaggedSo) {
+    StoreBuff(2301, "<Prefab>Units/Test/near.prefab</Prefab><Sound>in_buff_on</Sound>");
+    StoreBuff(2302, "<Prefab>Units/Test/near.prefab</Prefab><Tag>MANUAL_DESTROY_PREFAB</Tag>");
+    TItem card = Card(1, kPlain, 1);
+    for (const auto& [dataID, id] : {std::pair{2301, 7u}, std::pair{2302, 8u}, std::pair{999999, 9u}}) {
+        TBuff buff;
+        buff.dataID = dataID;
+        buff.id = id;
+        card.buffs.push_back(std::move(buff));
+    }
+    Show(11, &card);
+    ASSERT_EQ(Slot(11).buffs().size(), 2u) << "a buff the data does not know waits for a later refresh";
+    EXPECT_THAT(effects.fx, ElementsAre("in_buff_on"));
+    const engine::Handle<engine::SceneObject> plainEffect = Slot(11).buffs().at(7).go;
+    const engine::Handle<engine::SceneObject> keptEffect = Slot(11).buffs().at(8).go;
+    ASSERT_TRUE(plainEffect && keptEffect);
+    Show(11, &card);
+    EXPECT_EQ(effects.fx.size(), 1u) << "a buff already shown is not added again";
+    card.buffs.clear();
+    Show(11, &card);
+    engine.Step(kFrame);
+    EXPECT_TRUE(Slot(11).buffs().empty());
+    EXPECT_FALSE(plainEffect) << "the effect goes with its buff";
+    EXPECT_TRUE(keptEffect) << "MANUAL_DESTROY_PREFAB keeps it";
 }
 
 TEST_F(SlotViewTest, NearObjectsFollowTheNeighboursCardsAtEachRefresh) {
