@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the monsters' pictures that the monster view shows when a unit has
 no model: plain shapes in the size its definition gives, written as PNG files
-into resources/EmbeddedResources/Units/ (the data's fallback "Units/unit_{id}.png").
+into resources/EmbeddedResources/Units/ (the data's fallback "Units/unit_{id}.png"),
+and the view's shadow into resources/Images/Units/.
 The files are committed; run it again after changing a shape."""
 
 import os
@@ -9,6 +10,8 @@ import os
 from make_art import Canvas, circle, polygon, rounded, shade, write_png
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "EmbeddedResources", "Units")
+# The monster view's own pictures, named by its layout ("UI/Cell_Enemy").
+IMAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "Images", "Units")
 
 
 def eyes(canvas, cx, cy, apart, radius, pupil=(30, 24, 28, 255)):
@@ -75,7 +78,14 @@ def zombie():
     save(c, 305)
 
 
+def shadow():
+    c = Canvas(72, 20)
+    c.fill(lambda x, y: ((x - 36) / 36) ** 2 + ((y - 10) / 10) ** 2 <= 1, (0, 0, 0, 255))
+    write_png(os.path.join(IMAGES, "Shadow.png"), c.width, c.height, [int(round(min(255, max(0, v)))) for v in c.pixels])
+
+
 def main():
+    shadow()
     slime()
     bat()
     ghost()
