@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "MatchSceneFixture.h"
 #include "battle/Scene_Game.h"
@@ -8,6 +9,7 @@
 #include "engine/Screen.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
+#include "engine/platform/Offscreen.h"
 #include "engine/widgets/Button.h"
 #include "state/MyPlayer.h"
 
@@ -53,6 +55,7 @@ TEST_F(TutorialMatchTest, TheSpawnTipHoldsTheMatchUntilThePlayerSpawns) {
     ASSERT_TRUE(StepUntil([&] { return !PausesSent().empty(); }));
     EXPECT_EQ(PausesSent(), std::vector<bool>{true});
     EXPECT_TRUE(tutorial->paused());
+    if (const char* shot = std::getenv("TUTORIAL_SCREENSHOT")) engine::platform::SaveScreenshot(engine_, shot);
     struct Arrivals : EventListener {
         void HandleEvent(GameEvent& e) override {
             if (e.type == GameEventType::SOCKET_GOT_PACKET) ++count;
