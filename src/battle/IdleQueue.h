@@ -14,6 +14,8 @@ class IdleQueue {
 public:
     bool empty() const { return head_ == items_.size(); }
     std::size_t size() const { return items_.size() - head_; }
+    // Elements held, the taken front included.
+    std::size_t stored() const { return items_.size(); }
 
     void push_back(const T& item) { items_.push_back(item); }
     std::optional<T> pop_front() {

@@ -4,6 +4,7 @@
 #include "BoardTestSupport.h"
 #include "battle/BattleParts.h"
 #include "battle/FloatingTexts.h"
+#include "battle/IdleQueue.h"
 #include "battle/ParticleSpeed.h"
 #include "battle/Projectiles.h"
 #include "battle/SpawnControl.h"
@@ -118,6 +119,19 @@ TEST_F(PoolsTest, AShotWithAHeadingTurnsToItsTargetAndOneWithoutSpins) {
     projectiles.Step(0.008f);
     EXPECT_FLOAT_EQ(arrow.Owner().Transform().Rotation(), 450);
     EXPECT_NEAR(star.Owner().Transform().Rotation(), 22.5f, 1e-3f);
+}
+
+TEST(IdleQueueTest, AQueueThatNeverRunsEmptyKeepsItsOrderAndItsStorageBounded) {
+    IdleQueue<int> queue;
+    for (int i = 0; i < 10; ++i) queue.push_back(i);
+    for (int i = 10; i < 10'000; ++i) {
+        ASSERT_EQ(queue.pop_front(), i - 10);
+        queue.push_back(i);
+    }
+    EXPECT_EQ(queue.size(), 10u);
+    EXPECT_LE(queue.stored(), 20u) << "a pool in steady use must not grow without end";
+    EXPECT_TRUE(queue.contains(9'999));
+    EXPECT_FALSE(queue.contains(0));
 }
 
 // ---------------------------------------------------------------- floating texts
