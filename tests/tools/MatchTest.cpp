@@ -356,6 +356,10 @@ TEST(ScenarioTest, AJoinPlaysTheScenarioOfItsModeWithItsBossTimerAndReportsItsEn
         EXPECT_EQ(joined->room->mode, mode == 7 ? 1 : mode);
         EXPECT_EQ(joined->me->id, 42);
         EXPECT_EQ(welcome->field->dataID, mapID) << mode;
+        // The co-operative tutorial's bot is the player's teammate; elsewhere it is the opponent.
+        ASSERT_EQ(joined->room->players.size(), 2u);
+        const bool sameTeam = joined->room->players[0].game->team == joined->room->players[1].game->team;
+        EXPECT_EQ(sameTeam, mode == 501) << mode;
     }
 
     // The co-operative tutorial's second wave brings the boss with a 20 s timer.

@@ -47,6 +47,9 @@ std::unique_ptr<TPlayerDeck> Board(const std::array<Scenario::Card, 15>& cards, 
 
 bool IsPlace(std::int32_t place) { return place >= 0 && place < 15; }
 
+// The co-operative modes (2, 8 and the tutorial's 501): the bot plays on the player's team.
+bool IsCooperative(std::int32_t mode) { return mode == 2 || mode == 8 || mode == 501; }
+
 }  // namespace
 
 void Match::AddScenario(Scenario scenario) {
@@ -153,7 +156,7 @@ std::vector<Packet> Match::Join(const Packet& request) {
         hero.dataID = side.heroUnitID;
         hero.deckID = bot ? kBotDeck : kPlayerDeck;
         hero.playerID = side.id;
-        hero.teamTag = bot ? kBotTeam : kPlayerTeam;
+        hero.teamTag = bot && !IsCooperative(scenario.mode) ? kBotTeam : kPlayerTeam;
         hero.hp = hero.maxHP = static_cast<std::int32_t>(side.hp);
         welcome.units.push_back(std::move(hero));
     }
@@ -356,7 +359,7 @@ TPlayer Match::MakePlayer(bool bot, bool withResults) const {
     player.public_->avatar = std::make_unique<TItem>(Item({side.heroCardID, 1, 1}));
     player.game = std::make_unique<TPlayerGame>();
     TPlayerGame& game = *player.game;
-    game.team = bot ? kBotTeam : kPlayerTeam;
+    game.team = bot && !IsCooperative(Played().mode) ? kBotTeam : kPlayerTeam;
     game.deckID = bot ? kBotDeck : kPlayerDeck;
     game.spMoney = state.money;
     game.heroMoney = side.heroMoney;
