@@ -13,7 +13,6 @@
 #include "data/ResourceManager.h"
 #include "data/ResourceUnit.h"
 #include "data/Tag.h"
-#include "engine/Engine.h"
 #include "engine/Fields.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
@@ -85,19 +84,14 @@ double Now() { return engine::Time::WallClock(); }
 }  // namespace
 
 Tutorial_InGame* Tutorial_InGame::Get() {
-    if (Tutorial_InGame* cached = _singleton.Get(); cached && !cached->IsDestroyed()) return cached;
-    _singleton = {};
-    if (!engine::Engine::Exists()) return nullptr;
-    for (engine::SceneObject* root : engine::Engine::Get().RootObjects()) {
-        if (Tutorial_InGame* found = root->GetComponentInChildren<Tutorial_InGame>(true); found && !found->IsDestroyed()) {
-            _singleton = engine::Handle<Tutorial_InGame>(found);
-            return found;
-        }
-    }
-    return nullptr;
+    Tutorial_InGame* registered = _singleton.Get();
+    return registered && !registered->IsDestroyed() ? registered : nullptr;
 }
 
 void Tutorial_InGame::OnCreate() {
+    // The boards ask for the tutorial at every refresh, in every match: it
+    // registers itself rather than being searched for in the scene.
+    _singleton = engine::Handle<Tutorial_InGame>(this);
     for (const engine::Handle<engine::SceneObject>* tip :
          {&spawnCardTip, &heroSkillTip, &mergeCardTip, &myHPTip, &opHPTip, &bossTimerTip}) {
         if (engine::SceneObject* object = tip->Get()) object->SetActive(false);

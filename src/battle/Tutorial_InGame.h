@@ -72,7 +72,8 @@ public:
     // Sends the pause request; the edge connection without reply by default.
     std::function<void(const PauseGame&)> sendPause;
 
-    // The scene's tutorial, or null.
+    // The live tutorial (the one that came to life last), or null: a scene
+    // without one costs its callers nothing.
     static Tutorial_InGame* Get();
 
     bool IsAvailable() const;
@@ -121,6 +122,7 @@ private:
     void UpdateBossTimer();
     const TPlayer* MyRoomPlayer() const;
 
+    // Set in OnCreate, so only a tutorial that has come to life is found.
     static inline engine::Handle<Tutorial_InGame> _singleton;
 
     double spawnTimer_ = 0;

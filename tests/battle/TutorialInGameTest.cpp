@@ -352,6 +352,21 @@ TEST_F(TutorialInGameTest, TheHeroSkillTipWaitsForTheGaugeAtLevelThree) {
     EXPECT_FALSE(tutorial_->heroSkillTip->ActiveSelf());
 }
 
+TEST(TutorialLookupTest, GetFindsTheLiveTutorialOnly) {
+    engine::Engine engine;
+    EXPECT_EQ(Tutorial_InGame::Get(), nullptr);
+    engine::SceneObject& object = engine::SceneObject::Create("Tutorial");
+    object.SetActive(false);
+    Tutorial_InGame& tutorial = object.AddComponent<Tutorial_InGame>();
+    EXPECT_EQ(Tutorial_InGame::Get(), nullptr);  // not come to life yet
+    object.SetActive(true);
+    EXPECT_EQ(Tutorial_InGame::Get(), &tutorial);
+    object.Destroy();
+    EXPECT_EQ(Tutorial_InGame::Get(), nullptr);  // going at the end of the frame already counts
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(Tutorial_InGame::Get(), nullptr);
+}
+
 TEST(TutorialLayoutTest, TheTipsLayoutWiresEveryTipHiddenAtTheStart) {
     engine::Engine engine;
     BuiltInResources resources;
