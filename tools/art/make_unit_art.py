@@ -2,7 +2,7 @@
 """Draws the monsters' pictures that the monster view shows when a unit has
 no model: plain shapes in the size its definition gives, written as PNG files
 into resources/EmbeddedResources/Units/ (the data's fallback "Units/unit_{id}.png"),
-and the view's shadow into resources/Images/Units/.
+and the view's shadow and the in-match tips' pointer into resources/Images/Units/.
 The files are committed; run it again after changing a shape."""
 
 import os
@@ -84,8 +84,19 @@ def shadow():
     write_png(os.path.join(IMAGES, "Shadow.png"), c.width, c.height, [int(round(min(255, max(0, v)))) for v in c.pixels])
 
 
+def pointer():
+    """The in-match tips' pointing hand: a finger up from a fist, white with a dark edge."""
+    c = Canvas(48, 64)
+    edge, skin = (40, 40, 48, 255), (255, 250, 240, 255)
+    for inset, colour in ((0, edge), (3, skin)):
+        c.fill(rounded(16 + inset, 2 + inset, 30 - inset, 40, 7 - inset * 0.7), colour)
+        c.fill(rounded(6 + inset, 26 + inset, 44 - inset, 62 - inset, 12 - inset), colour)
+    write_png(os.path.join(IMAGES, "Pointer.png"), c.width, c.height, [int(round(min(255, max(0, v)))) for v in c.pixels])
+
+
 def main():
     shadow()
+    pointer()
     slime()
     bat()
     ghost()
