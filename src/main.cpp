@@ -33,6 +33,7 @@
 #include "engine/sdlinput/SdlInput.h"
 #include "platform/PlatformStartup.h"
 #include "popups/PopupTypes.h"
+#include "battle/BattleTypes.h"
 #include "screens/ScreenTypes.h"
 #include "social/SocialTypes.h"
 #include "ui/UiTypes.h"
@@ -119,6 +120,7 @@ void RegisterComponentTypes() {
     RegisterPopupTypes();
     RegisterSocialTypes();
     RegisterScreenTypes();
+    RegisterBattleTypes();
 }
 
 }  // namespace
@@ -164,6 +166,7 @@ int main(int argc, char** argv) {
                                  : engine::platform::SdlMixerAudio::Open());
     RegisterComponentTypes();
     RegisterScreens();
+    RegisterBattleScenes();
     engine::Scenes::Get().Load("Scene_Login");
     if (options.screenshot) return RunHeadlessForScreenshot(engine, options);
 

@@ -6,7 +6,6 @@
 #include "engine/Screen.h"
 #include "ui/PopupHost.h"
 
-std::optional<DragObject::DraggingItem> DragObject::draggingItem;
 
 void Panel_Items::OnCreate() {
     if (PopupHost* host = PopupHost::Get()) host->Events().AddListener(*this);

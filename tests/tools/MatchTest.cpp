@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <set>
 #include <thread>
 
 namespace {
@@ -157,9 +158,12 @@ TEST_F(MatchTest, SpawnMergeAndUpgradeAreAnsweredWithTheScenariosCardsAndTheClie
     ASSERT_TRUE(placed.card);
     EXPECT_EQ(placed.card->dataID, 1001);
     EXPECT_EQ(placed.card->level, 2);
+    EXPECT_GT(placed.card->id, 0);  // a card of the match, not a display item
     RoomPlayerUpdated board = Body<RoomPlayerUpdated>(spawned[2]);
     ASSERT_TRUE(board.player && board.player->gameDeck && board.player->game);
     EXPECT_EQ(board.player->gameDeck->items[7].dataID, 1001);
+    EXPECT_EQ(board.player->gameDeck->items[7].id, placed.card->id);
+    EXPECT_EQ(board.player->gameDeck->items[0].id, 0);
     EXPECT_EQ(board.player->game->spMoney, 20u);
     EXPECT_EQ(board.player->game->spawnCards, 1u);
 
@@ -187,9 +191,12 @@ TEST_F(MatchTest, SpawnMergeAndUpgradeAreAnsweredWithTheScenariosCardsAndTheClie
     EXPECT_EQ(echo.targetIndex, 0);
     EXPECT_EQ(echo.card->level, 3);
     EXPECT_EQ(echo.playerID, 7);
+    EXPECT_GT(echo.card->id, placed.card->id);  // sent without an id, it gets one of its own
     RoomPlayerUpdated after = Body<RoomPlayerUpdated>(merged[1]);
     EXPECT_EQ(after.player->gameDeck->items[7].dataID, 0);
+    EXPECT_EQ(after.player->gameDeck->items[7].id, 0);
     EXPECT_EQ(after.player->gameDeck->items[0].level, 3);
+    EXPECT_EQ(after.player->gameDeck->items[0].id, echo.card->id);
 
     // The upgrade's reply; a card that is not in the row is refused.
     for (const auto& [dataID, succeeds] : {std::pair{1002, true}, std::pair{4242, false}}) {
@@ -284,6 +291,96 @@ TEST_F(MatchTest, ACancelStopsTheMatchAndANewJoinPlaysItAfresh) {
     EXPECT_GT(PlayUntil(1001.1), 0u);
 }
 
+Packet Request(Packet::Type type, const WireObject& body) {
+    Packet packet;
+    packet.type = type;
+    Utility::AppendValue(packet, body);
+    return packet;
+}
+
+TEST(ScenarioTest, APauseHoldsTheTimelineAndTheResumeShiftsWhatIsLeft) {
+    double now = 1000.0;
+    Match match(*Scenario::FromText(kScenario), [&now] { return now; });
+    JoinRoom join;
+    join.mode = 1;
+    ASSERT_EQ(match.Answer(Request(Packet::Type::JoinRoom, join)).size(), 3u);
+    PauseGame pause;
+    pause.pause = true;
+    EXPECT_TRUE(match.Answer(Request(Packet::Type::PauseGame, pause)).empty());  // no answer is awaited
+    now = 1004.0;
+    EXPECT_TRUE(match.Due().empty());  // held across the wave's start at 1001
+    pause.pause = false;
+    match.Answer(Request(Packet::Type::PauseGame, pause));
+
+    // Held 4 s: the wave starts at 1005 and the moves carry their shifted moments.
+    now = 1004.9;
+    EXPECT_TRUE(match.Due().empty());
+    now = 1006.0;
+    std::vector<double> moments;
+    for (const Packet& packet : match.Due()) {
+        if (packet.type != Packet::Type::UnitMove) continue;
+        const std::optional<UnitMove> move = Utility::Get<UnitMove>(packet);
+        if (move && move->unitID == 5001) moments.push_back(move->timestamp);
+    }
+    EXPECT_EQ(moments, (std::vector<double>{1005.5, 1006.0}));
+}
+
+// The tutorial's joins play their own files; every other mode the first one.
+TEST(ScenarioTest, AJoinPlaysTheScenarioOfItsModeWithItsBossTimerAndReportsItsEnd) {
+    std::optional<Scenario> pvp = Scenario::FromFile(CLIENT_SOURCE_DIR "/tools/devmatch/scenario.json");
+    std::optional<Scenario> tutorial = Scenario::FromFile(CLIENT_SOURCE_DIR "/tools/devmatch/tutorial.json");
+    std::optional<Scenario> coop = Scenario::FromFile(CLIENT_SOURCE_DIR "/tools/devmatch/tutorial_coop.json");
+    ASSERT_TRUE(pvp && tutorial && coop);
+    double now = 0.0;
+    Match match(std::move(*pvp), [&now] { return now; });
+    match.AddScenario(std::move(*tutorial));
+    match.AddScenario(std::move(*coop));
+    match.SetPlayer(42, "Newcomer");
+    std::vector<std::int32_t> ended;
+    match.SetOnEnded([&](const Scenario& played) { ended.push_back(played.mode); });
+
+    const auto join = [&](std::int32_t mode) {
+        Packet packet;
+        packet.type = Packet::Type::JoinRoom;
+        JoinRoom body;
+        body.mode = mode;
+        Utility::AppendValue(packet, body);
+        return match.Answer(packet);
+    };
+    for (const auto& [mode, mapID] : {std::pair{500, 4}, std::pair{501, 2}, std::pair{7, 1}}) {
+        const std::vector<Packet> opening = join(mode);
+        ASSERT_EQ(opening.size(), 3u) << mode;
+        const std::optional<JoinRoom::Result> joined = Utility::Get<JoinRoom::Result>(opening[0]);
+        const std::optional<WelcomeField> welcome = Utility::Get<WelcomeField>(opening[1]);
+        ASSERT_TRUE(joined && joined->room && joined->me && welcome && welcome->field) << mode;
+        EXPECT_EQ(joined->room->mode, mode == 7 ? 1 : mode);
+        EXPECT_EQ(joined->me->id, 42);
+        EXPECT_EQ(welcome->field->dataID, mapID) << mode;
+        // The co-operative tutorial's bot is the player's teammate; elsewhere it is the opponent.
+        ASSERT_EQ(joined->room->players.size(), 2u);
+        const bool sameTeam = joined->room->players[0].game->team == joined->room->players[1].game->team;
+        EXPECT_EQ(sameTeam, mode == 501) << mode;
+    }
+
+    // The co-operative tutorial's second wave brings the boss with a 20 s timer.
+    join(501);
+    const double joinedAt = now;
+    std::optional<TRoom> bossWave;
+    for (; now <= 30.0; now += 0.25) {
+        for (const Packet& packet : match.Due()) {
+            if (packet.type != Packet::Type::RoomUpdated) continue;
+            std::optional<RoomUpdated> updated = Utility::Get<RoomUpdated>(packet);
+            if (updated && updated->room && updated->room->wave == 2 && updated->room->state == Match::kPlaying) {
+                bossWave = std::move(*updated->room);
+            }
+        }
+    }
+    ASSERT_TRUE(bossWave.has_value());
+    EXPECT_EQ(bossWave->bossUnitID, 304);
+    EXPECT_DOUBLE_EQ(bossWave->timerUntilAt, joinedAt + 14.0 + 20.0);
+    EXPECT_EQ(ended, (std::vector<std::int32_t>{501}));  // once, after the end fell due
+}
+
 TEST(ScenarioTest, TheDevelopmentScenarioPlaysAWholeMatch) {
     std::optional<Scenario> scenario = Scenario::FromFile(CLIENT_SOURCE_DIR "/tools/devmatch/scenario.json");
     ASSERT_TRUE(scenario.has_value());
@@ -309,6 +406,29 @@ TEST(ScenarioTest, TheDevelopmentScenarioPlaysAWholeMatch) {
     EXPECT_EQ(ended->room->state, Match::kEnded);
     EXPECT_EQ(ended->room->winnerTeamTag, Match::kPlayerTeam);
     EXPECT_GT(std::ranges::count(played, Packet::Type::UnitLeft, &Packet::type), 0);
+}
+
+// The first tutorial match must let the in-match tips run: five cards for
+// the merge tip with one equal pair, card points that last exactly five
+// spawns (10, 20, 30, 40, 50), and the player moved on to the next level.
+TEST(ScenarioTest, TheTutorialScenarioPlaysTheFirstTutorialLevel) {
+    const std::optional<Scenario> tutorial = Scenario::FromFile(CLIENT_SOURCE_DIR "/tools/devmatch/tutorial.json");
+    ASSERT_TRUE(tutorial.has_value());
+    EXPECT_EQ(tutorial->mode, 500);
+    ASSERT_EQ(tutorial->spawns.size(), 5u);
+    std::uint32_t money = tutorial->player.money;
+    std::set<std::pair<std::int32_t, std::int32_t>> kinds;
+    for (std::size_t k = 0; k < tutorial->spawns.size(); ++k) {
+        const Scenario::Spawn& spawn = tutorial->spawns[k];
+        const std::uint32_t price = 10u * static_cast<std::uint32_t>(k + 1);
+        ASSERT_GE(money, price) << k;
+        money -= price;
+        EXPECT_EQ(spawn.moneyAfter, money) << k;
+        EXPECT_GE(spawn.card.dataID, 1000);
+        kinds.insert({spawn.card.dataID, spawn.card.level});
+    }
+    EXPECT_EQ(kinds.size(), 4u);  // one pair among the five
+    EXPECT_LT(money, 60u);        // no sixth spawn: the spawn tip goes
 }
 
 TEST(ScenarioTest, AFileThatIsNoMatchIsRefused) {

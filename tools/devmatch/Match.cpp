@@ -22,8 +22,11 @@ Packet Make(Packet::Type type, const WireObject& body, std::uint64_t id = 0) {
     return packet;
 }
 
-TItem Item(const Scenario::Card& card) {
+// `id` 0 is a display item; the cards on a board are the match's own,
+// each with an id of its own.
+TItem Item(const Scenario::Card& card, std::int64_t id = 0) {
     TItem item;
+    item.id = card.dataID == 0 ? 0 : id;
     item.dataID = card.dataID;
     item.level = card.dataID == 0 ? 0 : card.level;
     item.count = card.dataID == 0 ? 0 : card.count;
@@ -36,14 +39,42 @@ std::unique_ptr<TPlayerDeck> Deck(const auto& cards) {
     return deck;
 }
 
+std::unique_ptr<TPlayerDeck> Board(const std::array<Scenario::Card, 15>& cards, const std::array<std::int64_t, 15>& ids) {
+    auto deck = std::make_unique<TPlayerDeck>();
+    for (std::size_t place = 0; place < cards.size(); ++place) deck->items.push_back(Item(cards[place], ids[place]));
+    return deck;
+}
+
 bool IsPlace(std::int32_t place) { return place >= 0 && place < 15; }
+
+// The co-operative modes (2, 8 and the tutorial's 501): the bot plays on the player's team.
+bool IsCooperative(std::int32_t mode) { return mode == 2 || mode == 8 || mode == 501; }
 
 }  // namespace
 
+void Match::AddScenario(Scenario scenario) {
+    std::lock_guard lock(mutex_);
+    const auto known = std::ranges::find(scenarios_, scenario.mode, &Scenario::mode);
+    if (known != scenarios_.end()) {
+        scenario.player.id = known->player.id;
+        scenario.player.name = known->player.name;
+        *known = std::move(scenario);
+    } else {
+        scenarios_.push_back(std::move(scenario));
+    }
+}
+
 void Match::SetPlayer(std::int64_t id, std::string name) {
     std::lock_guard lock(mutex_);
-    scenario_.player.id = id;
-    scenario_.player.name = std::move(name);
+    for (Scenario& scenario : scenarios_) {
+        scenario.player.id = id;
+        scenario.player.name = name;
+    }
+}
+
+void Match::SetOnEnded(std::function<void(const Scenario&)> onEnded) {
+    std::lock_guard lock(mutex_);
+    onEnded_ = std::move(onEnded);
 }
 
 std::vector<Packet> Match::Answer(const Packet& request) {
@@ -53,17 +84,26 @@ std::vector<Packet> Match::Answer(const Packet& request) {
         case Packet::Type::GameRollNewCard: return playing_ ? Spawn() : std::vector<Packet>{};
         case Packet::Type::RoomPlayerDeckUpdated: return playing_ ? Merge(request) : std::vector<Packet>{};
         case Packet::Type::GameUpgradeCard: return Upgrade(request);
+        case Packet::Type::PauseGame: return playing_ ? Pause(request) : std::vector<Packet>{};
         default: return {};
     }
 }
 
 std::vector<Packet> Match::Due() {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     std::vector<Packet> due;
     const double now = clock_();
-    while (nextDue_ < timeline_.size() && timeline_[nextDue_].at <= now) {
-        due.push_back(timeline_[nextDue_].make());
+    while (!pausedAt_ && nextDue_ < timeline_.size() && timeline_[nextDue_].at <= now) {
+        const Timed& timed = timeline_[nextDue_];
+        due.push_back(timed.make(timed.at));
         ++nextDue_;
+    }
+    if (ended_) {
+        ended_ = false;
+        const Scenario played = Played();
+        const std::function<void(const Scenario&)> onEnded = onEnded_;
+        lock.unlock();
+        if (onEnded) onEnded(played);
     }
     return due;
 }
@@ -73,20 +113,27 @@ std::vector<Packet> Match::Join(const Packet& request) {
     if (!join) return {};
     // A join and its cancel both end the match that was being played.
     playing_ = false;
+    ended_ = false;
+    pausedAt_.reset();
     timeline_.clear();
     nextDue_ = 0;
     if (join->id == 0 && join->mode == 0) return {};
 
+    const auto ofMode = std::ranges::find(scenarios_, join->mode, &Scenario::mode);
+    played_ = ofMode == scenarios_.end() ? 0 : static_cast<std::size_t>(ofMode - scenarios_.begin());
+    const Scenario& scenario = Played();
     playing_ = true;
     nextSpawn_ = 0;
-    for (auto [side, from] : {std::pair{&player_, &scenario_.player}, std::pair{&bot_, &scenario_.bot}}) {
+    lastCardID_ = 0;
+    for (auto [side, from] : {std::pair{&player_, &scenario.player}, std::pair{&bot_, &scenario.bot}}) {
         *side = SideState{.hp = from->hp, .money = from->money, .upgradeCards = from->upgradeCards};
     }
     const double joinedAt = clock_();
-    for (const Scenario::Wave& wave : scenario_.waves) PlanWave(joinedAt, wave);
+    for (const Scenario::Wave& wave : scenario.waves) PlanWave(joinedAt, wave);
     PlanEnd(joinedAt);
     std::ranges::stable_sort(timeline_, {}, &Timed::at);
-    engine::Log::Info("devmatch: player " + std::to_string(scenario_.player.id) + " joined the scripted match");
+    engine::Log::Info("devmatch: player " + std::to_string(scenario.player.id) + " joined the scripted match of mode " +
+                      std::to_string(scenario.mode));
 
     std::vector<Packet> answer;
     JoinRoom::Result result;
@@ -99,17 +146,17 @@ std::vector<Packet> Match::Join(const Packet& request) {
     WelcomeField welcome;
     welcome.field = std::make_unique<TField>();
     welcome.field->id = kRoomID;
-    welcome.field->dataID = scenario_.mapID;
-    welcome.field->bgmID = scenario_.bgmID;
+    welcome.field->dataID = scenario.mapID;
+    welcome.field->bgmID = scenario.bgmID;
     for (const bool bot : {false, true}) {
-        const Scenario::Side& side = bot ? scenario_.bot : scenario_.player;
+        const Scenario::Side& side = bot ? scenario.bot : scenario.player;
         TUnit hero;
         hero.id = side.id;
         hero.type = kUnitPlayer;
         hero.dataID = side.heroUnitID;
         hero.deckID = bot ? kBotDeck : kPlayerDeck;
         hero.playerID = side.id;
-        hero.teamTag = bot ? kBotTeam : kPlayerTeam;
+        hero.teamTag = bot && !IsCooperative(scenario.mode) ? kBotTeam : kPlayerTeam;
         hero.hp = hero.maxHP = static_cast<std::int32_t>(side.hp);
         welcome.units.push_back(std::move(hero));
     }
@@ -119,24 +166,27 @@ std::vector<Packet> Match::Join(const Packet& request) {
 }
 
 std::vector<Packet> Match::Spawn() {
-    if (nextSpawn_ >= scenario_.spawns.size()) {
+    const Scenario& scenario = Played();
+    if (nextSpawn_ >= scenario.spawns.size()) {
         engine::Log::Info("devmatch: the scenario has no more spawns");
         return {};
     }
-    const Scenario::Spawn& spawn = scenario_.spawns[nextSpawn_++];
+    const Scenario::Spawn& spawn = scenario.spawns[nextSpawn_++];
     player_.money = spawn.moneyAfter;
-    player_.places[static_cast<std::size_t>(spawn.slot)] = spawn.card;
+    const auto place = static_cast<std::size_t>(spawn.slot);
+    player_.places[place] = spawn.card;
+    player_.placeIDs[place] = ++lastCardID_;
 
     std::vector<Packet> answer;
     RoomPlayerCardPointUpdated points;
     points.spMoney = player_.money;
-    points.playerID = scenario_.player.id;
+    points.playerID = scenario.player.id;
     answer.push_back(Make(Packet::Type::RoomPlayerCardPointUpdated, points));
     RoomPlayerDeckUpdated placed;
     placed.sourceIndex = -1;
     placed.targetIndex = spawn.slot;
-    placed.card = std::make_unique<TItem>(Item(spawn.card));
-    placed.playerID = scenario_.player.id;
+    placed.card = std::make_unique<TItem>(Item(spawn.card, player_.placeIDs[place]));
+    placed.playerID = scenario.player.id;
     answer.push_back(Make(Packet::Type::RoomPlayerDeckUpdated, placed));
     answer.push_back(PlayerUpdate(false, false));
     return answer;
@@ -147,9 +197,15 @@ std::vector<Packet> Match::Merge(const Packet& request) {
     if (!merge || !merge->card || !IsPlace(merge->sourceIndex) || !IsPlace(merge->targetIndex)) return {};
     // The client's merged card stands as it was sent: whether it may merge is
     // the client's own check, and this server judges nothing.
-    player_.places[static_cast<std::size_t>(merge->sourceIndex)] = {};
-    player_.places[static_cast<std::size_t>(merge->targetIndex)] = {merge->card->dataID, merge->card->level, 1};
-    merge->playerID = scenario_.player.id;
+    const auto source = static_cast<std::size_t>(merge->sourceIndex);
+    const auto target = static_cast<std::size_t>(merge->targetIndex);
+    player_.places[source] = {};
+    player_.placeIDs[source] = 0;
+    player_.places[target] = {merge->card->dataID, merge->card->level, 1};
+    // The merged card keeps the id the client gave it; one without gets its own.
+    if (merge->card->id <= 0) merge->card->id = ++lastCardID_;
+    player_.placeIDs[target] = merge->card->id;
+    merge->playerID = Played().player.id;
     std::vector<Packet> answer;
     answer.push_back(Make(Packet::Type::RoomPlayerDeckUpdated, *merge));
     answer.push_back(PlayerUpdate(false, false));
@@ -176,11 +232,35 @@ std::vector<Packet> Match::Upgrade(const Packet& request) {
     return answer;
 }
 
-void Match::At(double at, std::function<Packet()> make) { timeline_.push_back({at, std::move(make)}); }
+std::vector<Packet> Match::Pause(const Packet& request) {
+    const std::optional<PauseGame> pause = Utility::Get<PauseGame>(request);
+    if (!pause) return {};
+    const double now = clock_();
+    if (pause->pause && !pausedAt_) {
+        pausedAt_ = now;
+        engine::Log::Info("devmatch: the match is held");
+    } else if (!pause->pause && pausedAt_) {
+        const double held = std::max(0.0, now - *pausedAt_);
+        for (std::size_t k = nextDue_; k < timeline_.size(); ++k) timeline_[k].at += held;
+        pausedAt_.reset();
+        engine::Log::Info("devmatch: the match runs on");
+    }
+    return {};  // the client awaits no answer
+}
+
+void Match::At(double at, std::function<Packet(double at)> make) { timeline_.push_back({at, std::move(make)}); }
+
+void Match::At(double at, std::function<Packet()> make) {
+    At(at, std::function<Packet(double)>([make = std::move(make)](double) { return make(); }));
+}
 
 void Match::PlanWave(double joinedAt, const Scenario::Wave& wave) {
     const double waveStart = joinedAt + wave.start;
-    At(waveStart, [this, number = wave.number] { return RoomUpdate(kPlaying, number, false); });
+    At(waveStart, std::function<Packet(double)>([this, number = wave.number, bossID = wave.bossUnitID,
+                                                 timer = wave.bossTimer](double at) {
+        const RoomBoss boss{.unitID = bossID, .timerUntilAt = timer > 0.0 ? at + timer : 0.0};
+        return RoomUpdate(kPlaying, number, false, boss);
+    }));
     double waveEnd = waveStart;
     for (const Scenario::Monster& monster : wave.monsters) {
         const double start = waveStart + monster.delay;
@@ -197,8 +277,7 @@ void Match::PlanWave(double joinedAt, const Scenario::Wave& wave) {
             return Make(Packet::Type::UnitJoined, joined);
         });
         for (std::int32_t k = 1; k <= monster.moves; ++k) {
-            const double at = start + k * kMoveInterval;
-            At(at, [monster, k, at] {
+            At(start + k * kMoveInterval, [monster, k](double at) {
                 UnitMove move;
                 move.unitID = monster.id;
                 move.posX = monster.step * static_cast<float>(k);
@@ -208,7 +287,7 @@ void Match::PlanWave(double joinedAt, const Scenario::Wave& wave) {
             });
         }
         const double shotAt = start + (monster.moves + 1) * kMoveInterval;
-        const std::int64_t shooter = monster.onBot ? scenario_.bot.id : scenario_.player.id;
+        const std::int64_t shooter = monster.onBot ? Played().bot.id : Played().player.id;
         At(shotAt, [monster, deckID, shooter] {
             CardShotSkill shot;
             shot.deckID = deckID;
@@ -254,19 +333,21 @@ void Match::PlanWave(double joinedAt, const Scenario::Wave& wave) {
 }
 
 void Match::PlanEnd(double joinedAt) {
-    const double end = joinedAt + scenario_.endAt;
-    const std::int32_t lastWave = scenario_.waves.empty() ? 0 : scenario_.waves.back().number;
+    const Scenario& scenario = Played();
+    const double end = joinedAt + scenario.endAt;
+    const std::int32_t lastWave = scenario.waves.empty() ? 0 : scenario.waves.back().number;
     At(end, [this] { return PlayerUpdate(false, true); });
     At(end, [this] { return PlayerUpdate(true, true); });
     At(end, [this, lastWave] { return RoomUpdate(kWillEnd, lastWave, true); });
     At(end, [this, lastWave] {
         playing_ = false;
+        ended_ = true;
         return RoomUpdate(kEnded, lastWave, true);
     });
 }
 
 TPlayer Match::MakePlayer(bool bot, bool withResults) const {
-    const Scenario::Side& side = bot ? scenario_.bot : scenario_.player;
+    const Scenario::Side& side = bot ? Played().bot : Played().player;
     const SideState& state = bot ? bot_ : player_;
     TPlayer player;
     player.id = side.id;
@@ -278,7 +359,7 @@ TPlayer Match::MakePlayer(bool bot, bool withResults) const {
     player.public_->avatar = std::make_unique<TItem>(Item({side.heroCardID, 1, 1}));
     player.game = std::make_unique<TPlayerGame>();
     TPlayerGame& game = *player.game;
-    game.team = bot ? kBotTeam : kPlayerTeam;
+    game.team = bot && !IsCooperative(Played().mode) ? kBotTeam : kPlayerTeam;
     game.deckID = bot ? kBotDeck : kPlayerDeck;
     game.spMoney = state.money;
     game.heroMoney = side.heroMoney;
@@ -287,7 +368,7 @@ TPlayer Match::MakePlayer(bool bot, bool withResults) const {
     game.canControl = !bot;
     game.spawnCards = bot ? 0 : static_cast<std::uint32_t>(nextSpawn_);
     game.upgradeDeck = Deck(state.upgradeCards);
-    player.gameDeck = Deck(state.places);
+    player.gameDeck = Board(state.places, state.placeIDs);
     if (withResults) {
         for (const Scenario::Card& reward : side.rewards) game.rewards.push_back(Item(reward));
         TPlayerGameStat stat;
@@ -300,24 +381,27 @@ TPlayer Match::MakePlayer(bool bot, bool withResults) const {
     return player;
 }
 
-TRoom Match::MakeRoom(std::int32_t state, std::int32_t wave, bool withResults) const {
+TRoom Match::MakeRoom(std::int32_t state, std::int32_t wave, bool withResults, RoomBoss boss) const {
+    const Scenario& scenario = Played();
     TRoom room;
     room.id = kRoomID;
     room.name = "Scripted match";
     room.state = state;
     room.maxPlayers = 2;
-    room.mode = scenario_.mode;
+    room.mode = scenario.mode;
     room.wave = wave;
-    room.masterPlayerID = scenario_.player.id;
+    room.bossUnitID = boss.unitID;
+    room.timerUntilAt = boss.timerUntilAt;
+    room.masterPlayerID = scenario.player.id;
     room.players.push_back(MakePlayer(false, withResults));
     room.players.push_back(MakePlayer(true, withResults));
-    if (state == kEnded) room.winnerTeamTag = scenario_.playerWins ? kPlayerTeam : kBotTeam;
+    if (state == kEnded) room.winnerTeamTag = scenario.playerWins ? kPlayerTeam : kBotTeam;
     return room;
 }
 
-Packet Match::RoomUpdate(std::int32_t state, std::int32_t wave, bool withResults) const {
+Packet Match::RoomUpdate(std::int32_t state, std::int32_t wave, bool withResults, RoomBoss boss) const {
     RoomUpdated updated;
-    updated.room = std::make_unique<TRoom>(MakeRoom(state, wave, withResults));
+    updated.room = std::make_unique<TRoom>(MakeRoom(state, wave, withResults, boss));
     return Make(Packet::Type::RoomUpdated, updated);
 }
 

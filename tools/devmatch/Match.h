@@ -7,19 +7,31 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace devmatch {
 
+// The boss and its timer of the wave being played, as a room update carries
+// them; none is 0 and 0.
+struct RoomBoss {
+    std::int32_t unitID = 0;
+    double timerUntilAt = 0;
+};
+
 // The edge server's side of one scripted match. Answer takes the client's
-// requests (JoinRoom, spawn, merge, upgrade) and returns the packets to send
-// back; Due returns the scenario's timed packets whose moment has come, for
-// the caller to push. Time is read from the clock given, in seconds, so a
-// test can step it; a development run passes the wall clock. The server
-// keeps only what the client must see again (board places, hit points, card
-// points) and decides nothing. Thread-safe: Answer runs on a connection's
-// read thread, Due on the caller's pump.
+// requests (JoinRoom, spawn, merge, upgrade, pause) and returns the packets
+// to send back; Due returns the scenario's timed packets whose moment has
+// come, for the caller to push. Time is read from the clock given, in
+// seconds, so a test can step it; a development run passes the wall clock.
+// A join plays the scenario of its mode (the tutorial's 500 and 501 have
+// their own files), else the first one given. A pause holds the timeline and
+// the resume shifts what is left by the time held, as the client's tutorial
+// expects of a real server. The server keeps only what the client must see
+// again (board places, hit points, card points) and decides nothing.
+// Thread-safe: Answer runs on a connection's read thread, Due on the
+// caller's pump.
 class Match {
 public:
     using Clock = std::function<double()>;
@@ -31,10 +43,19 @@ public:
     static constexpr std::uint32_t kPlayerDeck = 1, kBotDeck = 2;
     static constexpr std::uint32_t kPlayerTeam = 1, kBotTeam = 2;
 
-    Match(Scenario scenario, Clock clock) : scenario_(std::move(scenario)), clock_(std::move(clock)) {}
+    Match(Scenario scenario, Clock clock) : clock_(std::move(clock)) { scenarios_.push_back(std::move(scenario)); }
 
-    // The signed-in player takes the scenario's player seat from the next join on.
+    // A scenario played for joins of its mode; one of a mode already known
+    // takes that one's place.
+    void AddScenario(Scenario scenario);
+
+    // The signed-in player takes the scenarios' player seat from the next join on.
     void SetPlayer(std::int64_t id, std::string name);
+
+    // Called once when a match reaches its end, with the scenario played
+    // (a development world moves the player's tutorial on from it). It runs
+    // on the caller of Due, outside the match's lock.
+    void SetOnEnded(std::function<void(const Scenario&)> onEnded);
 
     std::vector<Packet> Answer(const Packet& request);
     std::vector<Packet> Due();
@@ -42,36 +63,47 @@ public:
 private:
     // A packet built when it falls due, so that it carries the state of
     // that moment (the board after the player's spawns, the hit points left).
+    // `make` gets the moment it falls due, shifted by any pause.
     struct Timed {
         double at;
-        std::function<Packet()> make;
+        std::function<Packet(double at)> make;
     };
     struct SideState {
         std::uint32_t hp = 0;
         std::uint32_t money = 0;
         std::vector<Scenario::Card> upgradeCards;
         std::array<Scenario::Card, 15> places{};
+        std::array<std::int64_t, 15> placeIDs{};  // the board's card ids; 0 for an empty place
     };
 
     std::vector<Packet> Join(const Packet& request);
     std::vector<Packet> Spawn();
     std::vector<Packet> Merge(const Packet& request);
     std::vector<Packet> Upgrade(const Packet& request);
+    std::vector<Packet> Pause(const Packet& request);
     void PlanWave(double joinedAt, const Scenario::Wave& wave);
     void PlanEnd(double joinedAt);
+    void At(double at, std::function<Packet(double at)> make);
     void At(double at, std::function<Packet()> make);
 
     TPlayer MakePlayer(bool bot, bool withResults) const;
-    TRoom MakeRoom(std::int32_t state, std::int32_t wave, bool withResults) const;
-    Packet RoomUpdate(std::int32_t state, std::int32_t wave, bool withResults) const;
+    TRoom MakeRoom(std::int32_t state, std::int32_t wave, bool withResults, RoomBoss boss = {}) const;
+    Packet RoomUpdate(std::int32_t state, std::int32_t wave, bool withResults, RoomBoss boss = {}) const;
     Packet PlayerUpdate(bool bot, bool withResults) const;
 
-    Scenario scenario_;
+    const Scenario& Played() const { return scenarios_[played_]; }
+
+    std::vector<Scenario> scenarios_;  // never empty; the first plays unknown modes
+    std::size_t played_ = 0;
     Clock clock_;
+    std::function<void(const Scenario&)> onEnded_;
     mutable std::mutex mutex_;
     bool playing_ = false;
+    bool ended_ = false;     // the end fell due and onEnded_ is still to be told
+    std::optional<double> pausedAt_;
     SideState player_, bot_;
     std::size_t nextSpawn_ = 0;
+    std::int64_t lastCardID_ = 0;  // the ids of the cards the match puts on boards
     std::vector<Timed> timeline_;  // in order of time, ties in order of planning
     std::size_t nextDue_ = 0;
 };

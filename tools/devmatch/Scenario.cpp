@@ -75,6 +75,8 @@ Scenario Read(const json& j) {
         wave.playerHPLoss = w.value("playerHPLoss", 0u);
         wave.botHPLoss = w.value("botHPLoss", 0u);
         wave.selectBoss = w.value("selectBoss", 0u);
+        wave.bossUnitID = w.value("bossUnitID", 0);
+        wave.bossTimer = w.value("bossTimer", 0.0);
         scenario.waves.push_back(std::move(wave));
     }
     scenario.endAt = j.at("endAt").get<double>();
@@ -97,6 +99,7 @@ std::optional<std::string> Fault(const Scenario& scenario) {
             if (!unitIDs.insert(monster.id).second) return "two monsters with one id";
         }
         if (wave.start < 0.0 || wave.start >= scenario.endAt) return "a wave outside the match";
+        if (wave.bossTimer < 0.0) return "a boss timer that runs backwards";
         for (const Scenario::Monster& monster : wave.monsters) {
             if (!PlaceIsOnBoard(monster.shooterSlot) || monster.moves < 0 || monster.delay < 0.0) return "a monster without a shooter or path";
         }

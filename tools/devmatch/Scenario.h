@@ -53,6 +53,10 @@ struct Scenario {
         std::vector<Monster> monsters;
         std::uint32_t playerHPLoss = 0, botHPLoss = 0;
         std::uint32_t selectBoss = 0;  // a unit id offered as the next boss; 0 = none
+        // The boss of this wave and the seconds its timer runs from the
+        // wave's start, carried by the wave's room update; 0 = none.
+        std::int32_t bossUnitID = 0;
+        double bossTimer = 0.0;
     };
 
     std::int32_t mode = 1;

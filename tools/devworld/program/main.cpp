@@ -3,8 +3,11 @@
 //   dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--rooms ROOMS_JSON] [--world-port N] [--edge-port N]
 // Player records are kept in FOLDER/players.json between runs; FOLDER is the
 // client's data folder unless given. Every room joined on the edge server is
-// the scripted match of MATCH_JSON (tools/devmatch/scenario.json unless given). The ports default to the development
-// endpoints the client knows (world 24001, edge 24002).
+// the scripted match of MATCH_JSON (tools/devmatch/scenario.json unless given),
+// but for the tutorial's joins (modes 500 and 501), which play
+// tools/devmatch/tutorial.json and tutorial_coop.json; the world moves the
+// player's tutorial level on as such a join arrives. The ports default
+// to the development endpoints the client knows (world 24001, edge 24002).
 #include "devmatch/Match.h"
 #include "devmatch/Rooms.h"
 #include "devmatch/Scenario.h"
@@ -19,9 +22,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -80,6 +85,12 @@ int main(int argc, char** argv) {
     if (!kit) return 1;
     std::optional<devmatch::Scenario> scenario = devmatch::Scenario::FromFile(options.scenarioFile);
     if (!scenario) return 1;
+    std::vector<devmatch::Scenario> tutorials;
+    for (const char* file : {"tutorial.json", "tutorial_coop.json"}) {
+        std::optional<devmatch::Scenario> tutorial = devmatch::Scenario::FromFile(std::filesystem::path(DEV_MATCH_FOLDER) / file);
+        if (!tutorial) return 1;
+        tutorials.push_back(std::move(*tutorial));
+    }
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -101,6 +112,7 @@ int main(int argc, char** argv) {
     devmatch::Match match(std::move(*scenario), [] {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     });
+    for (devmatch::Scenario& tutorial : tutorials) match.AddScenario(std::move(tutorial));
     // A room started from its lobby plays the scripted match of its mode.
     devmatch::DevRooms rooms([&match](std::int32_t mode) {
         JoinRoom join;

@@ -1,0 +1,5 @@
+#include "battle/BattleTypes.h"
+
+#include <gtest/gtest.h>
+
+TEST(BattleTypesTest, RegistersWithoutFault) { RegisterBattleTypes(); }
