@@ -7,7 +7,10 @@
 #include "battle/MatchDisplay.h"
 #include "battle/Panel_GameDeck.h"
 #include "battle/Scene_Game.h"
+#include "battle/Tutorial_InGame.h"
 #include "engine/ComponentTypes.h"
+#include "popups/BannerSound.h"
+#include "popups/MatchResultHooks.h"
 
 void RegisterBattleTypes() {
     engine::ComponentTypes& types = engine::ComponentTypes::Get();
@@ -27,4 +30,18 @@ void RegisterBattleTypes() {
     RegisterFieldTypes();
 }
 
-void RegisterBattleScenes() { Scene_Game::RegisterScene(); }
+void RegisterBattleScenes() {
+    Scene_Game::RegisterScene();
+    // The popups around a match sit below this library and reach its sound
+    // table and its tutorial through these hooks.
+    BannerSound::play = [](int type, int id) { GameSounds::Play(static_cast<GameSoundTypes>(type), id); };
+    MatchResultHooks::Install({
+        .inMatchTutorialAvailable = [] {
+            const Tutorial_InGame* tutorial = Tutorial_InGame::Get();
+            return tutorial != nullptr && tutorial->IsAvailable();
+        },
+        .playResultSound = [](MatchResultHooks::Sound sound) {
+            GameSounds::Play(sound == MatchResultHooks::Sound::Win ? GameSoundTypes::RESULT_WIN : GameSoundTypes::RESULT_LOSE, 0);
+        },
+    });
+}

@@ -40,6 +40,7 @@
 #include "net/WorldClient.h"
 #include "net/schema/UtilityPacket.h"
 #include "platform/PlatformManager.h"
+#include "popups/Popup_SelectBoss.h"
 #include "state/Room.h"
 #include "state/RoomMode.h"
 #include "state/RoomState.h"
@@ -474,8 +475,7 @@ void Scene_Game::OnShowSelectBoss(const Packet& packet) {
     GameManager& hub = GameManager::Get();
     hub.HideAllPopups("Popup_SelectBoss");
     hub.HideAllPopups("Popup_SelectWave");
-    // The banner lives above this library; it is opened by its class name.
-    hub.ShowPopup("Popup_SelectBoss");
+    if (auto* banner = hub.ShowPopup<Popup_SelectBoss>()) banner->Initialize(static_cast<int>(boss->unitID));
     hub.DispatchEvent(GameEventType::BOSS_POPUP_SHOWED);
     _bossSpawned = true;
     RefreshMonsterCount();

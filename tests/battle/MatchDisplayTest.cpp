@@ -11,6 +11,7 @@
 #include "battle/MatchDisplay.h"
 #include "data/ResourceManager.h"
 #include "engine/Log.h"
+#include "popups/Popup_SelectWave.h"
 #include "engine/SceneObject.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CanvasGroup.h"
@@ -52,13 +53,19 @@ protected:
         return panel;
     }
 
-    int WaveBanners(const engine::LogCapture& log) const {
-        int count = 0;
-        for (const auto& line : log.Lines()) {
-            if (line.text == "Failed to ShowPopup(Popup_SelectWave)") ++count;
+    // Banners opened so far: each one seen is counted and put away, so the
+    // next count sees only banners opened after it.
+    int WaveBanners() {
+        if (const auto shown = GameManager::Get().GetPopups<Popup_SelectWave>()) {
+            for (Popup_SelectWave* banner : *shown) {
+                if (banner->IsHidden()) continue;
+                ++bannersSeen_;
+                banner->Hide();
+            }
         }
-        return count;
+        return bannersSeen_;
     }
+    int bannersSeen_ = 0;
 };
 
 TEST_F(MatchDisplayTest, TheTimerReadsMinutesAndTwoDigitSeconds) {
@@ -74,18 +81,17 @@ TEST_F(MatchDisplayTest, TheTimerReadsMinutesAndTwoDigitSeconds) {
 
 TEST_F(MatchDisplayTest, EachWaveIsAnnouncedOnceAndNotAfterItsBossBanner) {
     Join(1);
-    engine::LogCapture log;
     Panel_GameSystem& shown = Panel(true);
     Panel_GameSystem& silent = Panel(false);
     Frame();
     Frame();
-    EXPECT_EQ(WaveBanners(log), 0);
+    EXPECT_EQ(WaveBanners(), 0);
     EXPECT_EQ(shown.txtWave->text, "WAVE 1");
 
     Room::Get()->troom.wave = 2;
     Frame();
     Frame();
-    EXPECT_EQ(WaveBanners(log), 1) << "one banner, from the panel that shows them";
+    EXPECT_EQ(WaveBanners(), 1) << "one banner, from the panel that shows them";
     EXPECT_EQ(silent.lastWave(), 1) << "a panel without banners does not follow the waves";
 
     // The boss banner stands for the wave it opens in.
@@ -93,7 +99,7 @@ TEST_F(MatchDisplayTest, EachWaveIsAnnouncedOnceAndNotAfterItsBossBanner) {
     GameManager::Get().DispatchEvent(GameEventType::BOSS_POPUP_SHOWED);
     Frame();
     Frame();
-    EXPECT_EQ(WaveBanners(log), 1);
+    EXPECT_EQ(WaveBanners(), 1);
     EXPECT_EQ(shown.lastWave(), 3);
     EXPECT_EQ(shown.txtWave->text, "WAVE 3");
 }
