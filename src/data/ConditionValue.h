@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -45,32 +46,41 @@ struct ConditionValueTraits<float> {
 // A property that varies with the level (and grade) of what it describes,
 // read from the children K, K + "List" and K + "Repeat" of a record element
 // and answered by Get with a fixed rule for the levels the data does not
-// list. The elements are only collected when the record is read; they are
-// converted at the first Get. Records hold many of these, most of them
-// empty, so a table without data is a default and an empty pointer.
+// list. The entries are converted as the record is read, so that the table
+// keeps nothing of the elements; what the data gets wrong is only reported
+// at the first Get (or Init), as if the conversion had waited for it.
+// Records hold many of these, most of them empty, so a table without data
+// and with a zero default is an empty pointer.
 template <class T>
 class ConditionValue {
 public:
     ConditionValue() = default;
 
-    // Collects the parent's elements of the key, which must outlive the table
+    // Reads the parent's elements of the key, which must outlive the table
     // (the binder's keys live as long as the program); raises
     // DataFormatError when the repeat element's MaxGrade does not parse or is
     // beyond kMaxGrade.
-    ConditionValue(const TXMLElement& parent, std::string_view key, T fallback) : _default(fallback) {
-        ElementList nodes = parent.GetChildren(key);
-        ElementList lists = parent.GetChildren(std::string(key) + "List");
-        const ElementPtr repeat = parent.GetChild(std::string(key) + "Repeat");
-        if (nodes.empty() && lists.empty() && !repeat) return;
+    ConditionValue(const TXMLElement& parent, std::string_view key, T fallback) {
+        const Suffixed list(key, "List");
+        const Suffixed repeatKey(key, "Repeat");
+        const ElementPtr repeat = parent.GetChild(repeatKey.view());
+        bool any = repeat != nullptr;
+        if (!any) {
+            const auto found = [&any](const TXMLElement&) { any = true; };
+            parent.ForEachChild(key, found);
+            if (!any) parent.ForEachChild(list.view(), found);
+        }
+        if (!any && IsZero(fallback)) return;
         table_ = std::make_unique<Table>();
         table_->key = key;
-        table_->nodes = std::move(nodes);
-        table_->lists = std::move(lists);
+        table_->fallback = fallback;
+        if (!any) return;
         if (repeat) table_->repeatMaxGrade = SmartXmlNodeExtensions::GetAttributeInt(*repeat, "MaxGrade", -1);
         if (table_->repeatMaxGrade > kMaxGrade) {
             throw DataFormatError("MaxGrade " + std::to_string(table_->repeatMaxGrade) + " of " + std::string(key) +
                                   "Repeat is beyond the largest grade, " + std::to_string(kMaxGrade));
         }
+        table_->Convert(parent, key, list.view());
     }
 
     // The largest grade whose keys stay within 32 bits.
@@ -89,79 +99,115 @@ public:
     static constexpr std::int32_t GetLevel(std::int32_t key) { return key % 1000; }
     static constexpr std::int32_t GetGrade(std::int32_t key) { return key / 1000; }
 
-    // Converts the collected elements once. A value that does not parse
-    // raises DataFormatError the first time only: what was converted before
-    // it stays, the rest is never read. A table of more than kMaxEntries
+    // Makes the table ready. A value that did not parse raises
+    // DataFormatError the first time only: what was converted before it
+    // stays, the rest was never read. A table of more than kMaxEntries
     // raises it too and stays empty.
     bool Init() const {
-        if (table_) table_->Convert();
+        if (table_) table_->Report();
         return true;
     }
 
     // The value for a level and grade. A table whose data turns out to be
     // bad is reported once and answers from what it could read.
     T Get(std::int32_t level, std::int32_t grade) const {
-        if (!table_) return _default;
+        if (!table_) return T{};
         try {
-            table_->Convert();
+            table_->Report();
         } catch (const DataFormatError& error) {
             engine::Log::Error("Levelled value " + std::string(table_->key) + ": " + error.what());
         }
-        return table_->Get(level, grade, _default);
+        return table_->Get(level, grade);
     }
 
-    // The number of stored entries; 0 until the first Get converts the data.
-    int count() const { return table_ ? static_cast<int>(table_->entries.size()) : 0; }
+    // The number of stored entries; 0 until the first Get (or Init).
+    int count() const { return table_ && table_->reported ? static_cast<int>(table_->entries.size()) : 0; }
 
 private:
     using Traits = ConditionValueTraits<T>;
     using Entry = std::pair<std::int32_t, T>;
+
+    // A key with a suffix, on the stack for the keys of real records.
+    class Suffixed {
+    public:
+        Suffixed(std::string_view key, std::string_view suffix) : size_(key.size() + suffix.size()) {
+            if (size_ > sizeof(buffer_)) {
+                long_ = std::string(key) + std::string(suffix);
+                return;
+            }
+            std::copy(key.begin(), key.end(), buffer_);
+            std::copy(suffix.begin(), suffix.end(), buffer_ + key.size());
+        }
+        std::string_view view() const { return long_.empty() ? std::string_view(buffer_, size_) : long_; }
+
+    private:
+        char buffer_[48];
+        std::size_t size_;
+        std::string long_;
+    };
+
+    // Zero in every bit: a negative zero is a default of its own.
+    static bool IsZero(T value) {
+        static_assert(sizeof(T) == sizeof(std::uint32_t));
+        return std::bit_cast<std::uint32_t>(value) == 0;
+    }
 
     struct Table {
         std::string_view key;
         // Ascending by key.
         std::vector<Entry> entries;
         double increment = 0;
-        bool inited = false;
-        // The elements until they are converted.
-        ElementList nodes;
-        ElementList lists;
+        T fallback{};
         std::int32_t repeatMaxGrade = -1;
         std::int32_t minGrade = 3;
+        // Whether the first Get or Init has come; the fault of the data, if
+        // any, waits for it.
+        bool reported = false;
+        std::unique_ptr<std::string> fault;
 
         // Appends every entry in document order and sorts once at the end, so
         // that the build stays linear however the levels interleave; a
         // stable sort keeps a later value under the same key after an
-        // earlier one, and the later one wins.
-        void Convert() {
-            if (inited) return;
-            inited = true;
-            const std::size_t produced = Produced();
+        // earlier one, and the later one wins. The first fault ends the
+        // conversion; a table past kMaxEntries keeps nothing, whatever else
+        // is wrong with it.
+        void Convert(const TXMLElement& parent, std::string_view valueKey, std::string_view listKey) {
+            std::size_t produced = 0;
+            const std::size_t grades = repeatMaxGrade < 0 ? 1 : static_cast<std::size_t>(repeatMaxGrade) + 1;
+            const auto convert = [&](const TXMLElement& node, auto&& read) {
+                if (produced > kMaxEntries || fault) return;
+                try {
+                    read(node);
+                } catch (const DataFormatError& error) {
+                    fault = std::make_unique<std::string>(error.what());
+                }
+            };
+            parent.ForEachChild(valueKey, [&](const TXMLElement& node) {
+                produced += grades;
+                convert(node, [&](const TXMLElement& value) { ConvertValue(value); });
+            });
+            parent.ForEachChild(listKey, [&](const TXMLElement& node) {
+                produced += static_cast<std::size_t>(std::count(node.text.begin(), node.text.end(), ',')) + 1;
+                convert(node, [&](const TXMLElement& list) { ConvertList(list); });
+            });
             if (produced > kMaxEntries) {
-                throw DataFormatError(std::to_string(produced) + " entries, more than the " +
-                                      std::to_string(kMaxEntries) + " a levelled value may hold");
-            }
-            entries.reserve(produced);
-            try {
-                ConvertValues();
-                ConvertLists();
-            } catch (const DataFormatError&) {
-                SortEntries();
-                throw;
+                entries = {};
+                fault = std::make_unique<std::string>(std::to_string(produced) + " entries, more than the " +
+                                                      std::to_string(kMaxEntries) + " a levelled value may hold");
+                return;
             }
             SortEntries();
-            nodes = {};
-            lists = {};
         }
 
-        // The entries the elements would store, repeated ones included.
-        std::size_t Produced() const {
-            const std::size_t grades = repeatMaxGrade < 0 ? 1 : static_cast<std::size_t>(repeatMaxGrade) + 1;
-            std::size_t produced = nodes.size() * grades;
-            for (const ElementPtr& node : lists) {
-                produced += static_cast<std::size_t>(std::count(node->text.begin(), node->text.end(), ',')) + 1;
+        // Raises the fault of the data the first time only.
+        void Report() {
+            if (reported) return;
+            reported = true;
+            if (fault) {
+                const DataFormatError error(*fault);
+                fault.reset();
+                throw error;
             }
-            return produced;
         }
 
         void SortEntries() {
@@ -176,9 +222,10 @@ private:
                 ++kept;
             }
             entries.erase(kept, entries.end());
+            entries.shrink_to_fit();
         }
 
-        T Get(std::int32_t level, std::int32_t grade, T fallback) const {
+        T Get(std::int32_t level, std::int32_t grade) const {
             const std::int32_t wanted = GetKey(level, grade);
             const auto above = std::upper_bound(entries.begin(), entries.end(), wanted,
                                                 [](std::int32_t k, const Entry& entry) { return k < entry.first; });
@@ -186,47 +233,43 @@ private:
             if (entries.empty() || grade < minGrade) return fallback;
             if (level < 1) return entries.front().second;
             const auto& [lastKey, lastValue] = entries.back();
-            if (increment != 0) return Extrapolate(level, lastKey, lastValue, fallback);
+            if (increment != 0) return Extrapolate(level, lastKey, lastValue);
             if (above == entries.begin()) return above->second;
             if (above != entries.end()) return std::prev(above)->second;
             return GetGrade(lastKey) == grade ? lastValue : T{};
         }
 
-        void ConvertValues() {
-            for (const ElementPtr& node : nodes) {
-                const T value = Parse(Utility::Trim(node->text));
-                const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(*node, "Level", 1);
-                increment = SmartXmlNodeExtensions::GetAttributeDouble(*node, "Increment", 0);
-                if (repeatMaxGrade < 0) {
-                    const std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(*node, "Grade", 0);
-                    if (grade < minGrade) minGrade = grade;
-                    Store(GetKey(level, grade), value);
-                } else {
-                    minGrade = 0;
-                    for (std::int32_t grade = 0; grade <= repeatMaxGrade; ++grade) Store(GetKey(level, grade), value);
-                }
+        void ConvertValue(const TXMLElement& node) {
+            const T value = Parse(Utility::Trim(node.text));
+            const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(node, "Level", 1);
+            increment = SmartXmlNodeExtensions::GetAttributeDouble(node, "Increment", 0);
+            if (repeatMaxGrade < 0) {
+                const std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(node, "Grade", 0);
+                if (grade < minGrade) minGrade = grade;
+                Store(GetKey(level, grade), value);
+            } else {
+                minGrade = 0;
+                for (std::int32_t grade = 0; grade <= repeatMaxGrade; ++grade) Store(GetKey(level, grade), value);
             }
         }
 
-        void ConvertLists() {
-            for (const ElementPtr& node : lists) {
-                const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(*node, "Level", 1);
-                std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(*node, "Grade", 0);
-                if (const auto type = node->GetAttributeText("Type")) {
-                    if (Utility::EqualsIgnoringCase(*type, "out")) grade = 0;
-                    if (Utility::EqualsIgnoringCase(*type, "in")) grade = 1;
-                }
-                increment = SmartXmlNodeExtensions::GetAttributeDouble(*node, "Increment", 0);
-                if (grade < minGrade) minGrade = grade;
-                std::string_view rest = node->text;
-                for (std::int32_t item = 0;; ++item) {
-                    const std::size_t comma = rest.find(',');
-                    const auto itemLevel =
-                        static_cast<std::int32_t>(static_cast<std::uint32_t>(level) + static_cast<std::uint32_t>(item));
-                    Store(GetKey(itemLevel, grade), Parse(rest.substr(0, comma)));
-                    if (comma == std::string_view::npos) break;
-                    rest.remove_prefix(comma + 1);
-                }
+        void ConvertList(const TXMLElement& node) {
+            const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(node, "Level", 1);
+            std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(node, "Grade", 0);
+            if (const auto type = node.GetAttributeText("Type")) {
+                if (Utility::EqualsIgnoringCase(*type, "out")) grade = 0;
+                if (Utility::EqualsIgnoringCase(*type, "in")) grade = 1;
+            }
+            increment = SmartXmlNodeExtensions::GetAttributeDouble(node, "Increment", 0);
+            if (grade < minGrade) minGrade = grade;
+            std::string_view rest = node.text;
+            for (std::int32_t item = 0;; ++item) {
+                const std::size_t comma = rest.find(',');
+                const auto itemLevel =
+                    static_cast<std::int32_t>(static_cast<std::uint32_t>(level) + static_cast<std::uint32_t>(item));
+                Store(GetKey(itemLevel, grade), Parse(rest.substr(0, comma)));
+                if (comma == std::string_view::npos) break;
+                rest.remove_prefix(comma + 1);
             }
         }
 
@@ -239,7 +282,7 @@ private:
             return *value;
         }
 
-        T Extrapolate(std::int32_t level, std::int32_t lastKey, T lastValue, T fallback) const {
+        T Extrapolate(std::int32_t level, std::int32_t lastKey, T lastValue) const {
             const double steps = static_cast<double>(level) - GetLevel(lastKey);
             const double result = increment * steps + static_cast<double>(static_cast<float>(lastValue));
             if (const std::optional<T> value = Traits::FromDouble(result)) return *value;
@@ -248,6 +291,5 @@ private:
         }
     };
 
-    T _default{};
     std::unique_ptr<Table> table_;
 };

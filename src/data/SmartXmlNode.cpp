@@ -35,6 +35,27 @@ std::shared_ptr<TXMLElement> MakeElement(pugi::xml_node node) {
     return element;
 }
 
+bool HasElementChildren(pugi::xml_node node) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) return true;
+    }
+    return false;
+}
+
+// The element of a node without element children, reusing what `element` holds.
+void Fill(TXMLElement& element, pugi::xml_node node) {
+    element.name = node.name();
+    element.text = LastText(node);
+    std::size_t count = 0;
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        if (count == element.attributes.size()) element.attributes.emplace_back();
+        element.attributes[count].name = attribute.name();
+        element.attributes[count].text = attribute.value();
+        ++count;
+    }
+    element.attributes.resize(count);
+}
+
 }  // namespace
 
 SmartXmlNode::SmartXmlNode(XmlStreamReader& reader) : line(reader.line()) {
@@ -151,6 +172,21 @@ bool SmartXmlNode::HasChild(std::string_view key) const { return Find(key) != nu
 
 void SmartXmlNode::ForEachChildName(const std::function<void(std::string_view)>& visit) const {
     for (const Child& child : children_) visit(child.name);
+}
+
+void SmartXmlNode::ForEachChild(std::string_view key, const std::function<void(const TXMLElement&)>& visit) const {
+    // One element for every childless child of the call, its texts and
+    // attributes overwritten in place: no allocation once it has grown.
+    TXMLElement scratch;
+    for (const Child& child : children_) {
+        if (!CaseInsensitive::Equal{}(child.name, key)) continue;
+        if (child.element || HasElementChildren(pugi::xml_node(child.node))) {
+            visit(*ElementOf(child));
+        } else {
+            Fill(scratch, pugi::xml_node(child.node));
+            visit(scratch);
+        }
+    }
 }
 
 std::optional<std::string> SmartXmlNode::GetAttributeText(std::string_view key,
