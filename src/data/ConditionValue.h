@@ -61,26 +61,20 @@ public:
     // DataFormatError when the repeat element's MaxGrade does not parse or is
     // beyond kMaxGrade.
     ConditionValue(const TXMLElement& parent, std::string_view key, T fallback) {
-        const Suffixed list(key, "List");
-        const Suffixed repeatKey(key, "Repeat");
-        const ElementPtr repeat = parent.GetChild(repeatKey.view());
-        bool any = repeat != nullptr;
-        if (!any) {
-            const auto found = [&any](const TXMLElement&) { any = true; };
-            parent.ForEachChild(key, found);
-            if (!any) parent.ForEachChild(list.view(), found);
+        const ElementPtr repeat = parent.GetChild(Suffixed(key, "Repeat").view());
+        std::int32_t repeatMaxGrade = -1;
+        if (repeat) {
+            repeatMaxGrade = SmartXmlNodeExtensions::GetAttributeInt(*repeat, "MaxGrade", -1);
+            if (repeatMaxGrade > kMaxGrade) {
+                throw DataFormatError("MaxGrade " + std::to_string(repeatMaxGrade) + " of " + std::string(key) +
+                                      "Repeat is beyond the largest grade, " + std::to_string(kMaxGrade));
+            }
         }
-        if (!any && IsZero(fallback)) return;
-        table_ = std::make_unique<Table>();
-        table_->key = key;
-        table_->fallback = fallback;
-        if (!any) return;
-        if (repeat) table_->repeatMaxGrade = SmartXmlNodeExtensions::GetAttributeInt(*repeat, "MaxGrade", -1);
-        if (table_->repeatMaxGrade > kMaxGrade) {
-            throw DataFormatError("MaxGrade " + std::to_string(table_->repeatMaxGrade) + " of " + std::string(key) +
-                                  "Repeat is beyond the largest grade, " + std::to_string(kMaxGrade));
-        }
-        table_->Convert(parent, key, list.view());
+        Table table;
+        table.key = key;
+        table.fallback = fallback;
+        const bool any = table.Convert(parent, key, Suffixed(key, "List").view(), repeatMaxGrade) || repeat;
+        if (any || !IsZero(fallback)) table_ = std::make_unique<Table>(std::move(table));
     }
 
     // The largest grade whose keys stay within 32 bits.
@@ -121,7 +115,7 @@ public:
     }
 
     // The number of stored entries; 0 until the first Get (or Init).
-    int count() const { return table_ && table_->reported ? static_cast<int>(table_->entries.size()) : 0; }
+    int count() const { return table_ && table_->reported ? static_cast<int>(table_->count) : 0; }
 
 private:
     using Traits = ConditionValueTraits<T>;
@@ -154,49 +148,65 @@ private:
 
     struct Table {
         std::string_view key;
-        // Ascending by key.
-        std::vector<Entry> entries;
+        // Ascending by key, exactly as many as there are.
+        std::unique_ptr<Entry[]> entries;
+        std::uint32_t count = 0;
+        std::int32_t minGrade = 3;
         double increment = 0;
         T fallback{};
-        std::int32_t repeatMaxGrade = -1;
-        std::int32_t minGrade = 3;
         // Whether the first Get or Init has come; the fault of the data, if
         // any, waits for it.
         bool reported = false;
         std::unique_ptr<std::string> fault;
+
+        const Entry* begin() const { return entries.get(); }
+        const Entry* end() const { return entries.get() + count; }
 
         // Appends every entry in document order and sorts once at the end, so
         // that the build stays linear however the levels interleave; a
         // stable sort keeps a later value under the same key after an
         // earlier one, and the later one wins. The first fault ends the
         // conversion; a table past kMaxEntries keeps nothing, whatever else
-        // is wrong with it.
-        void Convert(const TXMLElement& parent, std::string_view valueKey, std::string_view listKey) {
+        // is wrong with it. Whether there was any element of the value.
+        bool Convert(const TXMLElement& parent, std::string_view valueKey, std::string_view listKey,
+                     std::int32_t repeatMaxGrade) {
+            // The entries are gathered in one buffer for all tables and
+            // copied out at their final size.
+            thread_local std::vector<Entry> gathered;
+            gathered.clear();
+            bool any = false;
             std::size_t produced = 0;
             const std::size_t grades = repeatMaxGrade < 0 ? 1 : static_cast<std::size_t>(repeatMaxGrade) + 1;
-            const auto convert = [&](const TXMLElement& node, auto&& read) {
+            const auto convert = [&](auto&& read) {
                 if (produced > kMaxEntries || fault) return;
                 try {
-                    read(node);
+                    read();
                 } catch (const DataFormatError& error) {
                     fault = std::make_unique<std::string>(error.what());
                 }
             };
             parent.ForEachChild(valueKey, [&](const TXMLElement& node) {
+                any = true;
                 produced += grades;
-                convert(node, [&](const TXMLElement& value) { ConvertValue(value); });
+                convert([&] { ConvertValue(node, repeatMaxGrade, gathered); });
             });
             parent.ForEachChild(listKey, [&](const TXMLElement& node) {
+                any = true;
                 produced += static_cast<std::size_t>(std::count(node.text.begin(), node.text.end(), ',')) + 1;
-                convert(node, [&](const TXMLElement& list) { ConvertList(list); });
+                convert([&] { ConvertList(node, gathered); });
             });
             if (produced > kMaxEntries) {
-                entries = {};
                 fault = std::make_unique<std::string>(std::to_string(produced) + " entries, more than the " +
                                                       std::to_string(kMaxEntries) + " a levelled value may hold");
-                return;
+                return any;
             }
-            SortEntries();
+            SortEntries(gathered);
+            if (!gathered.empty()) {
+                entries = std::make_unique_for_overwrite<Entry[]>(gathered.size());
+                std::copy(gathered.begin(), gathered.end(), entries.get());
+                count = static_cast<std::uint32_t>(gathered.size());
+            }
+            return any;
         }
 
         // Raises the fault of the data the first time only.
@@ -210,50 +220,49 @@ private:
             }
         }
 
-        void SortEntries() {
-            std::stable_sort(entries.begin(), entries.end(),
+        static void SortEntries(std::vector<Entry>& gathered) {
+            std::stable_sort(gathered.begin(), gathered.end(),
                              [](const Entry& a, const Entry& b) { return a.first < b.first; });
             // Of a run of equal keys the last is the latest: keep only it.
-            auto kept = entries.begin();
-            for (auto at = entries.begin(); at != entries.end(); ++at) {
+            auto kept = gathered.begin();
+            for (auto at = gathered.begin(); at != gathered.end(); ++at) {
                 const auto next = std::next(at);
-                if (next != entries.end() && next->first == at->first) continue;
+                if (next != gathered.end() && next->first == at->first) continue;
                 if (kept != at) *kept = std::move(*at);
                 ++kept;
             }
-            entries.erase(kept, entries.end());
-            entries.shrink_to_fit();
+            gathered.erase(kept, gathered.end());
         }
 
         T Get(std::int32_t level, std::int32_t grade) const {
             const std::int32_t wanted = GetKey(level, grade);
-            const auto above = std::upper_bound(entries.begin(), entries.end(), wanted,
+            const auto above = std::upper_bound(begin(), end(), wanted,
                                                 [](std::int32_t k, const Entry& entry) { return k < entry.first; });
-            if (above != entries.begin() && std::prev(above)->first == wanted) return std::prev(above)->second;
-            if (entries.empty() || grade < minGrade) return fallback;
-            if (level < 1) return entries.front().second;
-            const auto& [lastKey, lastValue] = entries.back();
+            if (above != begin() && std::prev(above)->first == wanted) return std::prev(above)->second;
+            if (count == 0 || grade < minGrade) return fallback;
+            if (level < 1) return begin()->second;
+            const auto& [lastKey, lastValue] = *std::prev(end());
             if (increment != 0) return Extrapolate(level, lastKey, lastValue);
-            if (above == entries.begin()) return above->second;
-            if (above != entries.end()) return std::prev(above)->second;
+            if (above == begin()) return above->second;
+            if (above != end()) return std::prev(above)->second;
             return GetGrade(lastKey) == grade ? lastValue : T{};
         }
 
-        void ConvertValue(const TXMLElement& node) {
+        void ConvertValue(const TXMLElement& node, std::int32_t repeatMaxGrade, std::vector<Entry>& gathered) {
             const T value = Parse(Utility::Trim(node.text));
             const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(node, "Level", 1);
             increment = SmartXmlNodeExtensions::GetAttributeDouble(node, "Increment", 0);
             if (repeatMaxGrade < 0) {
                 const std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(node, "Grade", 0);
                 if (grade < minGrade) minGrade = grade;
-                Store(GetKey(level, grade), value);
+                gathered.emplace_back(GetKey(level, grade), value);
             } else {
                 minGrade = 0;
-                for (std::int32_t grade = 0; grade <= repeatMaxGrade; ++grade) Store(GetKey(level, grade), value);
+                for (std::int32_t grade = 0; grade <= repeatMaxGrade; ++grade) gathered.emplace_back(GetKey(level, grade), value);
             }
         }
 
-        void ConvertList(const TXMLElement& node) {
+        void ConvertList(const TXMLElement& node, std::vector<Entry>& gathered) {
             const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(node, "Level", 1);
             std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(node, "Grade", 0);
             if (const auto type = node.GetAttributeText("Type")) {
@@ -267,14 +276,11 @@ private:
                 const std::size_t comma = rest.find(',');
                 const auto itemLevel =
                     static_cast<std::int32_t>(static_cast<std::uint32_t>(level) + static_cast<std::uint32_t>(item));
-                Store(GetKey(itemLevel, grade), Parse(rest.substr(0, comma)));
+                gathered.emplace_back(GetKey(itemLevel, grade), Parse(rest.substr(0, comma)));
                 if (comma == std::string_view::npos) break;
                 rest.remove_prefix(comma + 1);
             }
         }
-
-        // Sorted by Convert once every element is read.
-        void Store(std::int32_t at, T value) { entries.emplace_back(at, std::move(value)); }
 
         static T Parse(std::string_view text) {
             const std::optional<T> value = Traits::Parse(text);

@@ -39,8 +39,9 @@ struct ArtLoader<engine::Template> {
 // with made art: the name is then asked quietly, and the stand-in, given the
 // missing name, makes the art and reports the miss as it sees fit.
 //
-// Records hold a dozen of these, most of them without a name: the names
-// live apart from the reference, and only while nothing is loaded.
+// Records hold a dozen of these, most of them without a name: a reference
+// is one pointer, empty until it has a name, and what only some names have
+// (a fallback, a stand-in) lives apart again, only while nothing is loaded.
 template <class T>
 class LazyLoad {
 public:
@@ -49,16 +50,18 @@ public:
     LazyLoad() = default;
     explicit LazyLoad(std::optional<std::string> name, std::optional<std::string> fallbackName = std::nullopt) {
         // Without a name there is nothing to load, whatever the fallback.
-        if (name && !name->empty()) names_ = std::make_unique<Names>(Names{std::move(*name), std::move(fallbackName), {}});
+        if (!name || name->empty()) return;
+        state_ = std::make_unique<State>();
+        state_->name = std::move(*name);
+        if (fallbackName) state_->extra = std::make_unique<Extra>(Extra{std::move(fallbackName), {}});
     }
     // Without a name the stand-in is never asked: nothing is missing.
     static LazyLoad WithStandIn(std::optional<std::string> name, StandIn standIn) {
         LazyLoad ref(std::move(name));
-        if (ref.names_) ref.names_->standIn = std::move(standIn);
+        if (ref.state_ && standIn) ref.state_->extra = std::make_unique<Extra>(Extra{std::nullopt, std::move(standIn)});
         return ref;
     }
-    LazyLoad(const LazyLoad& other)
-        : names_(other.names_ ? std::make_unique<Names>(*other.names_) : nullptr), obj_(other.obj_) {}
+    LazyLoad(const LazyLoad& other) : state_(other.state_ ? std::make_unique<State>(*other.state_) : nullptr) {}
     LazyLoad& operator=(const LazyLoad& other) {
         if (this != &other) *this = LazyLoad(other);
         return *this;
@@ -68,30 +71,52 @@ public:
 
     // The asset, loading it first when needed; none when there is nothing to load.
     std::shared_ptr<const T> Get() const {
-        if (obj_ || !names_) return obj_;
-        if (names_->standIn) {
-            obj_ = ArtLoader<T>::Load(names_->name, Utility::IfMissing::Quiet);
-            if (!obj_) obj_ = names_->standIn(names_->name);
+        if (!state_ || state_->loaded) return state_ ? state_->obj : nullptr;
+        State& state = *state_;
+        const Extra* extra = state.extra.get();
+        std::shared_ptr<const T> obj;
+        if (extra && extra->standIn) {
+            obj = ArtLoader<T>::Load(state.name, Utility::IfMissing::Quiet);
+            if (!obj) obj = extra->standIn(state.name);
         } else {
-            obj_ = ArtLoader<T>::Load(names_->name);
+            obj = ArtLoader<T>::Load(state.name);
         }
-        if (!obj_ && names_->fallbackName) obj_ = ArtLoader<T>::Load(*names_->fallbackName);
-        names_.reset();
-        return obj_;
+        if (!obj && extra && extra->fallbackName) obj = ArtLoader<T>::Load(*extra->fallbackName);
+        if (!obj) {
+            // Nothing was loaded and nothing will be: the reference is empty again.
+            state_.reset();
+            return nullptr;
+        }
+        state.obj = std::move(obj);
+        state.loaded = true;
+        std::string().swap(state.name);
+        state.extra.reset();
+        return state.obj;
     }
 
     explicit operator bool() const { return Get() != nullptr; }
 
 private:
-    struct Names {
-        std::string name;
+    struct Extra {
         std::optional<std::string> fallbackName;
         StandIn standIn;
     };
+    struct State {
+        State() = default;
+        State(const State& other)
+            : name(other.name),
+              extra(other.extra ? std::make_unique<Extra>(*other.extra) : nullptr),
+              obj(other.obj),
+              loaded(other.loaded) {}
+        State& operator=(const State&) = delete;
 
-    // Until the first Get.
-    mutable std::unique_ptr<Names> names_;
-    mutable std::shared_ptr<const T> obj_;
+        // Until the first Get.
+        std::string name;
+        std::unique_ptr<Extra> extra;
+        std::shared_ptr<const T> obj;
+        bool loaded = false;
+    };
+    mutable std::unique_ptr<State> state_;
 };
 
 // The two kinds of art the definitions name.

@@ -1,5 +1,6 @@
 #include "app/core/UtilityResources.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/Log.h"
@@ -11,11 +12,39 @@ namespace {
 
 ResourceSource* installedSource = nullptr;
 
+constexpr std::string_view kEmbedded = "EmbeddedResources";
+
+// Whether the path is of plain parts: no root, no empty part, no "." or
+// "..". The definitions name their art so, thousands of times per load.
+bool IsPlainPath(std::string_view path) {
+    if (path.empty()) return false;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (end == path.size()) return true;
+        start = end + 1;
+    }
+}
+
 // The built-in resource name of a path: its folders and its file name
-// without extension, under "EmbeddedResources".
+// without extension, under "EmbeddedResources". A plain path is cut as
+// text, with the path parser's rules for the extension: from the last dot
+// that is not the first character.
 std::string EmbeddedName(std::string_view path) {
-    const std::filesystem::path file(path);
-    return (std::filesystem::path("EmbeddedResources") / file.parent_path() / file.stem()).generic_string();
+    if (!IsPlainPath(path)) {
+        const std::filesystem::path file(path);
+        return (std::filesystem::path(kEmbedded) / file.parent_path() / file.stem()).generic_string();
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::size_t fileStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::string_view file = path.substr(fileStart);
+    const std::size_t dot = file.rfind('.');
+    const std::string_view stem = dot == std::string_view::npos || dot == 0 ? file : file.substr(0, dot);
+    std::string name;
+    name.reserve(kEmbedded.size() + path.size() + 1);
+    name.append(kEmbedded).append("/").append(path.substr(0, fileStart)).append(stem);
+    return name;
 }
 
 std::optional<Bytes> FromSource(std::string_view path) {
