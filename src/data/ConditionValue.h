@@ -174,27 +174,12 @@ private:
             // copied out at their final size.
             thread_local std::vector<Entry> gathered;
             gathered.clear();
-            bool any = false;
-            std::size_t produced = 0;
-            const std::size_t grades = repeatMaxGrade < 0 ? 1 : static_cast<std::size_t>(repeatMaxGrade) + 1;
-            const auto convert = [&](auto&& read) {
-                if (produced > kMaxEntries || fault) return;
-                try {
-                    read();
-                } catch (const DataFormatError& error) {
-                    fault = std::make_unique<std::string>(error.what());
-                }
-            };
-            parent.ForEachChild(valueKey, [&](const TXMLElement& node) {
-                any = true;
-                produced += grades;
-                convert([&] { ConvertValue(node, repeatMaxGrade, gathered); });
-            });
-            parent.ForEachChild(listKey, [&](const TXMLElement& node) {
-                any = true;
-                produced += static_cast<std::size_t>(std::count(node.text.begin(), node.text.end(), ',')) + 1;
-                convert([&] { ConvertList(node, gathered); });
-            });
+            Pass pass{*this, gathered, repeatMaxGrade,
+                      repeatMaxGrade < 0 ? 1 : static_cast<std::size_t>(repeatMaxGrade) + 1};
+            parent.ForEachChild(valueKey, [&pass](const TXMLElement& node) { pass.Value(node); });
+            parent.ForEachChild(listKey, [&pass](const TXMLElement& node) { pass.List(node); });
+            const bool any = pass.any;
+            const std::size_t produced = pass.produced;
             if (produced > kMaxEntries) {
                 fault = std::make_unique<std::string>(std::to_string(produced) + " entries, more than the " +
                                                       std::to_string(kMaxEntries) + " a levelled value may hold");
@@ -209,6 +194,39 @@ private:
             return any;
         }
 
+        // What the visits of one conversion share, behind one reference: a
+        // visit holding one pointer needs no allocation of its own.
+        struct Pass {
+            Table& table;
+            std::vector<Entry>& gathered;
+            std::int32_t repeatMaxGrade;
+            std::size_t grades;
+            bool any = false;
+            std::size_t produced = 0;
+
+            void Value(const TXMLElement& node) {
+                any = true;
+                produced += grades;
+                if (Stopped()) return;
+                try {
+                    table.ConvertValue(node, repeatMaxGrade, gathered);
+                } catch (const DataFormatError& error) {
+                    table.fault = std::make_unique<std::string>(error.what());
+                }
+            }
+            void List(const TXMLElement& node) {
+                any = true;
+                produced += static_cast<std::size_t>(std::count(node.text.begin(), node.text.end(), ',')) + 1;
+                if (Stopped()) return;
+                try {
+                    table.ConvertList(node, gathered);
+                } catch (const DataFormatError& error) {
+                    table.fault = std::make_unique<std::string>(error.what());
+                }
+            }
+            bool Stopped() const { return produced > kMaxEntries || table.fault; }
+        };
+
         // Raises the fault of the data the first time only.
         void Report() {
             if (reported) return;
@@ -221,8 +239,13 @@ private:
         }
 
         static void SortEntries(std::vector<Entry>& gathered) {
-            std::stable_sort(gathered.begin(), gathered.end(),
-                             [](const Entry& a, const Entry& b) { return a.first < b.first; });
+            // Levels are mostly written in order; the sort would only ask
+            // for a buffer.
+            const auto byKey = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+            if (!std::is_sorted(gathered.begin(), gathered.end(), byKey)) {
+                std::stable_sort(gathered.begin(), gathered.end(),
+                             byKey);
+            }
             // Of a run of equal keys the last is the latest: keep only it.
             auto kept = gathered.begin();
             for (auto at = gathered.begin(); at != gathered.end(); ++at) {

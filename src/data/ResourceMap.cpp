@@ -54,11 +54,11 @@ ResourceMap::ResourceMap(const SmartXmlNode& node) {
         if (pathID == 2) movePath2 = path;
         movePaths.insert_or_assign(pathID, std::move(path));
     }
-    for (const ElementPtr& element : node.GetChildren("DeckPos")) {
-        const std::int32_t gridID = GetAttributeInt(*element, "ID", 0);
-        deckPos.insert_or_assign(gridID, DeckPos(*element));
-    }
-    for (const ElementPtr& group : node.GetChildren("AddItemGroup")) addItemGroups.emplace_back(*group);
+    node.ForEachChild("DeckPos", [this](const TXMLElement& element) {
+        const std::int32_t gridID = GetAttributeInt(element, "ID", 0);
+        deckPos.insert_or_assign(gridID, DeckPos(element));
+    });
+    node.ForEachChild("AddItemGroup", [this](const TXMLElement& group) { addItemGroups.emplace_back(group); });
 }
 
 const ResourceMap* ResourceMap::Get(std::int32_t id) { return ResourceManager::Get().GetMapByID(id); }

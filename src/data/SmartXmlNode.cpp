@@ -175,18 +175,37 @@ void SmartXmlNode::ForEachChildName(const std::function<void(std::string_view)>&
 }
 
 void SmartXmlNode::ForEachChild(std::string_view key, const std::function<void(const TXMLElement&)>& visit) const {
-    // One element for every childless child of the call, its texts and
-    // attributes overwritten in place: no allocation once it has grown.
-    TXMLElement scratch;
+    // One element of the thread for every childless child, its texts and
+    // attributes overwritten in place: no allocation once it has grown. A
+    // visit that asks again while it is handed over gets one of its own.
+    thread_local TXMLElement shared;
+    thread_local bool sharedBusy = false;
+    std::unique_ptr<TXMLElement> own;
+    TXMLElement* scratch = nullptr;
     for (const Child& child : children_) {
         if (!CaseInsensitive::Equal{}(child.name, key)) continue;
         if (child.element || HasElementChildren(pugi::xml_node(child.node))) {
             visit(*ElementOf(child));
-        } else {
-            Fill(scratch, pugi::xml_node(child.node));
-            visit(scratch);
+            continue;
+        }
+        if (!scratch) {
+            if (sharedBusy) {
+                own = std::make_unique<TXMLElement>();
+                scratch = own.get();
+            } else {
+                sharedBusy = true;
+                scratch = &shared;
+            }
+        }
+        Fill(*scratch, pugi::xml_node(child.node));
+        try {
+            visit(*scratch);
+        } catch (...) {
+            if (scratch == &shared) sharedBusy = false;
+            throw;
         }
     }
+    if (scratch == &shared) sharedBusy = false;
 }
 
 std::optional<std::string> SmartXmlNode::GetAttributeText(std::string_view key,
