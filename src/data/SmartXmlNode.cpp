@@ -184,8 +184,18 @@ void SmartXmlNode::ForEachChild(std::string_view key, const std::function<void(c
     TXMLElement* scratch = nullptr;
     for (const Child& child : children_) {
         if (!CaseInsensitive::Equal{}(child.name, key)) continue;
-        if (child.element || HasElementChildren(pugi::xml_node(child.node))) {
-            visit(*ElementOf(child));
+        if (child.element) {
+            visit(*child.element);
+            continue;
+        }
+        if (HasElementChildren(pugi::xml_node(child.node))) {
+            // A record of its own over the child's nodes, with the child's
+            // name and text: it answers as an element would, looking no
+            // deeper than it is asked to.
+            SmartXmlNode nested(child.node, line);
+            nested.name = child.name;
+            nested.text = LastText(pugi::xml_node(child.node));
+            visit(nested);
             continue;
         }
         if (!scratch) {

@@ -1,5 +1,6 @@
 #include "data/SmartXmlNodeExtensions.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/core/UtilityNumber.h"
@@ -108,7 +109,21 @@ bool GetAttributeBoolean(const TXMLElement& element, std::string_view key, bool 
 std::optional<std::string> GetChildLocalizedText(const TXMLElement& element, std::string_view key,
                                                  std::optional<std::string> fallback,
                                                  std::optional<std::string_view> language) {
-    const std::string variant = std::string(key) + "_" + std::string(language.value_or(InterfaceLanguage::Get()));
+    // Built on the stack for the keys of real records: the load asks for
+    // several localised texts per record.
+    const std::string_view suffix = language ? *language : std::string_view(InterfaceLanguage::Get());
+    char buffer[64];
+    std::string longVariant;
+    std::string_view variant;
+    if (key.size() + 1 + suffix.size() <= sizeof(buffer)) {
+        char* end = std::copy(key.begin(), key.end(), buffer);
+        *end++ = '_';
+        end = std::copy(suffix.begin(), suffix.end(), end);
+        variant = std::string_view(buffer, static_cast<std::size_t>(end - buffer));
+    } else {
+        longVariant = std::string(key) + "_" + std::string(suffix);
+        variant = longVariant;
+    }
     if (std::optional<std::string> text = ChildValue(element, variant)) return text;
     if (std::optional<std::string> text = ChildValue(element, key)) return text;
     return fallback;
