@@ -70,14 +70,15 @@ SmartXmlNode::SmartXmlNode(XmlStreamReader& reader) : line(reader.line()) {
     if (!selfClosing) ReadChildren(reader);
 }
 
-SmartXmlNode::SmartXmlNode(pugi::xml_node_struct* record, long line) : line(line) {
+SmartXmlNode::SmartXmlNode(pugi::xml_node_struct* record, long line) : line(line), record_(record) {
     const pugi::xml_node node(record);
     // Room for the children of a typical record at once.
     children_.reserve(32);
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        const std::string_view name = attribute.name();
-        if (!id && name == "ID") id = attribute.value();
-        attributes_.push_back({name, attribute.value()});
+        if (std::string_view(attribute.name()) == "ID") {
+            id = attribute.value();
+            break;
+        }
     }
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element) children_.push_back({child.name(), child.internal_object(), nullptr});
@@ -220,6 +221,13 @@ void SmartXmlNode::ForEachChild(std::string_view key, const std::function<void(c
 
 std::optional<std::string> SmartXmlNode::GetAttributeText(std::string_view key,
                                                           std::optional<std::string> fallback) const {
+    if (record_) {
+        for (pugi::xml_attribute attribute = pugi::xml_node(record_).first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            if (CaseInsensitive::Equal{}(attribute.name(), key)) return ExpandLineBreaks(attribute.value());
+        }
+        return fallback;
+    }
     for (const Attribute& attribute : attributes_) {
         if (CaseInsensitive::Equal{}(attribute.name, key)) return ExpandLineBreaks(attribute.text);
     }

@@ -67,6 +67,9 @@ private:
 
     // In document order.
     std::vector<Child> children_;
+    // The document's node of a record read from a parsed document, whose
+    // attributes are read from it; else the attributes, in document order.
+    pugi::xml_node_struct* record_ = nullptr;
     std::vector<Attribute> attributes_;
     // What the attributes of a record read from a reader view.
     std::vector<TXMLAttribute> ownAttributes_;
