@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,8 +74,9 @@ public:
         Table table;
         table.key = key;
         table.fallback = fallback;
-        const bool any = table.Convert(parent, key, Suffixed(key, "List").view(), repeatMaxGrade) || repeat;
-        if (any || !IsZero(fallback)) table_ = std::make_unique<Table>(std::move(table));
+        std::vector<Entry>& entries = Gathered();
+        const bool any = table.Convert(parent, key, Suffixed(key, "List").view(), repeatMaxGrade, entries) || repeat;
+        if (any || !IsZero(fallback)) table_.reset(Table::Place(std::move(table), entries));
     }
 
     // The largest grade whose keys stay within 32 bits.
@@ -146,10 +148,36 @@ private:
         return std::bit_cast<std::uint32_t>(value) == 0;
     }
 
+    // The entries of a table while it converts, one buffer for all tables.
+    static std::vector<Entry>& Gathered() {
+        thread_local std::vector<Entry> gathered;
+        return gathered;
+    }
+
+    // A table and its entries, ascending by key, share one allocation: the
+    // entries follow the table.
     struct Table {
+        Table() = default;
+        Table(Table&&) noexcept = default;
+
+        // The table moved to the front of room for exactly the entries.
+        static Table* Place(Table&& table, const std::vector<Entry>& entries) {
+            static_assert(sizeof(Table) % alignof(Entry) == 0 && alignof(Table) >= alignof(Entry));
+            void* room = ::operator new(sizeof(Table) + entries.size() * sizeof(Entry));
+            Table* placed = new (room) Table(std::move(table));
+            std::uninitialized_copy(entries.begin(), entries.end(), const_cast<Entry*>(placed->begin()));
+            placed->count = static_cast<std::uint32_t>(entries.size());
+            return placed;
+        }
+        struct Delete {
+            void operator()(Table* table) const {
+                std::destroy(table->begin(), table->end());
+                table->~Table();
+                ::operator delete(table);
+            }
+        };
+
         std::string_view key;
-        // Ascending by key, exactly as many as there are.
-        std::unique_ptr<Entry[]> entries;
         std::uint32_t count = 0;
         std::int32_t minGrade = 3;
         double increment = 0;
@@ -159,8 +187,8 @@ private:
         bool reported = false;
         std::unique_ptr<std::string> fault;
 
-        const Entry* begin() const { return entries.get(); }
-        const Entry* end() const { return entries.get() + count; }
+        const Entry* begin() const { return reinterpret_cast<const Entry*>(this + 1); }
+        const Entry* end() const { return begin() + count; }
 
         // Appends every entry in document order and sorts once at the end, so
         // that the build stays linear however the levels interleave; a
@@ -169,10 +197,7 @@ private:
         // conversion; a table past kMaxEntries keeps nothing, whatever else
         // is wrong with it. Whether there was any element of the value.
         bool Convert(const TXMLElement& parent, std::string_view valueKey, std::string_view listKey,
-                     std::int32_t repeatMaxGrade) {
-            // The entries are gathered in one buffer for all tables and
-            // copied out at their final size.
-            thread_local std::vector<Entry> gathered;
+                     std::int32_t repeatMaxGrade, std::vector<Entry>& gathered) {
             gathered.clear();
             Pass pass{*this, gathered, repeatMaxGrade,
                       repeatMaxGrade < 0 ? 1 : static_cast<std::size_t>(repeatMaxGrade) + 1};
@@ -183,14 +208,10 @@ private:
             if (produced > kMaxEntries) {
                 fault = std::make_unique<std::string>(std::to_string(produced) + " entries, more than the " +
                                                       std::to_string(kMaxEntries) + " a levelled value may hold");
+                gathered.clear();
                 return any;
             }
             SortEntries(gathered);
-            if (!gathered.empty()) {
-                entries = std::make_unique_for_overwrite<Entry[]>(gathered.size());
-                std::copy(gathered.begin(), gathered.end(), entries.get());
-                count = static_cast<std::uint32_t>(gathered.size());
-            }
             return any;
         }
 
@@ -320,5 +341,5 @@ private:
         }
     };
 
-    std::unique_ptr<Table> table_;
+    std::unique_ptr<Table, typename Table::Delete> table_;
 };
