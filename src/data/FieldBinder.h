@@ -14,6 +14,7 @@
 #include "data/CaseInsensitive.h"
 #include "data/ConditionValue.h"
 #include "data/DataFormatError.h"
+#include "data/OptionalText.h"
 #include "data/SmartXmlNodeExtensions.h"
 #include "data/TXMLElement.h"
 #include "engine/Math.h"
@@ -120,6 +121,8 @@ Value Read(const TXMLElement& element, const std::string& key, const Value& curr
     } else if constexpr (std::same_as<Value, std::string>) {
         return element.GetChildText(key, current).value_or(current);
     } else if constexpr (std::same_as<Value, std::optional<std::string>>) {
+        return element.GetChildText(key, current);
+    } else if constexpr (std::same_as<Value, OptionalText>) {
         return element.GetChildText(key, current);
     } else if constexpr (std::same_as<Value, std::optional<DateTime>>) {
         const std::string text = element.GetChildText(key).value_or("");
