@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <utility>
@@ -51,8 +54,7 @@ public:
     explicit LazyLoad(std::optional<std::string> name, std::optional<std::string> fallbackName = std::nullopt) {
         // Without a name there is nothing to load, whatever the fallback.
         if (!name || name->empty()) return;
-        state_ = std::make_unique<State>();
-        state_->name = std::move(*name);
+        state_.reset(State::Make(*name));
         if (fallbackName) state_->extra = std::make_unique<Extra>(Extra{std::move(fallbackName), {}});
     }
     // Without a name the stand-in is never asked: nothing is missing.
@@ -61,7 +63,12 @@ public:
         if (ref.state_ && standIn) ref.state_->extra = std::make_unique<Extra>(Extra{std::nullopt, std::move(standIn)});
         return ref;
     }
-    LazyLoad(const LazyLoad& other) : state_(other.state_ ? std::make_unique<State>(*other.state_) : nullptr) {}
+    LazyLoad(const LazyLoad& other) {
+        if (!other.state_) return;
+        state_.reset(State::Make(other.state_->name()));
+        if (other.state_->extra) state_->extra = std::make_unique<Extra>(*other.state_->extra);
+        state_->obj = other.state_->obj;
+    }
     LazyLoad& operator=(const LazyLoad& other) {
         if (this != &other) *this = LazyLoad(other);
         return *this;
@@ -71,15 +78,16 @@ public:
 
     // The asset, loading it first when needed; none when there is nothing to load.
     std::shared_ptr<const T> Get() const {
-        if (!state_ || state_->loaded) return state_ ? state_->obj : nullptr;
+        if (!state_ || state_->obj) return state_ ? state_->obj : nullptr;
         State& state = *state_;
+        const std::string name(state.name());
         const Extra* extra = state.extra.get();
         std::shared_ptr<const T> obj;
         if (extra && extra->standIn) {
-            obj = ArtLoader<T>::Load(state.name, Utility::IfMissing::Quiet);
-            if (!obj) obj = extra->standIn(state.name);
+            obj = ArtLoader<T>::Load(name, Utility::IfMissing::Quiet);
+            if (!obj) obj = extra->standIn(name);
         } else {
-            obj = ArtLoader<T>::Load(state.name);
+            obj = ArtLoader<T>::Load(name);
         }
         if (!obj && extra && extra->fallbackName) obj = ArtLoader<T>::Load(*extra->fallbackName);
         if (!obj) {
@@ -88,8 +96,6 @@ public:
             return nullptr;
         }
         state.obj = std::move(obj);
-        state.loaded = true;
-        std::string().swap(state.name);
         state.extra.reset();
         return state.obj;
     }
@@ -101,22 +107,30 @@ private:
         std::optional<std::string> fallbackName;
         StandIn standIn;
     };
+    // The name follows the state in the same allocation. The state lives
+    // until the first Get, and on with the asset if one was loaded.
     struct State {
-        State() = default;
-        State(const State& other)
-            : name(other.name),
-              extra(other.extra ? std::make_unique<Extra>(*other.extra) : nullptr),
-              obj(other.obj),
-              loaded(other.loaded) {}
-        State& operator=(const State&) = delete;
+        static State* Make(std::string_view name) {
+            void* room = ::operator new(sizeof(State) + name.size());
+            State* state = new (room) State;
+            std::memcpy(reinterpret_cast<char*>(state + 1), name.data(), name.size());
+            state->nameSize = name.size();
+            return state;
+        }
+        struct Delete {
+            void operator()(State* state) const {
+                state->~State();
+                ::operator delete(state);
+            }
+        };
+        std::string_view name() const { return {reinterpret_cast<const char*>(this + 1), nameSize}; }
 
-        // Until the first Get.
-        std::string name;
         std::unique_ptr<Extra> extra;
         std::shared_ptr<const T> obj;
-        bool loaded = false;
+        std::size_t nameSize = 0;
     };
-    mutable std::unique_ptr<State> state_;
+
+    mutable std::unique_ptr<State, typename State::Delete> state_;
 };
 
 // The two kinds of art the definitions name.
