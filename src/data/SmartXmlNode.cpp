@@ -35,17 +35,10 @@ std::shared_ptr<TXMLElement> MakeElement(pugi::xml_node node) {
     return element;
 }
 
-bool HasElementChildren(pugi::xml_node node) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element) return true;
-    }
-    return false;
-}
-
 // The element of a node without element children, reusing what `element` holds.
-void Fill(TXMLElement& element, pugi::xml_node node) {
-    element.name = node.name();
-    element.text = LastText(node);
+void Fill(TXMLElement& element, std::string_view name, std::string_view text, pugi::xml_node node) {
+    element.name = name;
+    element.text = text;
     std::size_t count = 0;
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         if (count == element.attributes.size()) element.attributes.emplace_back();
@@ -81,7 +74,16 @@ SmartXmlNode::SmartXmlNode(pugi::xml_node_struct* record, long line) : line(line
         }
     }
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element) children_.push_back({child.name(), child.internal_object(), nullptr});
+        if (child.type() != pugi::node_element) continue;
+        // The last text piece and whether there are elements, in one pass.
+        std::string_view text;
+        bool hasElements = false;
+        for (pugi::xml_node inner = child.first_child(); inner; inner = inner.next_sibling()) {
+            const pugi::xml_node_type type = inner.type();
+            if (type == pugi::node_pcdata || type == pugi::node_cdata) text = inner.value();
+            if (type == pugi::node_element) hasElements = true;
+        }
+        children_.push_back({child.name(), text, hasElements, child.internal_object(), nullptr});
     }
 }
 
@@ -93,7 +95,7 @@ void SmartXmlNode::ReadChildren(XmlStreamReader& reader) {
                 auto element = std::make_shared<TXMLElement>(reader.name(), std::string(), reader.attributes());
                 TXMLElement* raw = element.get();
                 if (open.empty()) {
-                    children_.push_back({raw->name, nullptr, std::move(element)});
+                    children_.push_back({raw->name, {}, false, nullptr, std::move(element)});
                 } else {
                     open.back()->AddChildren(std::move(element));
                 }
@@ -138,7 +140,7 @@ const ElementPtr& SmartXmlNode::ElementOf(const Child& child) const {
 std::optional<std::string> SmartXmlNode::GetChildText(std::string_view key, std::optional<std::string> fallback) const {
     const Child* child = Find(key);
     if (!child) return fallback;
-    return ExpandLineBreaks(child->element ? std::string_view(child->element->text) : LastText(pugi::xml_node(child->node)));
+    return ExpandLineBreaks(child->element ? std::string_view(child->element->text) : child->text);
 }
 
 ElementList SmartXmlNode::GetChildren() const {
@@ -189,13 +191,13 @@ void SmartXmlNode::ForEachChild(std::string_view key, const std::function<void(c
             visit(*child.element);
             continue;
         }
-        if (HasElementChildren(pugi::xml_node(child.node))) {
+        if (child.hasElements) {
             // A record of its own over the child's nodes, with the child's
             // name and text: it answers as an element would, looking no
             // deeper than it is asked to.
             SmartXmlNode nested(child.node, line);
             nested.name = child.name;
-            nested.text = LastText(pugi::xml_node(child.node));
+            nested.text = child.text;
             visit(nested);
             continue;
         }
@@ -208,7 +210,7 @@ void SmartXmlNode::ForEachChild(std::string_view key, const std::function<void(c
                 scratch = &shared;
             }
         }
-        Fill(*scratch, pugi::xml_node(child.node));
+        Fill(*scratch, child.name, child.text, pugi::xml_node(child.node));
         try {
             visit(*scratch);
         } catch (...) {

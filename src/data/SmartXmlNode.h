@@ -52,6 +52,10 @@ public:
 private:
     struct Child {
         std::string_view name;
+        // Of a document's node, read once: its last text piece and whether
+        // it holds elements.
+        std::string_view text;
+        bool hasElements = false;
         // One of the two: the document's node, or the element read from a reader.
         pugi::xml_node_struct* node = nullptr;
         mutable ElementPtr element;
