@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -43,8 +44,9 @@ struct ArtLoader<engine::Template> {
 // missing name, makes the art and reports the miss as it sees fit.
 //
 // Records hold a dozen of these, most of them without a name: a reference
-// is one pointer, empty until it has a name, and what only some names have
-// (a fallback, a stand-in) lives apart again, only while nothing is loaded.
+// is one word, empty until it has a name, and what only some names have (a
+// fallback, a stand-in) lives apart again, only while nothing is loaded. A
+// constant name (the same default for every record) is not copied at all.
 template <class T>
 class LazyLoad {
 public:
@@ -54,32 +56,59 @@ public:
     explicit LazyLoad(std::optional<std::string> name, std::optional<std::string> fallbackName = std::nullopt) {
         // Without a name there is nothing to load, whatever the fallback.
         if (!name || name->empty()) return;
-        state_.reset(State::Make(*name));
-        if (fallbackName) state_->extra = std::make_unique<Extra>(Extra{std::move(fallbackName), {}});
+        State* state = Own(State::Make(*name));
+        if (fallbackName) state->extra = std::make_unique<Extra>(Extra{std::move(fallbackName), {}});
     }
     // Without a name the stand-in is never asked: nothing is missing.
     static LazyLoad WithStandIn(std::optional<std::string> name, StandIn standIn) {
         LazyLoad ref(std::move(name));
-        if (ref.state_ && standIn) ref.state_->extra = std::make_unique<Extra>(Extra{std::nullopt, std::move(standIn)});
+        if (State* state = ref.state(); state && standIn) {
+            state->extra = std::make_unique<Extra>(Extra{std::nullopt, std::move(standIn)});
+        }
+        return ref;
+    }
+    // A name that outlives every reference to it, such as a constant; an
+    // empty one names nothing.
+    static LazyLoad Constant(const std::string& name) {
+        LazyLoad ref;
+        if (!name.empty()) ref.ref_ = reinterpret_cast<std::uintptr_t>(&name) | kConstantBit;
         return ref;
     }
     LazyLoad(const LazyLoad& other) {
-        if (!other.state_) return;
-        state_.reset(State::Make(other.state_->name()));
-        if (other.state_->extra) state_->extra = std::make_unique<Extra>(*other.state_->extra);
-        state_->obj = other.state_->obj;
+        const State* theirs = other.state();
+        if (!theirs) {
+            ref_ = other.ref_;
+            return;
+        }
+        State* state = Own(State::Make(theirs->name()));
+        if (theirs->extra) state->extra = std::make_unique<Extra>(*theirs->extra);
+        state->obj = theirs->obj;
     }
     LazyLoad& operator=(const LazyLoad& other) {
         if (this != &other) *this = LazyLoad(other);
         return *this;
     }
-    LazyLoad(LazyLoad&&) noexcept = default;
-    LazyLoad& operator=(LazyLoad&&) noexcept = default;
+    LazyLoad(LazyLoad&& other) noexcept : ref_(std::exchange(other.ref_, 0)) {}
+    LazyLoad& operator=(LazyLoad&& other) noexcept {
+        if (this != &other) {
+            Release();
+            ref_ = std::exchange(other.ref_, 0);
+        }
+        return *this;
+    }
+    ~LazyLoad() { Release(); }
 
     // The asset, loading it first when needed; none when there is nothing to load.
     std::shared_ptr<const T> Get() const {
-        if (!state_ || state_->obj) return state_ ? state_->obj : nullptr;
-        State& state = *state_;
+        if (const std::string* constant = ConstantName()) {
+            std::shared_ptr<const T> obj = ArtLoader<T>::Load(*constant);
+            ref_ = 0;
+            if (obj) Own(State::Make({}))->obj = obj;
+            return obj;
+        }
+        State* found = state();
+        if (!found || found->obj) return found ? found->obj : nullptr;
+        State& state = *found;
         const std::string name(state.name());
         const Extra* extra = state.extra.get();
         std::shared_ptr<const T> obj;
@@ -92,7 +121,7 @@ public:
         if (!obj && extra && extra->fallbackName) obj = ArtLoader<T>::Load(*extra->fallbackName);
         if (!obj) {
             // Nothing was loaded and nothing will be: the reference is empty again.
-            state_.reset();
+            Release();
             return nullptr;
         }
         state.obj = std::move(obj);
@@ -117,12 +146,6 @@ private:
             state->nameSize = name.size();
             return state;
         }
-        struct Delete {
-            void operator()(State* state) const {
-                state->~State();
-                ::operator delete(state);
-            }
-        };
         std::string_view name() const { return {reinterpret_cast<const char*>(this + 1), nameSize}; }
 
         std::unique_ptr<Extra> extra;
@@ -130,7 +153,27 @@ private:
         std::size_t nameSize = 0;
     };
 
-    mutable std::unique_ptr<State, typename State::Delete> state_;
+    // Marks a constant name; states and strings are aligned, so the bit is free.
+    static constexpr std::uintptr_t kConstantBit = 1;
+
+    State* state() const { return ref_ & kConstantBit ? nullptr : reinterpret_cast<State*>(ref_); }
+    const std::string* ConstantName() const {
+        return ref_ & kConstantBit ? reinterpret_cast<const std::string*>(ref_ & ~kConstantBit) : nullptr;
+    }
+    State* Own(State* state) const {
+        ref_ = reinterpret_cast<std::uintptr_t>(state);
+        return state;
+    }
+    void Release() const {
+        if (State* owned = state()) {
+            owned->~State();
+            ::operator delete(owned);
+        }
+        ref_ = 0;
+    }
+
+    // Nothing (0), an owned State, or a constant name with kConstantBit set.
+    mutable std::uintptr_t ref_ = 0;
 };
 
 // The two kinds of art the definitions name.

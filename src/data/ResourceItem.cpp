@@ -200,7 +200,11 @@ void ResourceItem::ReadArt(const SmartXmlNode& node) {
     const auto image = [&](std::string_view key) { return picture(node.GetChildText(key, spriteName)); };
     prefab = TemplateRef(node.GetChildText("Prefab"));
     nearPrefab = TemplateRef(node.GetChildText("NearPrefab"));
-    shotPrefab = TemplateRef(node.GetChildText("ShotPrefab", "Units/VFX/Prefab/fx_damage.prefab"));
+    // Every item without a shot effect of its own shares the default's name;
+    // it is never destroyed, so no reference can outlive it at exit.
+    static const std::string* const defaultShot = new std::string("Units/VFX/Prefab/fx_damage.prefab");
+    std::optional<std::string> shot = node.GetChildText("ShotPrefab");
+    shotPrefab = shot ? TemplateRef(std::move(shot)) : TemplateRef::Constant(*defaultShot);
     sprite = picture(spriteName.value_or("Units/Items/item_" + number + ".png"));
     spriteSmall = image("SpriteSmall");
     spritePortrait = image("SpritePortrait");
