@@ -126,8 +126,12 @@ void SmartXmlNode::ReadChildren(XmlStreamReader& reader) {
 // Records have a few dozen children at most: a scan that compares lengths
 // first beats building an index for each record.
 const SmartXmlNode::Child* SmartXmlNode::Find(std::string_view key) const {
+    // A field is looked for twice in a row (is it there, then its text):
+    // the child found last answers for any key equal to its name, as it is
+    // the first of that name.
+    if (lastFound_ && CaseInsensitive::Equal{}(lastFound_->name, key)) return lastFound_;
     for (const Child& child : children_) {
-        if (CaseInsensitive::Equal{}(child.name, key)) return &child;
+        if (CaseInsensitive::Equal{}(child.name, key)) return lastFound_ = &child;
     }
     return nullptr;
 }

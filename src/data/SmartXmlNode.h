@@ -71,6 +71,8 @@ private:
 
     // In document order.
     std::vector<Child> children_;
+    // The child Find found last, which is the first of its name.
+    mutable const Child* lastFound_ = nullptr;
     // The document's node of a record read from a parsed document, whose
     // attributes are read from it; else the attributes, in document order.
     pugi::xml_node_struct* record_ = nullptr;
