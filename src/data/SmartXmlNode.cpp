@@ -63,10 +63,35 @@ SmartXmlNode::SmartXmlNode(XmlStreamReader& reader) : line(reader.line()) {
     if (!selfClosing) ReadChildren(reader);
 }
 
+namespace {
+
+// The child lists of records gone, kept for the next records of the thread:
+// a load makes thousands of records one after another (and a few nested
+// ones), each with its list for as long as it is read.
+template <class List>
+std::vector<List>& SpareLists() {
+    thread_local std::vector<List> spare;
+    return spare;
+}
+
+}  // namespace
+
+SmartXmlNode::~SmartXmlNode() {
+    auto& spare = SpareLists<std::vector<Child>>();
+    if (children_.capacity() == 0 || spare.size() >= 8) return;
+    children_.clear();
+    spare.push_back(std::move(children_));
+}
+
 SmartXmlNode::SmartXmlNode(pugi::xml_node_struct* record, long line) : line(line), record_(record) {
     const pugi::xml_node node(record);
-    // Room for the children of a typical record at once.
-    children_.reserve(32);
+    if (auto& spare = SpareLists<std::vector<Child>>(); !spare.empty()) {
+        children_ = std::move(spare.back());
+        spare.pop_back();
+    } else {
+        // Room for the children of a typical record at once.
+        children_.reserve(32);
+    }
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         if (std::string_view(attribute.name()) == "ID") {
             id = attribute.value();

@@ -65,6 +65,10 @@ private:
         std::string_view text;
     };
 
+public:
+    ~SmartXmlNode() override;
+
+private:
     void ReadChildren(XmlStreamReader& reader);
     const Child* Find(std::string_view key) const;
     const ElementPtr& ElementOf(const Child& child) const;
