@@ -108,7 +108,7 @@ SmartXmlNode::SmartXmlNode(pugi::xml_node_struct* record, long line) : line(line
             if (type == pugi::node_pcdata || type == pugi::node_cdata) text = inner.value();
             if (type == pugi::node_element) hasElements = true;
         }
-        children_.push_back({child.name(), text, hasElements, child.internal_object(), nullptr});
+        AddChild({child.name(), text, hasElements, child.internal_object(), nullptr});
     }
 }
 
@@ -120,7 +120,7 @@ void SmartXmlNode::ReadChildren(XmlStreamReader& reader) {
                 auto element = std::make_shared<TXMLElement>(reader.name(), std::string(), reader.attributes());
                 TXMLElement* raw = element.get();
                 if (open.empty()) {
-                    children_.push_back({raw->name, {}, false, nullptr, std::move(element)});
+                    AddChild({raw->name, {}, false, nullptr, std::move(element)});
                 } else {
                     open.back()->AddChildren(std::move(element));
                 }
@@ -150,13 +150,26 @@ void SmartXmlNode::ReadChildren(XmlStreamReader& reader) {
 
 // Records have a few dozen children at most: a scan that compares lengths
 // first beats building an index for each record.
+std::uint32_t SmartXmlNode::Signature(std::string_view name) {
+    if (name.empty()) return 0;
+    return (static_cast<std::uint32_t>(name.size()) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(CaseInsensitive::ToLower(name.front()))) << 8) |
+           static_cast<unsigned char>(CaseInsensitive::ToLower(name.back()));
+}
+
+void SmartXmlNode::AddChild(Child child) {
+    if (children_.size() < kSigned) signatures_[children_.size()] = Signature(child.name);
+    children_.push_back(std::move(child));
+}
+
 const SmartXmlNode::Child* SmartXmlNode::Find(std::string_view key) const {
     // A field is looked for twice in a row (is it there, then its text):
     // the child found last answers for any key equal to its name, as it is
     // the first of that name.
     if (lastFound_ && CaseInsensitive::Equal{}(lastFound_->name, key)) return lastFound_;
-    for (const Child& child : children_) {
-        if (CaseInsensitive::Equal{}(child.name, key)) return lastFound_ = &child;
+    const std::uint32_t signature = Signature(key);
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (MayBe(i, signature) && CaseInsensitive::Equal{}(children_[i].name, key)) return lastFound_ = &children_[i];
     }
     return nullptr;
 }
@@ -214,8 +227,10 @@ void SmartXmlNode::ForEachChild(std::string_view key, const std::function<void(c
     thread_local bool sharedBusy = false;
     std::unique_ptr<TXMLElement> own;
     TXMLElement* scratch = nullptr;
-    for (const Child& child : children_) {
-        if (!CaseInsensitive::Equal{}(child.name, key)) continue;
+    const std::uint32_t signature = Signature(key);
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        const Child& child = children_[i];
+        if (!MayBe(i, signature) || !CaseInsensitive::Equal{}(child.name, key)) continue;
         if (child.element) {
             visit(*child.element);
             continue;

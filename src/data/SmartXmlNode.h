@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +79,18 @@ private:
     std::vector<Child> children_;
     // The child Find found last, which is the first of its name.
     mutable const Child* lastFound_ = nullptr;
+    // Of the first children, a word of each name's length and first and
+    // last letters ignoring case: a lookup compares names only where these
+    // agree, and reads a few cache lines instead of one per child.
+    static constexpr std::size_t kSigned = 32;
+    std::array<std::uint32_t, kSigned> signatures_;
+
+    static std::uint32_t Signature(std::string_view name);
+    void AddChild(Child child);
+    // Whether child `index` may have the name of that signature.
+    bool MayBe(std::size_t index, std::uint32_t signature) const {
+        return index >= kSigned || signatures_[index] == signature;
+    }
     // The document's node of a record read from a parsed document, whose
     // attributes are read from it; else the attributes, in document order.
     pugi::xml_node_struct* record_ = nullptr;
