@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -43,6 +45,9 @@ public:
         std::function<void(Record&)> clear;
     };
 
+    // The most fields one record type may bind.
+    static constexpr std::size_t kMaxFields = 256;
+
     FieldBinder(std::initializer_list<std::vector<Field>> groups) {
         for (const std::vector<Field>& group : groups) {
             for (const Field& field : group) {
@@ -50,6 +55,7 @@ public:
                 fields_.push_back(field);
             }
         }
+        if (fields_.size() > kMaxFields) throw std::logic_error("a record type binds more than 256 fields");
     }
 
     // Reads every field from its child, each on its own: a field whose child
@@ -59,14 +65,14 @@ public:
     // new table, an empty one without children.
     void ParseSmart(Record& record, const TXMLElement& element) const {
         // A record has far fewer children than its type has fields: the
-        // children name the fields to read.
-        std::vector<bool> present(fields_.size(), false);
+        // children name the fields to read. One bit per field, on the stack.
+        std::array<std::uint64_t, kMaxFields / 64> present{};
         element.ForEachChildName([&](std::string_view name) {
-            if (const std::optional<std::size_t> field = FieldOf(name)) present[*field] = true;
+            if (const std::optional<std::size_t> field = FieldOf(name)) present[*field / 64] |= std::uint64_t{1} << (*field % 64);
         });
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Field& field = fields_[i];
-            if (!present[i]) {
+            if ((present[i / 64] >> (i % 64) & 1) == 0) {
                 if (field.levelled) field.clear(record);
                 continue;
             }
