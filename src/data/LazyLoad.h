@@ -59,12 +59,11 @@ public:
         State* state = Own(State::Make(*name));
         if (fallbackName) state->extra = std::make_unique<Extra>(Extra{std::move(fallbackName), {}});
     }
-    // Without a name the stand-in is never asked: nothing is missing.
-    static LazyLoad WithStandIn(std::optional<std::string> name, StandIn standIn) {
+    // Without a name the stand-in is never asked: nothing is missing, and
+    // nothing of it is kept.
+    static LazyLoad WithStandIn(std::optional<std::string> name, const StandIn& standIn) {
         LazyLoad ref(std::move(name));
-        if (State* state = ref.state(); state && standIn) {
-            state->extra = std::make_unique<Extra>(Extra{std::nullopt, std::move(standIn)});
-        }
+        if (State* state = ref.state(); state && standIn) state->extra = std::make_unique<Extra>(Extra{std::nullopt, standIn});
         return ref;
     }
     // A name that outlives every reference to it, such as a constant; an
