@@ -141,7 +141,7 @@ private:
         static State* Make(std::string_view name) {
             void* room = ::operator new(sizeof(State) + name.size());
             State* state = new (room) State;
-            std::memcpy(reinterpret_cast<char*>(state + 1), name.data(), name.size());
+            if (!name.empty()) std::memcpy(reinterpret_cast<char*>(state + 1), name.data(), name.size());
             state->nameSize = name.size();
             return state;
         }
