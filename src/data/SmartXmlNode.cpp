@@ -148,8 +148,6 @@ void SmartXmlNode::ReadChildren(XmlStreamReader& reader) {
     }
 }
 
-// Records have a few dozen children at most: a scan that compares lengths
-// first beats building an index for each record.
 std::uint32_t SmartXmlNode::Signature(std::string_view name) {
     if (name.empty()) return 0;
     return (static_cast<std::uint32_t>(name.size()) << 16) |
@@ -162,6 +160,8 @@ void SmartXmlNode::AddChild(Child child) {
     children_.push_back(std::move(child));
 }
 
+// Records have a few dozen children at most: a scan that compares
+// signatures first beats building an index for each record.
 const SmartXmlNode::Child* SmartXmlNode::Find(std::string_view key) const {
     // A field is looked for twice in a row (is it there, then its text):
     // the child found last answers for any key equal to its name, as it is

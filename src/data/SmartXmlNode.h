@@ -29,6 +29,7 @@ public:
     // The record of a parsed document's element that starts on `line`.
     // Elements nested more than kMaxDepth below it must have been refused.
     SmartXmlNode(pugi::xml_node_struct* record, long line);
+    ~SmartXmlNode() override;
 
     // The most levels of elements a record may hold below itself.
     static constexpr std::size_t kMaxDepth = 64;
@@ -67,10 +68,6 @@ private:
         std::string_view text;
     };
 
-public:
-    ~SmartXmlNode() override;
-
-private:
     void ReadChildren(XmlStreamReader& reader);
     const Child* Find(std::string_view key) const;
     const ElementPtr& ElementOf(const Child& child) const;
