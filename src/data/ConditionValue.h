@@ -17,6 +17,7 @@
 #include "app/core/UtilityText.h"
 #include "data/DataFormatError.h"
 #include "data/InvariantParse.h"
+#include "data/JoinedKey.h"
 #include "data/SmartXmlNodeExtensions.h"
 #include "data/TXMLElement.h"
 #include "engine/Log.h"
@@ -62,7 +63,7 @@ public:
     // DataFormatError when the repeat element's MaxGrade does not parse or is
     // beyond kMaxGrade.
     ConditionValue(const TXMLElement& parent, std::string_view key, T fallback) {
-        const ElementPtr repeat = parent.GetChild(Suffixed(key, "Repeat").view());
+        const ElementPtr repeat = parent.GetChild(JoinedKey{key, "Repeat"}.view());
         std::int32_t repeatMaxGrade = -1;
         if (repeat) {
             repeatMaxGrade = SmartXmlNodeExtensions::GetAttributeInt(*repeat, "MaxGrade", -1);
@@ -75,7 +76,7 @@ public:
         table.key = key;
         table.fallback = fallback;
         std::vector<Entry>& entries = Gathered();
-        const bool any = table.Convert(parent, key, Suffixed(key, "List").view(), repeatMaxGrade, entries) || repeat;
+        const bool any = table.Convert(parent, key, JoinedKey{key, "List"}.view(), repeatMaxGrade, entries) || repeat;
         if (any || !IsZero(fallback)) table_.reset(Table::Place(std::move(table), entries));
     }
 
@@ -122,25 +123,6 @@ public:
 private:
     using Traits = ConditionValueTraits<T>;
     using Entry = std::pair<std::int32_t, T>;
-
-    // A key with a suffix, on the stack for the keys of real records.
-    class Suffixed {
-    public:
-        Suffixed(std::string_view key, std::string_view suffix) : size_(key.size() + suffix.size()) {
-            if (size_ > sizeof(buffer_)) {
-                long_ = std::string(key) + std::string(suffix);
-                return;
-            }
-            std::copy(key.begin(), key.end(), buffer_);
-            std::copy(suffix.begin(), suffix.end(), buffer_ + key.size());
-        }
-        std::string_view view() const { return long_.empty() ? std::string_view(buffer_, size_) : long_; }
-
-    private:
-        char buffer_[48];
-        std::size_t size_;
-        std::string long_;
-    };
 
     // Zero in every bit: a negative zero is a default of its own.
     static bool IsZero(T value) {

@@ -1,12 +1,12 @@
 #include "data/SmartXmlNodeExtensions.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "app/core/UtilityNumber.h"
 #include "data/DataFormatError.h"
 #include "data/InterfaceLanguage.h"
 #include "data/InvariantParse.h"
+#include "data/JoinedKey.h"
 
 namespace SmartXmlNodeExtensions {
 
@@ -109,22 +109,8 @@ bool GetAttributeBoolean(const TXMLElement& element, std::string_view key, bool 
 std::optional<std::string> GetChildLocalizedText(const TXMLElement& element, std::string_view key,
                                                  std::optional<std::string> fallback,
                                                  std::optional<std::string_view> language) {
-    // Built on the stack for the keys of real records: the load asks for
-    // several localised texts per record.
-    const std::string_view suffix = language ? *language : std::string_view(InterfaceLanguage::Get());
-    char buffer[64];
-    std::string longVariant;
-    std::string_view variant;
-    if (key.size() + 1 + suffix.size() <= sizeof(buffer)) {
-        char* end = std::copy(key.begin(), key.end(), buffer);
-        *end++ = '_';
-        end = std::copy(suffix.begin(), suffix.end(), end);
-        variant = std::string_view(buffer, static_cast<std::size_t>(end - buffer));
-    } else {
-        longVariant = std::string(key) + "_" + std::string(suffix);
-        variant = longVariant;
-    }
-    if (std::optional<std::string> text = ChildValue(element, variant)) return text;
+    const JoinedKey variant{key, "_", language ? *language : std::string_view(InterfaceLanguage::Get())};
+    if (std::optional<std::string> text = ChildValue(element, variant.view())) return text;
     if (std::optional<std::string> text = ChildValue(element, key)) return text;
     return fallback;
 }
@@ -133,7 +119,7 @@ std::map<std::string, std::string> GetAllChildLocalizedTexts(const TXMLElement& 
     std::map<std::string, std::string> texts;
     texts[""] = element.GetChildText(key).value_or("");
     for (std::string_view language : Languages) {
-        if (auto text = element.GetChildText(std::string(key) + "_" + std::string(language))) {
+        if (auto text = element.GetChildText(JoinedKey{key, "_", language}.view())) {
             texts[std::string(language)] = std::move(*text);
         }
     }
