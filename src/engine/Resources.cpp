@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <unordered_map>
 #include <system_error>
 
@@ -37,22 +38,7 @@ struct Index {
     std::filesystem::path root;
     std::unordered_map<std::string, Listing> folders;
 };
-thread_local Index* currentIndex = nullptr;
-
-// A name of plain parts: no root, no empty part, no "." or "..". Most
-// names are, and their folder and stem are cut from the text without
-// the path parser.
-bool IsPlain(std::string_view name) {
-    if (name.empty()) return false;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = std::min(name.find('/', start), name.size());
-        const std::string_view part = name.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        if (end == name.size()) return true;
-        start = end + 1;
-    }
-}
+thread_local std::unique_ptr<Index> currentIndex;
 
 std::optional<std::filesystem::path> FindInIndex(Index& index, std::string_view name) {
     const std::size_t slash = name.rfind('/');
@@ -60,7 +46,8 @@ std::optional<std::filesystem::path> FindInIndex(Index& index, std::string_view 
     const std::string_view stem = slash == std::string_view::npos ? name : name.substr(slash + 1);
     auto found = index.folders.find(std::string(folder));
     if (found == index.folders.end()) {
-        found = index.folders.emplace(std::string(folder), ListFolder(folder.empty() ? index.root : index.root / folder)).first;
+        const std::filesystem::path path = folder.empty() ? index.root : index.root / folder;
+        found = index.folders.emplace(std::string(folder), ListFolder(path)).first;
     }
     const auto file = found->second.find(std::string(stem));
     if (file == found->second.end()) return std::nullopt;
@@ -97,20 +84,31 @@ void Resources::SetRoot(std::filesystem::path root) { RootPath() = std::move(roo
 
 const std::filesystem::path& Resources::Root() { return RootPath(); }
 
+bool Resources::IsPlain(std::string_view name) {
+    if (name.empty()) return false;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (end == name.size()) return true;
+        start = end + 1;
+    }
+}
+
 Resources::FolderIndex::FolderIndex() : outermost_(currentIndex == nullptr) {
-    if (outermost_) currentIndex = new Index{RootPath(), {}};
+    if (outermost_) currentIndex = std::make_unique<Index>(Index{RootPath(), {}});
 }
 
 Resources::FolderIndex::~FolderIndex() {
-    if (!outermost_) return;
-    delete currentIndex;
-    currentIndex = nullptr;
+    if (outermost_) currentIndex.reset();
 }
 
 std::optional<std::filesystem::path> Resources::Find(std::string_view name) {
     if (name.empty()) return std::nullopt;
     // An index made for another root does not answer for this one.
-    if (currentIndex && IsPlain(name) && currentIndex->root.native() == RootPath().native()) return FindInIndex(*currentIndex, name);
+    if (currentIndex && IsPlain(name) && currentIndex->root.native() == RootPath().native()) {
+        return FindInIndex(*currentIndex, name);
+    }
     const std::filesystem::path relative(name);
     // A name never climbs out of the resource folder, nor replaces it with
     // a root of its own.

@@ -1,6 +1,5 @@
 #include "app/core/UtilityResources.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "engine/Log.h"
@@ -14,25 +13,12 @@ ResourceSource* installedSource = nullptr;
 
 constexpr std::string_view kEmbedded = "EmbeddedResources";
 
-// Whether the path is of plain parts: no root, no empty part, no "." or
-// "..". The definitions name their art so, thousands of times per load.
-bool IsPlainPath(std::string_view path) {
-    if (path.empty()) return false;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        const std::string_view part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        if (end == path.size()) return true;
-        start = end + 1;
-    }
-}
-
 // The built-in resource name of a path: its folders and its file name
 // without extension, under "EmbeddedResources". A plain path is cut as
 // text, with the path parser's rules for the extension: from the last dot
 // that is not the first character.
 std::string EmbeddedName(std::string_view path) {
-    if (!IsPlainPath(path)) {
+    if (!engine::Resources::IsPlain(path)) {
         const std::filesystem::path file(path);
         return (std::filesystem::path(kEmbedded) / file.parent_path() / file.stem()).generic_string();
     }
