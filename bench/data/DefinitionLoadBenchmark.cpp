@@ -132,8 +132,10 @@ void BM_LoadDefinitionFiles(benchmark::State& state) {
     }
     StartCounting();
     {
+        const long allocationsBefore = AllocationCount();
         ResourceManager manager;
         manager.Reload();
+        state.counters["allocations"] = static_cast<double>(AllocationCount() - allocationsBefore);
         state.counters["retained_bytes"] = static_cast<double>(LiveBytes());
         state.counters["peak_bytes"] = static_cast<double>(PeakBytes());
         state.counters["retained_vs_files"] = static_cast<double>(LiveBytes()) / static_cast<double>(data.bytes);

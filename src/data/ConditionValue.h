@@ -1,10 +1,12 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include "app/core/UtilityText.h"
 #include "data/DataFormatError.h"
 #include "data/InvariantParse.h"
+#include "data/JoinedKey.h"
 #include "data/SmartXmlNodeExtensions.h"
 #include "data/TXMLElement.h"
 #include "engine/Log.h"
@@ -45,32 +48,36 @@ struct ConditionValueTraits<float> {
 // A property that varies with the level (and grade) of what it describes,
 // read from the children K, K + "List" and K + "Repeat" of a record element
 // and answered by Get with a fixed rule for the levels the data does not
-// list. The elements are only collected when the record is read; they are
-// converted at the first Get. Records hold many of these, most of them
-// empty, so a table without data is a default and an empty pointer.
+// list. The entries are converted as the record is read, so that the table
+// keeps nothing of the elements; what the data gets wrong is only reported
+// at the first Get (or Init), as if the conversion had waited for it.
+// Records hold many of these, most of them empty, so a table without data
+// and with a zero default is an empty pointer.
 template <class T>
 class ConditionValue {
 public:
     ConditionValue() = default;
 
-    // Collects the parent's elements of the key, which must outlive the table
+    // Reads the parent's elements of the key, which must outlive the table
     // (the binder's keys live as long as the program); raises
     // DataFormatError when the repeat element's MaxGrade does not parse or is
     // beyond kMaxGrade.
-    ConditionValue(const TXMLElement& parent, std::string_view key, T fallback) : _default(fallback) {
-        ElementList nodes = parent.GetChildren(key);
-        ElementList lists = parent.GetChildren(std::string(key) + "List");
-        const ElementPtr repeat = parent.GetChild(std::string(key) + "Repeat");
-        if (nodes.empty() && lists.empty() && !repeat) return;
-        table_ = std::make_unique<Table>();
-        table_->key = key;
-        table_->nodes = std::move(nodes);
-        table_->lists = std::move(lists);
-        if (repeat) table_->repeatMaxGrade = SmartXmlNodeExtensions::GetAttributeInt(*repeat, "MaxGrade", -1);
-        if (table_->repeatMaxGrade > kMaxGrade) {
-            throw DataFormatError("MaxGrade " + std::to_string(table_->repeatMaxGrade) + " of " + std::string(key) +
-                                  "Repeat is beyond the largest grade, " + std::to_string(kMaxGrade));
+    ConditionValue(const TXMLElement& parent, std::string_view key, T fallback) {
+        const ElementPtr repeat = parent.GetChild(JoinedKey{key, "Repeat"}.view());
+        std::int32_t repeatMaxGrade = -1;
+        if (repeat) {
+            repeatMaxGrade = SmartXmlNodeExtensions::GetAttributeInt(*repeat, "MaxGrade", -1);
+            if (repeatMaxGrade > kMaxGrade) {
+                throw DataFormatError("MaxGrade " + std::to_string(repeatMaxGrade) + " of " + std::string(key) +
+                                      "Repeat is beyond the largest grade, " + std::to_string(kMaxGrade));
+            }
         }
+        Table table;
+        table.key = key;
+        table.fallback = fallback;
+        std::vector<Entry>& entries = Gathered();
+        const bool any = table.Convert(parent, key, JoinedKey{key, "List"}.view(), repeatMaxGrade, entries) || repeat;
+        if (any || !IsZero(fallback)) table_.reset(Table::Place(std::move(table), entries));
     }
 
     // The largest grade whose keys stay within 32 bits.
@@ -89,149 +96,217 @@ public:
     static constexpr std::int32_t GetLevel(std::int32_t key) { return key % 1000; }
     static constexpr std::int32_t GetGrade(std::int32_t key) { return key / 1000; }
 
-    // Converts the collected elements once. A value that does not parse
-    // raises DataFormatError the first time only: what was converted before
-    // it stays, the rest is never read. A table of more than kMaxEntries
+    // Makes the table ready. A value that did not parse raises
+    // DataFormatError the first time only: what was converted before it
+    // stays, the rest was never read. A table of more than kMaxEntries
     // raises it too and stays empty.
     bool Init() const {
-        if (table_) table_->Convert();
+        if (table_) table_->Report();
         return true;
     }
 
     // The value for a level and grade. A table whose data turns out to be
     // bad is reported once and answers from what it could read.
     T Get(std::int32_t level, std::int32_t grade) const {
-        if (!table_) return _default;
+        if (!table_) return T{};
         try {
-            table_->Convert();
+            table_->Report();
         } catch (const DataFormatError& error) {
             engine::Log::Error("Levelled value " + std::string(table_->key) + ": " + error.what());
         }
-        return table_->Get(level, grade, _default);
+        return table_->Get(level, grade);
     }
 
-    // The number of stored entries; 0 until the first Get converts the data.
-    int count() const { return table_ ? static_cast<int>(table_->entries.size()) : 0; }
+    // The number of stored entries; 0 until the first Get (or Init).
+    int count() const { return table_ && table_->reported ? static_cast<int>(table_->count) : 0; }
 
 private:
     using Traits = ConditionValueTraits<T>;
     using Entry = std::pair<std::int32_t, T>;
 
+    // Zero in every bit: a negative zero is a default of its own.
+    static bool IsZero(T value) {
+        static_assert(sizeof(T) == sizeof(std::uint32_t));
+        return std::bit_cast<std::uint32_t>(value) == 0;
+    }
+
+    // The entries of a table while it converts, one buffer for all tables.
+    static std::vector<Entry>& Gathered() {
+        thread_local std::vector<Entry> gathered;
+        return gathered;
+    }
+
+    // A table and its entries, ascending by key, share one allocation: the
+    // entries follow the table.
     struct Table {
+        Table() = default;
+        Table(Table&&) noexcept = default;
+
+        // The table moved to the front of room for exactly the entries.
+        static Table* Place(Table&& table, const std::vector<Entry>& entries) {
+            static_assert(sizeof(Table) % alignof(Entry) == 0 && alignof(Table) >= alignof(Entry));
+            void* room = ::operator new(sizeof(Table) + entries.size() * sizeof(Entry));
+            Table* placed = new (room) Table(std::move(table));
+            std::uninitialized_copy(entries.begin(), entries.end(), const_cast<Entry*>(placed->begin()));
+            placed->count = static_cast<std::uint32_t>(entries.size());
+            return placed;
+        }
+        struct Delete {
+            void operator()(Table* table) const {
+                std::destroy(table->begin(), table->end());
+                table->~Table();
+                ::operator delete(table);
+            }
+        };
+
         std::string_view key;
-        // Ascending by key.
-        std::vector<Entry> entries;
-        double increment = 0;
-        bool inited = false;
-        // The elements until they are converted.
-        ElementList nodes;
-        ElementList lists;
-        std::int32_t repeatMaxGrade = -1;
+        std::uint32_t count = 0;
         std::int32_t minGrade = 3;
+        double increment = 0;
+        T fallback{};
+        // Whether the first Get or Init has come; the fault of the data, if
+        // any, waits for it.
+        bool reported = false;
+        std::unique_ptr<std::string> fault;
+
+        const Entry* begin() const { return reinterpret_cast<const Entry*>(this + 1); }
+        const Entry* end() const { return begin() + count; }
 
         // Appends every entry in document order and sorts once at the end, so
         // that the build stays linear however the levels interleave; a
         // stable sort keeps a later value under the same key after an
-        // earlier one, and the later one wins.
-        void Convert() {
-            if (inited) return;
-            inited = true;
-            const std::size_t produced = Produced();
+        // earlier one, and the later one wins. The first fault ends the
+        // conversion; a table past kMaxEntries keeps nothing, whatever else
+        // is wrong with it. Whether there was any element of the value.
+        bool Convert(const TXMLElement& parent, std::string_view valueKey, std::string_view listKey,
+                     std::int32_t repeatMaxGrade, std::vector<Entry>& gathered) {
+            gathered.clear();
+            Pass pass{*this, gathered, repeatMaxGrade,
+                      repeatMaxGrade < 0 ? 1 : static_cast<std::size_t>(repeatMaxGrade) + 1};
+            parent.ForEachChild(valueKey, [&pass](const TXMLElement& node) { pass.Value(node); });
+            parent.ForEachChild(listKey, [&pass](const TXMLElement& node) { pass.List(node); });
+            const bool any = pass.any;
+            const std::size_t produced = pass.produced;
             if (produced > kMaxEntries) {
-                throw DataFormatError(std::to_string(produced) + " entries, more than the " +
-                                      std::to_string(kMaxEntries) + " a levelled value may hold");
+                fault = std::make_unique<std::string>(std::to_string(produced) + " entries, more than the " +
+                                                      std::to_string(kMaxEntries) + " a levelled value may hold");
+                gathered.clear();
+                return any;
             }
-            entries.reserve(produced);
-            try {
-                ConvertValues();
-                ConvertLists();
-            } catch (const DataFormatError&) {
-                SortEntries();
-                throw;
-            }
-            SortEntries();
-            nodes = {};
-            lists = {};
+            SortEntries(gathered);
+            return any;
         }
 
-        // The entries the elements would store, repeated ones included.
-        std::size_t Produced() const {
-            const std::size_t grades = repeatMaxGrade < 0 ? 1 : static_cast<std::size_t>(repeatMaxGrade) + 1;
-            std::size_t produced = nodes.size() * grades;
-            for (const ElementPtr& node : lists) {
-                produced += static_cast<std::size_t>(std::count(node->text.begin(), node->text.end(), ',')) + 1;
+        // What the visits of one conversion share, behind one reference: a
+        // visit holding one pointer needs no allocation of its own.
+        struct Pass {
+            Table& table;
+            std::vector<Entry>& gathered;
+            std::int32_t repeatMaxGrade;
+            std::size_t grades;
+            bool any = false;
+            std::size_t produced = 0;
+
+            void Value(const TXMLElement& node) {
+                any = true;
+                produced += grades;
+                if (Stopped()) return;
+                try {
+                    table.ConvertValue(node, repeatMaxGrade, gathered);
+                } catch (const DataFormatError& error) {
+                    table.fault = std::make_unique<std::string>(error.what());
+                }
             }
-            return produced;
+            void List(const TXMLElement& node) {
+                any = true;
+                produced += static_cast<std::size_t>(std::count(node.text.begin(), node.text.end(), ',')) + 1;
+                if (Stopped()) return;
+                try {
+                    table.ConvertList(node, gathered);
+                } catch (const DataFormatError& error) {
+                    table.fault = std::make_unique<std::string>(error.what());
+                }
+            }
+            bool Stopped() const { return produced > kMaxEntries || table.fault; }
+        };
+
+        // Raises the fault of the data the first time only.
+        void Report() {
+            if (reported) return;
+            reported = true;
+            if (fault) {
+                const DataFormatError error(*fault);
+                fault.reset();
+                throw error;
+            }
         }
 
-        void SortEntries() {
-            std::stable_sort(entries.begin(), entries.end(),
-                             [](const Entry& a, const Entry& b) { return a.first < b.first; });
+        static void SortEntries(std::vector<Entry>& gathered) {
+            // Levels are mostly written in order; the sort would only ask
+            // for a buffer.
+            const auto byKey = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+            if (!std::is_sorted(gathered.begin(), gathered.end(), byKey)) {
+                std::stable_sort(gathered.begin(), gathered.end(),
+                             byKey);
+            }
             // Of a run of equal keys the last is the latest: keep only it.
-            auto kept = entries.begin();
-            for (auto at = entries.begin(); at != entries.end(); ++at) {
+            auto kept = gathered.begin();
+            for (auto at = gathered.begin(); at != gathered.end(); ++at) {
                 const auto next = std::next(at);
-                if (next != entries.end() && next->first == at->first) continue;
+                if (next != gathered.end() && next->first == at->first) continue;
                 if (kept != at) *kept = std::move(*at);
                 ++kept;
             }
-            entries.erase(kept, entries.end());
+            gathered.erase(kept, gathered.end());
         }
 
-        T Get(std::int32_t level, std::int32_t grade, T fallback) const {
+        T Get(std::int32_t level, std::int32_t grade) const {
             const std::int32_t wanted = GetKey(level, grade);
-            const auto above = std::upper_bound(entries.begin(), entries.end(), wanted,
+            const auto above = std::upper_bound(begin(), end(), wanted,
                                                 [](std::int32_t k, const Entry& entry) { return k < entry.first; });
-            if (above != entries.begin() && std::prev(above)->first == wanted) return std::prev(above)->second;
-            if (entries.empty() || grade < minGrade) return fallback;
-            if (level < 1) return entries.front().second;
-            const auto& [lastKey, lastValue] = entries.back();
-            if (increment != 0) return Extrapolate(level, lastKey, lastValue, fallback);
-            if (above == entries.begin()) return above->second;
-            if (above != entries.end()) return std::prev(above)->second;
+            if (above != begin() && std::prev(above)->first == wanted) return std::prev(above)->second;
+            if (count == 0 || grade < minGrade) return fallback;
+            if (level < 1) return begin()->second;
+            const auto& [lastKey, lastValue] = *std::prev(end());
+            if (increment != 0) return Extrapolate(level, lastKey, lastValue);
+            if (above == begin()) return above->second;
+            if (above != end()) return std::prev(above)->second;
             return GetGrade(lastKey) == grade ? lastValue : T{};
         }
 
-        void ConvertValues() {
-            for (const ElementPtr& node : nodes) {
-                const T value = Parse(Utility::Trim(node->text));
-                const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(*node, "Level", 1);
-                increment = SmartXmlNodeExtensions::GetAttributeDouble(*node, "Increment", 0);
-                if (repeatMaxGrade < 0) {
-                    const std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(*node, "Grade", 0);
-                    if (grade < minGrade) minGrade = grade;
-                    Store(GetKey(level, grade), value);
-                } else {
-                    minGrade = 0;
-                    for (std::int32_t grade = 0; grade <= repeatMaxGrade; ++grade) Store(GetKey(level, grade), value);
-                }
-            }
-        }
-
-        void ConvertLists() {
-            for (const ElementPtr& node : lists) {
-                const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(*node, "Level", 1);
-                std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(*node, "Grade", 0);
-                if (const auto type = node->GetAttributeText("Type")) {
-                    if (Utility::EqualsIgnoringCase(*type, "out")) grade = 0;
-                    if (Utility::EqualsIgnoringCase(*type, "in")) grade = 1;
-                }
-                increment = SmartXmlNodeExtensions::GetAttributeDouble(*node, "Increment", 0);
+        void ConvertValue(const TXMLElement& node, std::int32_t repeatMaxGrade, std::vector<Entry>& gathered) {
+            const T value = Parse(Utility::Trim(node.text));
+            const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(node, "Level", 1);
+            increment = SmartXmlNodeExtensions::GetAttributeDouble(node, "Increment", 0);
+            if (repeatMaxGrade < 0) {
+                const std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(node, "Grade", 0);
                 if (grade < minGrade) minGrade = grade;
-                std::string_view rest = node->text;
-                for (std::int32_t item = 0;; ++item) {
-                    const std::size_t comma = rest.find(',');
-                    const auto itemLevel =
-                        static_cast<std::int32_t>(static_cast<std::uint32_t>(level) + static_cast<std::uint32_t>(item));
-                    Store(GetKey(itemLevel, grade), Parse(rest.substr(0, comma)));
-                    if (comma == std::string_view::npos) break;
-                    rest.remove_prefix(comma + 1);
-                }
+                gathered.emplace_back(GetKey(level, grade), value);
+            } else {
+                minGrade = 0;
+                for (std::int32_t grade = 0; grade <= repeatMaxGrade; ++grade) gathered.emplace_back(GetKey(level, grade), value);
             }
         }
 
-        // Sorted by Convert once every element is read.
-        void Store(std::int32_t at, T value) { entries.emplace_back(at, std::move(value)); }
+        void ConvertList(const TXMLElement& node, std::vector<Entry>& gathered) {
+            const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(node, "Level", 1);
+            std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(node, "Grade", 0);
+            if (const auto type = node.GetAttributeText("Type")) {
+                if (Utility::EqualsIgnoringCase(*type, "out")) grade = 0;
+                if (Utility::EqualsIgnoringCase(*type, "in")) grade = 1;
+            }
+            increment = SmartXmlNodeExtensions::GetAttributeDouble(node, "Increment", 0);
+            if (grade < minGrade) minGrade = grade;
+            std::string_view rest = node.text;
+            for (std::int32_t item = 0;; ++item) {
+                const std::size_t comma = rest.find(',');
+                const auto itemLevel =
+                    static_cast<std::int32_t>(static_cast<std::uint32_t>(level) + static_cast<std::uint32_t>(item));
+                gathered.emplace_back(GetKey(itemLevel, grade), Parse(rest.substr(0, comma)));
+                if (comma == std::string_view::npos) break;
+                rest.remove_prefix(comma + 1);
+            }
+        }
 
         static T Parse(std::string_view text) {
             const std::optional<T> value = Traits::Parse(text);
@@ -239,7 +314,7 @@ private:
             return *value;
         }
 
-        T Extrapolate(std::int32_t level, std::int32_t lastKey, T lastValue, T fallback) const {
+        T Extrapolate(std::int32_t level, std::int32_t lastKey, T lastValue) const {
             const double steps = static_cast<double>(level) - GetLevel(lastKey);
             const double result = increment * steps + static_cast<double>(static_cast<float>(lastValue));
             if (const std::optional<T> value = Traits::FromDouble(result)) return *value;
@@ -248,6 +323,5 @@ private:
         }
     };
 
-    T _default{};
-    std::unique_ptr<Table> table_;
+    std::unique_ptr<Table, typename Table::Delete> table_;
 };

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,6 +16,7 @@
 #include "data/CaseInsensitive.h"
 #include "data/ConditionValue.h"
 #include "data/DataFormatError.h"
+#include "data/OptionalText.h"
 #include "data/SmartXmlNodeExtensions.h"
 #include "data/TXMLElement.h"
 #include "engine/Math.h"
@@ -42,6 +45,9 @@ public:
         std::function<void(Record&)> clear;
     };
 
+    // The most fields one record type may bind.
+    static constexpr std::size_t kMaxFields = 256;
+
     FieldBinder(std::initializer_list<std::vector<Field>> groups) {
         for (const std::vector<Field>& group : groups) {
             for (const Field& field : group) {
@@ -49,6 +55,7 @@ public:
                 fields_.push_back(field);
             }
         }
+        if (fields_.size() > kMaxFields) throw std::logic_error("a record type binds more than 256 fields");
     }
 
     // Reads every field from its child, each on its own: a field whose child
@@ -58,14 +65,14 @@ public:
     // new table, an empty one without children.
     void ParseSmart(Record& record, const TXMLElement& element) const {
         // A record has far fewer children than its type has fields: the
-        // children name the fields to read.
-        std::vector<bool> present(fields_.size(), false);
+        // children name the fields to read. One bit per field, on the stack.
+        std::array<std::uint64_t, kMaxFields / 64> present{};
         element.ForEachChildName([&](std::string_view name) {
-            if (const std::optional<std::size_t> field = FieldOf(name)) present[*field] = true;
+            if (const std::optional<std::size_t> field = FieldOf(name)) present[*field / 64] |= std::uint64_t{1} << (*field % 64);
         });
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Field& field = fields_[i];
-            if (!present[i]) {
+            if ((present[i / 64] >> (i % 64) & 1) == 0) {
                 if (field.levelled) field.clear(record);
                 continue;
             }
@@ -120,6 +127,8 @@ Value Read(const TXMLElement& element, const std::string& key, const Value& curr
     } else if constexpr (std::same_as<Value, std::string>) {
         return element.GetChildText(key, current).value_or(current);
     } else if constexpr (std::same_as<Value, std::optional<std::string>>) {
+        return element.GetChildText(key, current);
+    } else if constexpr (std::same_as<Value, OptionalText>) {
         return element.GetChildText(key, current);
     } else if constexpr (std::same_as<Value, std::optional<DateTime>>) {
         const std::string text = element.GetChildText(key).value_or("");

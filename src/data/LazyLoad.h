@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,8 +43,10 @@ struct ArtLoader<engine::Template> {
 // with made art: the name is then asked quietly, and the stand-in, given the
 // missing name, makes the art and reports the miss as it sees fit.
 //
-// Records hold a dozen of these, most of them without a name: the names
-// live apart from the reference, and only while nothing is loaded.
+// Records hold a dozen of these, most of them without a name: a reference
+// is one word, empty until it has a name, and what only some names have (a
+// fallback, a stand-in) lives apart again, only while nothing is loaded. A
+// constant name (the same default for every record) is not copied at all.
 template <class T>
 class LazyLoad {
 public:
@@ -49,49 +55,124 @@ public:
     LazyLoad() = default;
     explicit LazyLoad(std::optional<std::string> name, std::optional<std::string> fallbackName = std::nullopt) {
         // Without a name there is nothing to load, whatever the fallback.
-        if (name && !name->empty()) names_ = std::make_unique<Names>(Names{std::move(*name), std::move(fallbackName), {}});
+        if (!name || name->empty()) return;
+        State* state = Own(State::Make(*name));
+        if (fallbackName) state->extra = std::make_unique<Extra>(Extra{std::move(fallbackName), {}});
     }
-    // Without a name the stand-in is never asked: nothing is missing.
-    static LazyLoad WithStandIn(std::optional<std::string> name, StandIn standIn) {
+    // Without a name the stand-in is never asked: nothing is missing, and
+    // nothing of it is kept.
+    static LazyLoad WithStandIn(std::optional<std::string> name, const StandIn& standIn) {
         LazyLoad ref(std::move(name));
-        if (ref.names_) ref.names_->standIn = std::move(standIn);
+        if (State* state = ref.state(); state && standIn) state->extra = std::make_unique<Extra>(Extra{std::nullopt, standIn});
         return ref;
     }
-    LazyLoad(const LazyLoad& other)
-        : names_(other.names_ ? std::make_unique<Names>(*other.names_) : nullptr), obj_(other.obj_) {}
+    // A name that outlives every reference to it, such as a constant; an
+    // empty one names nothing.
+    static LazyLoad Constant(const std::string& name) {
+        LazyLoad ref;
+        if (!name.empty()) ref.ref_ = reinterpret_cast<std::uintptr_t>(&name) | kConstantBit;
+        return ref;
+    }
+    LazyLoad(const LazyLoad& other) {
+        const State* theirs = other.state();
+        if (!theirs) {
+            ref_ = other.ref_;
+            return;
+        }
+        State* state = Own(State::Make(theirs->name()));
+        if (theirs->extra) state->extra = std::make_unique<Extra>(*theirs->extra);
+        state->obj = theirs->obj;
+    }
     LazyLoad& operator=(const LazyLoad& other) {
         if (this != &other) *this = LazyLoad(other);
         return *this;
     }
-    LazyLoad(LazyLoad&&) noexcept = default;
-    LazyLoad& operator=(LazyLoad&&) noexcept = default;
+    LazyLoad(LazyLoad&& other) noexcept : ref_(std::exchange(other.ref_, 0)) {}
+    LazyLoad& operator=(LazyLoad&& other) noexcept {
+        if (this != &other) {
+            Release();
+            ref_ = std::exchange(other.ref_, 0);
+        }
+        return *this;
+    }
+    ~LazyLoad() { Release(); }
 
     // The asset, loading it first when needed; none when there is nothing to load.
     std::shared_ptr<const T> Get() const {
-        if (obj_ || !names_) return obj_;
-        if (names_->standIn) {
-            obj_ = ArtLoader<T>::Load(names_->name, Utility::IfMissing::Quiet);
-            if (!obj_) obj_ = names_->standIn(names_->name);
-        } else {
-            obj_ = ArtLoader<T>::Load(names_->name);
+        if (const std::string* constant = ConstantName()) {
+            std::shared_ptr<const T> obj = ArtLoader<T>::Load(*constant);
+            ref_ = 0;
+            if (obj) Own(State::Make({}))->obj = obj;
+            return obj;
         }
-        if (!obj_ && names_->fallbackName) obj_ = ArtLoader<T>::Load(*names_->fallbackName);
-        names_.reset();
-        return obj_;
+        State* found = state();
+        if (!found || found->obj) return found ? found->obj : nullptr;
+        State& state = *found;
+        const std::string name(state.name());
+        const Extra* extra = state.extra.get();
+        std::shared_ptr<const T> obj;
+        if (extra && extra->standIn) {
+            obj = ArtLoader<T>::Load(name, Utility::IfMissing::Quiet);
+            if (!obj) obj = extra->standIn(name);
+        } else {
+            obj = ArtLoader<T>::Load(name);
+        }
+        if (!obj && extra && extra->fallbackName) obj = ArtLoader<T>::Load(*extra->fallbackName);
+        if (!obj) {
+            // Nothing was loaded and nothing will be: the reference is empty again.
+            Release();
+            return nullptr;
+        }
+        state.obj = std::move(obj);
+        state.extra.reset();
+        return state.obj;
     }
 
     explicit operator bool() const { return Get() != nullptr; }
 
 private:
-    struct Names {
-        std::string name;
+    struct Extra {
         std::optional<std::string> fallbackName;
         StandIn standIn;
     };
+    // The name follows the state in the same allocation. The state lives
+    // until the first Get, and on with the asset if one was loaded.
+    struct State {
+        static State* Make(std::string_view name) {
+            void* room = ::operator new(sizeof(State) + name.size());
+            State* state = new (room) State;
+            if (!name.empty()) std::memcpy(reinterpret_cast<char*>(state + 1), name.data(), name.size());
+            state->nameSize = name.size();
+            return state;
+        }
+        std::string_view name() const { return {reinterpret_cast<const char*>(this + 1), nameSize}; }
 
-    // Until the first Get.
-    mutable std::unique_ptr<Names> names_;
-    mutable std::shared_ptr<const T> obj_;
+        std::unique_ptr<Extra> extra;
+        std::shared_ptr<const T> obj;
+        std::size_t nameSize = 0;
+    };
+
+    // Marks a constant name; states and strings are aligned, so the bit is free.
+    static constexpr std::uintptr_t kConstantBit = 1;
+
+    State* state() const { return ref_ & kConstantBit ? nullptr : reinterpret_cast<State*>(ref_); }
+    const std::string* ConstantName() const {
+        return ref_ & kConstantBit ? reinterpret_cast<const std::string*>(ref_ & ~kConstantBit) : nullptr;
+    }
+    State* Own(State* state) const {
+        ref_ = reinterpret_cast<std::uintptr_t>(state);
+        return state;
+    }
+    void Release() const {
+        if (State* owned = state()) {
+            owned->~State();
+            ::operator delete(owned);
+        }
+        ref_ = 0;
+    }
+
+    // Nothing (0), an owned State, or a constant name with kConstantBit set.
+    mutable std::uintptr_t ref_ = 0;
 };
 
 // The two kinds of art the definitions name.

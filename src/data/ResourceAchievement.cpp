@@ -32,7 +32,7 @@ const FieldBinder<ResourceAchievement>& Fields() {
 ResourceAchievement::ResourceAchievement(const SmartXmlNode& node) {
     Read(*this, Fields(), node);
     sprite = SpriteRef(node.GetChildText("Sprite"));
-    for (const ElementPtr& line : node.GetChildren("AddItem")) addItems.emplace_back(*line);
+    node.ForEachChild("AddItem", [this](const TXMLElement& line) { addItems.emplace_back(line); });
 }
 
 const ResourceAchievement* ResourceAchievement::Get(std::int32_t id) {

@@ -8,5 +8,5 @@ void ResourceBase::ReadBase(std::int32_t recordId, const SmartXmlNode& node) {
     name = SmartXmlNodeExtensions::GetChildLocalizedText(node, "Name");
     desc = SmartXmlNodeExtensions::GetChildLocalizedText(node, "Desc");
     // The stored text, without the line-break escape of the lookups.
-    for (const ElementPtr& tag : node.GetChildren("Tag")) tags.insert(ParseEnum<Tag>(std::string_view(tag->text), Tag::UNKNOWN));
+    node.ForEachChild("Tag", [this](const TXMLElement& tag) { tags.insert(ParseEnum<Tag>(std::string_view(tag.text), Tag::UNKNOWN)); });
 }

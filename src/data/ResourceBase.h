@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,7 @@ public:
     std::int32_t id = 0;
     std::optional<std::string> name;
     std::optional<std::string> desc;
-    std::set<Tag> tags;
+    TagSet tags;
 
     bool ContainsTag(Tag tag) const { return tags.contains(tag); }
 

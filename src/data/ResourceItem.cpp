@@ -175,7 +175,7 @@ ResourceItem::AddItemGroup::AddItemGroup(const TXMLElement& element)
       names(GetAllChildLocalizedTexts(element, "Name")),
       percent(GetAttributeFloat(element, "Percent", 100)),
       param1(GetAttributeInt(element, "Param1", 0)) {
-    for (const ElementPtr& line : element.GetChildren("AddItem")) addItems.emplace_back(*line);
+    element.ForEachChild("AddItem", [this](const TXMLElement& line) { addItems.emplace_back(line); });
 }
 
 ResourceItem::ResourceItem(const SmartXmlNode& node) {
@@ -200,7 +200,11 @@ void ResourceItem::ReadArt(const SmartXmlNode& node) {
     const auto image = [&](std::string_view key) { return picture(node.GetChildText(key, spriteName)); };
     prefab = TemplateRef(node.GetChildText("Prefab"));
     nearPrefab = TemplateRef(node.GetChildText("NearPrefab"));
-    shotPrefab = TemplateRef(node.GetChildText("ShotPrefab", "Units/VFX/Prefab/fx_damage.prefab"));
+    // Every item without a shot effect of its own shares the default's name;
+    // it is never destroyed, so no reference can outlive it at exit.
+    static const std::string* const defaultShot = new std::string("Units/VFX/Prefab/fx_damage.prefab");
+    std::optional<std::string> shot = node.GetChildText("ShotPrefab");
+    shotPrefab = shot ? TemplateRef(std::move(shot)) : TemplateRef::Constant(*defaultShot);
     sprite = picture(spriteName.value_or("Units/Items/item_" + number + ".png"));
     spriteSmall = image("SpriteSmall");
     spritePortrait = image("SpritePortrait");
@@ -221,14 +225,14 @@ void ResourceItem::ReadTexts(const SmartXmlNode& node) {
 }
 
 void ResourceItem::ReadLists(const SmartXmlNode& node) {
-    for (const ElementPtr& line : node.GetChildren("AddItem")) addItems.emplace_back(*line);
-    for (const ElementPtr& group : node.GetChildren("AddItemGroup")) addItemGroups.emplace_back(*group);
-    for (const ElementPtr& entry : node.GetChildren("PriceList")) {
-        priceList.push_back({PriceOf(*entry), -1, GetAttributeInt(*entry, "Days", 0)});
-    }
-    for (const ElementPtr& entry : node.GetChildren("CashPriceList")) {
-        priceList.push_back({-1, PriceOf(*entry), GetAttributeInt(*entry, "Days", 0)});
-    }
+    node.ForEachChild("AddItem", [this](const TXMLElement& line) { addItems.emplace_back(line); });
+    node.ForEachChild("AddItemGroup", [this](const TXMLElement& group) { addItemGroups.emplace_back(group); });
+    node.ForEachChild("PriceList", [this](const TXMLElement& entry) {
+        priceList.push_back({PriceOf(entry), -1, GetAttributeInt(entry, "Days", 0)});
+    });
+    node.ForEachChild("CashPriceList", [this](const TXMLElement& entry) {
+        priceList.push_back({-1, PriceOf(entry), GetAttributeInt(entry, "Days", 0)});
+    });
 }
 
 // Cards and the special items are used in matches: their tables and main

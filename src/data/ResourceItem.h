@@ -11,6 +11,7 @@
 #include "data/EnumParse.h"
 #include "data/InvariantParse.h"
 #include "data/LazyLoad.h"
+#include "data/OptionalText.h"
 #include "data/ResourceBase.h"
 #include "data/SmartXmlNode.h"
 #include "engine/Math.h"
@@ -131,14 +132,14 @@ public:
     std::int32_t attack = 0;
     float projectileAngle = 0;
     ConditionValue<float> statParam1, statParam2, statParam3;
-    std::optional<std::string> shortDesc;
+    OptionalText shortDesc;
     std::string sound = "in_dagger_shot";
     std::string spawnSound = "in_dagger_spawn";
     std::string hitSound = "in_attack_vorra";
     std::int32_t shopOrder = std::numeric_limits<std::int32_t>::max();
-    std::optional<std::string> function;
+    OptionalText function;
     // Store product ids.
-    std::optional<std::string> androidID, iosID;
+    OptionalText androidID, iosID;
     bool buyable = false;
     bool usable = true;
     std::int32_t initLevel = 1;
@@ -150,15 +151,15 @@ public:
     ConditionValue<float> outCriticalPercent;
     ConditionValue<std::int32_t> inUpgradeSPPrice;
     ConditionValue<float> damage, damagePercent;
-    std::optional<std::string> skillText;
+    OptionalText skillText;
     std::int32_t price = -1, cashPrice = -1, clanPrice = -1;
     std::optional<DateTime> untilAt;
-    std::optional<std::string> skill1Name, skill1Desc;
+    OptionalText skill1Name, skill1Desc;
     ConditionValue<float> skill1Param;
-    std::optional<std::string> skill2Name, skill2Desc;
+    OptionalText skill2Name, skill2Desc;
     ConditionValue<float> skill2Param;
     ConditionValue<std::int32_t> heroEXP;
-    std::optional<std::string> rankEXPDesc;
+    OptionalText rankEXPDesc;
     std::int32_t playGreatID = 0;
     ConditionValue<std::int32_t> spawnCount;
     ConditionValue<float> spawnDelay;

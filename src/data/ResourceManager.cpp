@@ -12,6 +12,7 @@
 #include "data/SmartXmlNode.h"
 #include "data/XmlStreamReader.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ ResourceManager& ResourceManager::Get() {
 }
 
 void ResourceManager::Reload() {
+    // Cards look for their art while they load: each folder is listed once.
+    const engine::Resources::FolderIndex folders;
     try {
         LoadFile(units, "Units.xml", "Units", "units");
         try {

@@ -31,9 +31,9 @@ float Length(engine::Vec2 from, engine::Vec2 to) {
 }  // namespace
 
 ResourceMap::MovePath::MovePath(const TXMLElement& element) {
-    for (const ElementPtr& point : element.GetChildren("Point")) {
-        points.push_back({GetAttributeFloat(*point, "X", 0), GetAttributeFloat(*point, "Y", 0)});
-    }
+    element.ForEachChild("Point", [this](const TXMLElement& point) {
+        points.push_back({GetAttributeFloat(point, "X", 0), GetAttributeFloat(point, "Y", 0)});
+    });
     for (std::size_t i = 1; i < points.size(); ++i) distance += Length(points[i - 1], points[i]);
 }
 
@@ -45,20 +45,20 @@ ResourceMap::DeckPos::DeckPos(const TXMLElement& element)
 
 ResourceMap::ResourceMap(const SmartXmlNode& node) {
     Read(*this, Fields(), node);
-    for (const ElementPtr& element : node.GetChildren("MovePath")) {
-        MovePath path(*element);
-        const std::int32_t pathID = GetAttributeInt(*element, "ID", 0);
+    node.ForEachChild("MovePath", [this](const TXMLElement& element) {
+        MovePath path(element);
+        const std::int32_t pathID = GetAttributeInt(element, "ID", 0);
         // The last path read decides the width, whatever its id.
         maxWidth = path.distance;
         if (pathID == 1) movePath1 = path;
         if (pathID == 2) movePath2 = path;
         movePaths.insert_or_assign(pathID, std::move(path));
-    }
-    for (const ElementPtr& element : node.GetChildren("DeckPos")) {
-        const std::int32_t gridID = GetAttributeInt(*element, "ID", 0);
-        deckPos.insert_or_assign(gridID, DeckPos(*element));
-    }
-    for (const ElementPtr& group : node.GetChildren("AddItemGroup")) addItemGroups.emplace_back(*group);
+    });
+    node.ForEachChild("DeckPos", [this](const TXMLElement& element) {
+        const std::int32_t gridID = GetAttributeInt(element, "ID", 0);
+        deckPos.insert_or_assign(gridID, DeckPos(element));
+    });
+    node.ForEachChild("AddItemGroup", [this](const TXMLElement& group) { addItemGroups.emplace_back(group); });
 }
 
 const ResourceMap* ResourceMap::Get(std::int32_t id) { return ResourceManager::Get().GetMapByID(id); }

@@ -35,6 +35,20 @@ std::shared_ptr<TXMLElement> MakeElement(pugi::xml_node node) {
     return element;
 }
 
+// The element of a node without element children, reusing what `element` holds.
+void Fill(TXMLElement& element, std::string_view name, std::string_view text, pugi::xml_node node) {
+    element.name = name;
+    element.text = text;
+    std::size_t count = 0;
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        if (count == element.attributes.size()) element.attributes.emplace_back();
+        element.attributes[count].name = attribute.name();
+        element.attributes[count].text = attribute.value();
+        ++count;
+    }
+    element.attributes.resize(count);
+}
+
 }  // namespace
 
 SmartXmlNode::SmartXmlNode(XmlStreamReader& reader) : line(reader.line()) {
@@ -49,17 +63,52 @@ SmartXmlNode::SmartXmlNode(XmlStreamReader& reader) : line(reader.line()) {
     if (!selfClosing) ReadChildren(reader);
 }
 
-SmartXmlNode::SmartXmlNode(pugi::xml_node_struct* record, long line) : line(line) {
+namespace {
+
+// The child lists of records gone, kept for the next records of the thread:
+// a load makes thousands of records one after another (and a few nested
+// ones), each with its list for as long as it is read.
+template <class List>
+std::vector<List>& SpareLists() {
+    thread_local std::vector<List> spare;
+    return spare;
+}
+
+}  // namespace
+
+SmartXmlNode::~SmartXmlNode() {
+    auto& spare = SpareLists<std::vector<Child>>();
+    if (children_.capacity() == 0 || spare.size() >= 8) return;
+    children_.clear();
+    spare.push_back(std::move(children_));
+}
+
+SmartXmlNode::SmartXmlNode(pugi::xml_node_struct* record, long line) : line(line), record_(record) {
     const pugi::xml_node node(record);
-    // Room for the children of a typical record at once.
-    children_.reserve(32);
+    if (auto& spare = SpareLists<std::vector<Child>>(); !spare.empty()) {
+        children_ = std::move(spare.back());
+        spare.pop_back();
+    } else {
+        // Room for the children of a typical record at once.
+        children_.reserve(32);
+    }
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        const std::string_view name = attribute.name();
-        if (!id && name == "ID") id = attribute.value();
-        attributes_.push_back({name, attribute.value()});
+        if (std::string_view(attribute.name()) == "ID") {
+            id = attribute.value();
+            break;
+        }
     }
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element) children_.push_back({child.name(), child.internal_object(), nullptr});
+        if (child.type() != pugi::node_element) continue;
+        // The last text piece and whether there are elements, in one pass.
+        std::string_view text;
+        bool hasElements = false;
+        for (pugi::xml_node inner = child.first_child(); inner; inner = inner.next_sibling()) {
+            const pugi::xml_node_type type = inner.type();
+            if (type == pugi::node_pcdata || type == pugi::node_cdata) text = inner.value();
+            if (type == pugi::node_element) hasElements = true;
+        }
+        AddChild({child.name(), text, hasElements, child.internal_object(), nullptr});
     }
 }
 
@@ -71,7 +120,7 @@ void SmartXmlNode::ReadChildren(XmlStreamReader& reader) {
                 auto element = std::make_shared<TXMLElement>(reader.name(), std::string(), reader.attributes());
                 TXMLElement* raw = element.get();
                 if (open.empty()) {
-                    children_.push_back({raw->name, nullptr, std::move(element)});
+                    AddChild({raw->name, {}, false, nullptr, std::move(element)});
                 } else {
                     open.back()->AddChildren(std::move(element));
                 }
@@ -99,11 +148,28 @@ void SmartXmlNode::ReadChildren(XmlStreamReader& reader) {
     }
 }
 
-// Records have a few dozen children at most: a scan that compares lengths
-// first beats building an index for each record.
+std::uint32_t SmartXmlNode::Signature(std::string_view name) {
+    if (name.empty()) return 0;
+    return (static_cast<std::uint32_t>(name.size()) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(CaseInsensitive::ToLower(name.front()))) << 8) |
+           static_cast<unsigned char>(CaseInsensitive::ToLower(name.back()));
+}
+
+void SmartXmlNode::AddChild(Child child) {
+    if (children_.size() < kSigned) signatures_[children_.size()] = Signature(child.name);
+    children_.push_back(std::move(child));
+}
+
+// Records have a few dozen children at most: a scan that compares
+// signatures first beats building an index for each record.
 const SmartXmlNode::Child* SmartXmlNode::Find(std::string_view key) const {
-    for (const Child& child : children_) {
-        if (CaseInsensitive::Equal{}(child.name, key)) return &child;
+    // A field is looked for twice in a row (is it there, then its text):
+    // the child found last answers for any key equal to its name, as it is
+    // the first of that name.
+    if (lastFound_ && CaseInsensitive::Equal{}(lastFound_->name, key)) return lastFound_;
+    const std::uint32_t signature = Signature(key);
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (MayBe(i, signature) && CaseInsensitive::Equal{}(children_[i].name, key)) return lastFound_ = &children_[i];
     }
     return nullptr;
 }
@@ -116,7 +182,7 @@ const ElementPtr& SmartXmlNode::ElementOf(const Child& child) const {
 std::optional<std::string> SmartXmlNode::GetChildText(std::string_view key, std::optional<std::string> fallback) const {
     const Child* child = Find(key);
     if (!child) return fallback;
-    return ExpandLineBreaks(child->element ? std::string_view(child->element->text) : LastText(pugi::xml_node(child->node)));
+    return ExpandLineBreaks(child->element ? std::string_view(child->element->text) : child->text);
 }
 
 ElementList SmartXmlNode::GetChildren() const {
@@ -153,8 +219,61 @@ void SmartXmlNode::ForEachChildName(const std::function<void(std::string_view)>&
     for (const Child& child : children_) visit(child.name);
 }
 
+void SmartXmlNode::ForEachChild(std::string_view key, const std::function<void(const TXMLElement&)>& visit) const {
+    // One element of the thread for every childless child, its texts and
+    // attributes overwritten in place: no allocation once it has grown. A
+    // visit that asks again while it is handed over gets one of its own.
+    thread_local TXMLElement shared;
+    thread_local bool sharedBusy = false;
+    std::unique_ptr<TXMLElement> own;
+    TXMLElement* scratch = nullptr;
+    const std::uint32_t signature = Signature(key);
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        const Child& child = children_[i];
+        if (!MayBe(i, signature) || !CaseInsensitive::Equal{}(child.name, key)) continue;
+        if (child.element) {
+            visit(*child.element);
+            continue;
+        }
+        if (child.hasElements) {
+            // A record of its own over the child's nodes, with the child's
+            // name and text: it answers as an element would, looking no
+            // deeper than it is asked to.
+            SmartXmlNode nested(child.node, line);
+            nested.name = child.name;
+            nested.text = child.text;
+            visit(nested);
+            continue;
+        }
+        if (!scratch) {
+            if (sharedBusy) {
+                own = std::make_unique<TXMLElement>();
+                scratch = own.get();
+            } else {
+                sharedBusy = true;
+                scratch = &shared;
+            }
+        }
+        Fill(*scratch, child.name, child.text, pugi::xml_node(child.node));
+        try {
+            visit(*scratch);
+        } catch (...) {
+            if (scratch == &shared) sharedBusy = false;
+            throw;
+        }
+    }
+    if (scratch == &shared) sharedBusy = false;
+}
+
 std::optional<std::string> SmartXmlNode::GetAttributeText(std::string_view key,
                                                           std::optional<std::string> fallback) const {
+    if (record_) {
+        for (pugi::xml_attribute attribute = pugi::xml_node(record_).first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            if (CaseInsensitive::Equal{}(attribute.name(), key)) return ExpandLineBreaks(attribute.value());
+        }
+        return fallback;
+    }
     for (const Attribute& attribute : attributes_) {
         if (CaseInsensitive::Equal{}(attribute.name, key)) return ExpandLineBreaks(attribute.text);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +29,7 @@ public:
     // The record of a parsed document's element that starts on `line`.
     // Elements nested more than kMaxDepth below it must have been refused.
     SmartXmlNode(pugi::xml_node_struct* record, long line);
+    ~SmartXmlNode() override;
 
     // The most levels of elements a record may hold below itself.
     static constexpr std::size_t kMaxDepth = 64;
@@ -45,12 +48,17 @@ public:
     ElementPtr GetChild(std::string_view key) const override;
     bool HasChild(std::string_view key) const override;
     void ForEachChildName(const std::function<void(std::string_view)>& visit) const override;
+    void ForEachChild(std::string_view key, const std::function<void(const TXMLElement&)>& visit) const override;
     std::optional<std::string> GetAttributeText(std::string_view key,
                                                 std::optional<std::string> fallback = std::nullopt) const override;
 
 private:
     struct Child {
         std::string_view name;
+        // Of a document's node, read once: its last text piece and whether
+        // it holds elements.
+        std::string_view text;
+        bool hasElements = false;
         // One of the two: the document's node, or the element read from a reader.
         pugi::xml_node_struct* node = nullptr;
         mutable ElementPtr element;
@@ -66,6 +74,23 @@ private:
 
     // In document order.
     std::vector<Child> children_;
+    // The child Find found last, which is the first of its name.
+    mutable const Child* lastFound_ = nullptr;
+    // Of the first children, a word of each name's length and first and
+    // last letters ignoring case: a lookup compares names only where these
+    // agree, and reads a few cache lines instead of one per child.
+    static constexpr std::size_t kSigned = 32;
+    std::array<std::uint32_t, kSigned> signatures_;
+
+    static std::uint32_t Signature(std::string_view name);
+    void AddChild(Child child);
+    // Whether child `index` may have the name of that signature.
+    bool MayBe(std::size_t index, std::uint32_t signature) const {
+        return index >= kSigned || signatures_[index] == signature;
+    }
+    // The document's node of a record read from a parsed document, whose
+    // attributes are read from it; else the attributes, in document order.
+    pugi::xml_node_struct* record_ = nullptr;
     std::vector<Attribute> attributes_;
     // What the attributes of a record read from a reader view.
     std::vector<TXMLAttribute> ownAttributes_;

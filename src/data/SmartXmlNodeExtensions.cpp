@@ -6,6 +6,7 @@
 #include "data/DataFormatError.h"
 #include "data/InterfaceLanguage.h"
 #include "data/InvariantParse.h"
+#include "data/JoinedKey.h"
 
 namespace SmartXmlNodeExtensions {
 
@@ -108,8 +109,8 @@ bool GetAttributeBoolean(const TXMLElement& element, std::string_view key, bool 
 std::optional<std::string> GetChildLocalizedText(const TXMLElement& element, std::string_view key,
                                                  std::optional<std::string> fallback,
                                                  std::optional<std::string_view> language) {
-    const std::string variant = std::string(key) + "_" + std::string(language.value_or(InterfaceLanguage::Get()));
-    if (std::optional<std::string> text = ChildValue(element, variant)) return text;
+    const JoinedKey variant{key, "_", language ? *language : std::string_view(InterfaceLanguage::Get())};
+    if (std::optional<std::string> text = ChildValue(element, variant.view())) return text;
     if (std::optional<std::string> text = ChildValue(element, key)) return text;
     return fallback;
 }
@@ -118,7 +119,7 @@ std::map<std::string, std::string> GetAllChildLocalizedTexts(const TXMLElement& 
     std::map<std::string, std::string> texts;
     texts[""] = element.GetChildText(key).value_or("");
     for (std::string_view language : Languages) {
-        if (auto text = element.GetChildText(std::string(key) + "_" + std::string(language))) {
+        if (auto text = element.GetChildText(JoinedKey{key, "_", language}.view())) {
             texts[std::string(language)] = std::move(*text);
         }
     }

@@ -35,6 +35,12 @@ void TXMLElement::ForEachChildName(const std::function<void(std::string_view)>& 
     for (const ElementPtr& child : children_) visit(child->name);
 }
 
+void TXMLElement::ForEachChild(std::string_view key, const std::function<void(const TXMLElement&)>& visit) const {
+    for (const ElementPtr& child : children_) {
+        if (CaseInsensitive::Equal{}(child->name, key)) visit(*child);
+    }
+}
+
 std::optional<std::string> TXMLElement::GetAttributeText(std::string_view key,
                                                          std::optional<std::string> fallback) const {
     for (const TXMLAttribute& attribute : attributes) {

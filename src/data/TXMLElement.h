@@ -50,6 +50,11 @@ public:
     // The names of the direct children in document order, without making
     // elements of them.
     virtual void ForEachChildName(const std::function<void(std::string_view)>& visit) const;
+    // Each child of that name in document order. The element handed over may
+    // live only for the call: a record node makes no lasting element of a
+    // child that has none of its own, so a reader that keeps nothing of it
+    // pays for no tree.
+    virtual void ForEachChild(std::string_view key, const std::function<void(const TXMLElement&)>& visit) const;
     // The value of the first attribute of that name with backslash-n made a
     // line break; `fallback` when there is none. An empty value gives "".
     virtual std::optional<std::string> GetAttributeText(std::string_view key,

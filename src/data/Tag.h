@@ -1,6 +1,9 @@
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "data/EnumParse.h"
 
@@ -88,4 +91,51 @@ struct EnumMembers<Tag> {
         {"MAIN", Tag::MAIN},
         {"UNKNOWN", Tag::UNKNOWN},
     };
+};
+
+// The tags of one record: a set of the members of Tag in one word,
+// iterated in ascending order like the std::set it stands in for.
+class TagSet {
+public:
+    static_assert(static_cast<int>(Tag::UNKNOWN) < 64, "every tag has its bit");
+
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Tag;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Tag*;
+        using reference = Tag;
+
+        Iterator() = default;
+        explicit Iterator(std::uint64_t rest) : rest_(rest) {}
+        Tag operator*() const { return static_cast<Tag>(std::countr_zero(rest_)); }
+        Iterator& operator++() {
+            rest_ &= rest_ - 1;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const Iterator&, const Iterator&) = default;
+
+    private:
+        std::uint64_t rest_ = 0;
+    };
+
+    void insert(Tag tag) { bits_ |= Bit(tag); }
+    bool contains(Tag tag) const { return (bits_ & Bit(tag)) != 0; }
+    void clear() { bits_ = 0; }
+    bool empty() const { return bits_ == 0; }
+    std::size_t size() const { return static_cast<std::size_t>(std::popcount(bits_)); }
+    Iterator begin() const { return Iterator(bits_); }
+    Iterator end() const { return Iterator(); }
+    friend bool operator==(const TagSet&, const TagSet&) = default;
+
+private:
+    static std::uint64_t Bit(Tag tag) { return std::uint64_t{1} << (static_cast<unsigned>(tag) & 63u); }
+
+    std::uint64_t bits_ = 0;
 };

@@ -1,6 +1,9 @@
 #include "engine/Resources.h"
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
+#include <unordered_map>
 #include <system_error>
 
 #include "engine/Log.h"
@@ -12,6 +15,43 @@ namespace {
 std::filesystem::path& RootPath() {
     static std::filesystem::path root = "resources";
     return root;
+}
+
+// The files of one folder by stem, each the lexically first path of its
+// stem, so that the answer does not depend on the order the file system
+// lists them in.
+using Listing = std::unordered_map<std::string, std::filesystem::path>;
+
+Listing ListFolder(const std::filesystem::path& folder) {
+    Listing files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (!entry.is_regular_file(error)) continue;
+        const auto [at, added] = files.try_emplace(entry.path().stem().native(), entry.path());
+        if (!added && entry.path() < at->second) at->second = entry.path();
+    }
+    return files;
+}
+
+// The listings of the live FolderIndex of this thread, by folder.
+struct Index {
+    std::filesystem::path root;
+    std::unordered_map<std::string, Listing> folders;
+};
+thread_local std::unique_ptr<Index> currentIndex;
+
+std::optional<std::filesystem::path> FindInIndex(Index& index, std::string_view name) {
+    const std::size_t slash = name.rfind('/');
+    const std::string_view folder = slash == std::string_view::npos ? std::string_view() : name.substr(0, slash);
+    const std::string_view stem = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    auto found = index.folders.find(std::string(folder));
+    if (found == index.folders.end()) {
+        const std::filesystem::path path = folder.empty() ? index.root : index.root / folder;
+        found = index.folders.emplace(std::string(folder), ListFolder(path)).first;
+    }
+    const auto file = found->second.find(std::string(stem));
+    if (file == found->second.end()) return std::nullopt;
+    return file->second;
 }
 
 // The whole file a name stands for, in one read of its size: data files
@@ -44,8 +84,31 @@ void Resources::SetRoot(std::filesystem::path root) { RootPath() = std::move(roo
 
 const std::filesystem::path& Resources::Root() { return RootPath(); }
 
+bool Resources::IsPlain(std::string_view name) {
+    if (name.empty()) return false;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (end == name.size()) return true;
+        start = end + 1;
+    }
+}
+
+Resources::FolderIndex::FolderIndex() : outermost_(currentIndex == nullptr) {
+    if (outermost_) currentIndex = std::make_unique<Index>(Index{RootPath(), {}});
+}
+
+Resources::FolderIndex::~FolderIndex() {
+    if (outermost_) currentIndex.reset();
+}
+
 std::optional<std::filesystem::path> Resources::Find(std::string_view name) {
     if (name.empty()) return std::nullopt;
+    // An index made for another root does not answer for this one.
+    if (currentIndex && IsPlain(name) && currentIndex->root.native() == RootPath().native()) {
+        return FindInIndex(*currentIndex, name);
+    }
     const std::filesystem::path relative(name);
     // A name never climbs out of the resource folder, nor replaces it with
     // a root of its own.

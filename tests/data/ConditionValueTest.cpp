@@ -52,6 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{R"(<DamageList Level="3">1,2</DamageList><DamageList>5,6,7</DamageList>)", 4, 0, 2},
                       Case{R"(<DamageList Level="3">1,2</DamageList><Damage Level="3">9</Damage>)", 3, 0, 1}));
 
+TEST(ConditionValueTest, AKeyLongerThanRealOnesFindsItsListAndRepeat) {
+    const std::string key(70, 'K');
+    const auto node = ReadRecord("<R ID=\"1\"><" + key + "List>4,5</" + key + "List><" + key + "Repeat MaxGrade=\"x\"/></R>");
+    EXPECT_THROW(ConditionValue<int>(*node, key, 0), DataFormatError) << "the repeat was found";
+    const auto listOnly = ReadRecord("<R ID=\"1\"><" + key + "List>4,5</" + key + "List></R>");
+    EXPECT_EQ(ConditionValue<int>(*listOnly, key, 0).Get(2, 0), 5);
+}
+
 TEST(ConditionValueTest, IntegerExtrapolationRoundsHalvesToEven) {
     const auto node = ReadRecord(R"(<R ID="1"><DamageList Increment="0.5">10,20,30</DamageList></R>)");
     const ConditionValue<int> table(*node, "Damage", 0);

@@ -69,6 +69,28 @@ TEST(LazyLoadTest, LoadsOnFirstUseAndSettlesAfterAFailure) {
     EXPECT_EQ(log.Lines().size(), 2u) << "no second try";
 }
 
+TEST(LazyLoadTest, CopiesAndConstantNamesLoadOnTheirOwn) {
+    TempResources files;
+    files.Write("Art/a.png", "a");
+    static const std::string constant = "Art/a.png";
+    static const std::string missing = "Art/none.png";
+    const SpriteRef shared = SpriteRef::Constant(constant);
+    SpriteRef copy = shared;
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy.Get(), shared.Get()) << "a copy of a constant name loads its own asset";
+    const SpriteRef loadedCopy = copy;
+    EXPECT_EQ(loadedCopy.Get(), copy.Get()) << "a copy of a loaded reference shares its asset";
+    SpriteRef moved = std::move(copy);
+    EXPECT_TRUE(moved);
+    EXPECT_FALSE(SpriteRef::Constant(""));
+
+    engine::LogCapture log;
+    const SpriteRef absent = SpriteRef::Constant(missing);
+    EXPECT_FALSE(absent);
+    EXPECT_FALSE(absent);
+    EXPECT_EQ(log.Lines().size(), 1u) << "a missing constant name is tried and reported once";
+}
+
 TEST(LazyLoadTest, TemplatesLoadAsTheEnginesTemplates) {
     TempResources files;
     files.Write("Units/VFX/fx_hit.prefab", R"({"name": "fx_hit"})");

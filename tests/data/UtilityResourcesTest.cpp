@@ -21,6 +21,25 @@ TEST(UtilityResourcesTest, ReadsTheBuiltInCopyByFoldersAndNameWithoutByteOrderMa
     EXPECT_EQ(Utility::LoadResource<Utility::Bytes>("Units.xml")->size(), 21u) << "bytes come unchanged";
 }
 
+// The folders and the name without its extension, as the path parser cuts
+// them, whether the path is plain or not.
+TEST(UtilityResourcesTest, APathFindsItsFileByFoldersAndStem) {
+    TempResources files;
+    files.Write("Units/Items/item_7.txt", "7");
+    files.Write("Units/a.b.txt", "ab");
+    files.Write("Units/.hidden", "h");
+    files.Write("Units/dot.txt", "d");
+    files.Write("Top.txt", "t");
+    const std::pair<const char*, const char*> cases[] = {
+        {"Units/Items/item_7.png", "7"}, {"Units/a.b.c", "ab"}, {"Units/.hidden", "h"}, {"Units/dot.", "d"},
+        {"Top.png", "t"},                {"Units//dot.png", "d"}, {"./Top.x", "t"},     {"Units/Items/../dot.png", ""},
+    };
+    engine::LogCapture log;
+    for (const auto& [path, content] : cases) {
+        EXPECT_EQ(Utility::LoadResource<std::string>(path).value_or(""), content) << path;
+    }
+}
+
 TEST(UtilityResourcesTest, AnEmptyPathIsSilentAndAMissingOneIsLogged) {
     TempResources files;
     engine::LogCapture log;

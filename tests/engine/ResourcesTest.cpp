@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -43,6 +45,35 @@ TEST_F(ResourcesTest, MissingOrEscapingNamesFindNothing) {
     EXPECT_FALSE(Resources::LoadText(beside.string()));  // an absolute name would replace the root
     std::filesystem::remove(beside.string() + ".txt");
     EXPECT_TRUE(Resources::LoadText("Outside"));
+}
+
+TEST_F(ResourcesTest, AFolderIndexListsEachFolderOnceWhileItLives) {
+    Write("Texts/Old.txt", "o");
+    {
+        const Resources::FolderIndex index;
+        const Resources::FolderIndex inner;  // nested scopes share the outer listings
+        EXPECT_TRUE(Resources::Find("Texts/Old"));
+        Write("Texts/New.txt", "n");
+        EXPECT_FALSE(Resources::Find("Texts/New")) << "the folder was listed before the file came";
+        Resources::SetRoot(root_ / "Texts");
+        EXPECT_TRUE(Resources::Find("New")) << "an index made for another root does not answer";
+        Resources::SetRoot(root_);
+    }
+    EXPECT_TRUE(Resources::Find("Texts/New")) << "without an index every Find scans again";
+}
+
+TEST_F(ResourcesTest, AFolderIndexFindsWhatTheScanFinds) {
+    Write("Texts/Same.txt", "t");
+    Write("Texts/Same.json", "j");
+    Write("Texts/a.b.txt", "x");
+    Write("Top.txt", "x");
+    const char* names[] = {"Texts/Same", "Top", "Texts/a.b", "Texts/a", "Texts/Missing", "NoFolder/Missing",
+                           "Texts/../Top", "Texts//Same", "./Top", "Texts/", "/Top"};
+    std::vector<std::optional<std::filesystem::path>> scanned;
+    for (const char* name : names) scanned.push_back(Resources::Find(name));
+    const Resources::FolderIndex index;
+    for (std::size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(Resources::Find(names[i]), scanned[i]) << names[i];
+    EXPECT_EQ(scanned[0]->filename(), "Same.json");
 }
 
 }  // namespace

@@ -78,6 +78,14 @@ TEST(Envelope, FailedBodyLeavesThePacketUnchanged) {
     EXPECT_THROW(Utility::AppendValue(packet, body), WireError);
     EXPECT_EQ(packet.GetExtensionObject(), nullptr);
     EXPECT_EQ(ToHex(Utility::SerializePacket(packet)), "10 B4 02");
+
+    // A body already kept stays as it was, byte for byte.
+    MatchingUpdated done;
+    done.state = MatchingState::Done;
+    Utility::AppendValue(packet, done);
+    const std::vector<uint8_t> before = Utility::SerializePacket(packet);
+    EXPECT_THROW(Utility::AppendValue(packet, body), WireError);
+    EXPECT_EQ(Utility::SerializePacket(packet), before);
 }
 
 TEST(Envelope, ReceivedBodyIsWrittenBackUnchanged) {

@@ -11,11 +11,26 @@ namespace {
 
 ResourceSource* installedSource = nullptr;
 
+constexpr std::string_view kEmbedded = "EmbeddedResources";
+
 // The built-in resource name of a path: its folders and its file name
-// without extension, under "EmbeddedResources".
+// without extension, under "EmbeddedResources". A plain path is cut as
+// text, with the path parser's rules for the extension: from the last dot
+// that is not the first character.
 std::string EmbeddedName(std::string_view path) {
-    const std::filesystem::path file(path);
-    return (std::filesystem::path("EmbeddedResources") / file.parent_path() / file.stem()).generic_string();
+    if (!engine::Resources::IsPlain(path)) {
+        const std::filesystem::path file(path);
+        return (std::filesystem::path(kEmbedded) / file.parent_path() / file.stem()).generic_string();
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::size_t fileStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::string_view file = path.substr(fileStart);
+    const std::size_t dot = file.rfind('.');
+    const std::string_view stem = dot == std::string_view::npos || dot == 0 ? file : file.substr(0, dot);
+    std::string name;
+    name.reserve(kEmbedded.size() + path.size() + 1);
+    name.append(kEmbedded).append("/").append(path.substr(0, fileStart)).append(stem);
+    return name;
 }
 
 std::optional<Bytes> FromSource(std::string_view path) {

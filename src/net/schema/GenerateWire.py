@@ -606,6 +606,18 @@ def emit_serializer_header(classes, enums, key_count):
         "    static const char* KeyName(int32_t key);",
         "    // Writes value as the class of key; a key without a class writes nothing.",
         "    static void Serialize(int32_t key, const WireObject* value, ProtoWriter& writer);",
+        "    // The same in two steps, for a caller that owns the room it writes into:",
+        "    // SizeOf measures value as the class of key (0 for a key without a class),",
+        "    // then WriteFields stores into exactly that many bytes at out and returns",
+        "    // the end of what it wrote. Nothing may change the object in between.",
+        "    static size_t SizeOf(int32_t key, const WireObject* value, int depth);",
+        "    static uint8_t* WriteFields(int32_t key, const WireObject* value, uint8_t* out);",
+        "    // The second step for a value of a known class.",
+        "    template <class T>",
+        "        requires std::is_base_of_v<WireObject, T>",
+        "    static uint8_t* WriteMeasured(const T& value, uint8_t* out) {",
+        "        return WriteFields(value, out);",
+        "    }",
         "    // Reads the class of key into value, or into a new object when value is",
         "    // null, and returns it; a key without a class returns null.",
         "    static std::unique_ptr<WireObject> Deserialize(int32_t key, std::unique_ptr<WireObject> value,",
@@ -852,6 +864,12 @@ def emit_known_types(classes, enums, keys, names):
     lines += key_switch("void networkSerializer::Serialize(int32_t key, const WireObject* value, ProtoWriter& writer)",
                         classes, lambda cls: case(cls, f"Write(Cast<{cls.cpp}>(value, key), writer);", "return;"),
                         enums, key_of, "return;")
+    lines += key_switch("size_t networkSerializer::SizeOf(int32_t key, const WireObject* value, int depth)",
+                        classes, lambda cls: case(cls, f"return SizeOf(Cast<{cls.cpp}>(value, key), depth);"),
+                        enums, key_of, "return 0;")
+    lines += key_switch("uint8_t* networkSerializer::WriteFields(int32_t key, const WireObject* value, uint8_t* out)",
+                        classes, lambda cls: case(cls, f"return WriteFields(Cast<{cls.cpp}>(value, key), out);"),
+                        enums, key_of, "return out;")
     lines += key_switch("std::unique_ptr<WireObject> networkSerializer::Deserialize(int32_t key, "
                         "std::unique_ptr<WireObject> value,\n"
                         "                                                         ProtoReader& reader)",

@@ -1,8 +1,26 @@
 #include "net/schema/UtilityPacket.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace Utility {
+
+namespace {
+
+// A measure that disagrees with the write is a fault of the generated
+// routines: the bytes cannot be trusted, and past the room nothing can.
+void RequireMeasuredEnd(const uint8_t* end, const uint8_t* expected) {
+    if (end == expected) {
+        return;
+    }
+    if (end > expected) {
+        std::abort();
+    }
+    throw WireError(WireErrorKind::Malformed, "a record wrote fewer bytes than it measured");
+}
+
+}  // namespace
 
 Packet& AppendValue(Packet& packet, const WireObject& body) {
     if (!IsMember(packet.type)) {
@@ -14,25 +32,37 @@ Packet& AppendValue(Packet& packet, const WireObject& body) {
     if (key < 0) {
         throw WireError(WireErrorKind::InvalidCast, std::string("not a wire class: ") + typeid(body).name());
     }
-    // The body is measured and written on its own, so its length goes in
-    // front without moving it.
-    ProtoWriter writer;
-    networkSerializer::Serialize(key, &body, writer);
+    // Measured first, so that the body is written once, straight behind its
+    // header and length in the kept bytes, which grow a single time.
+    const size_t size = networkSerializer::SizeOf(key, &body, 0);
     uint8_t prefix[2 * ProtoWriter::kMaxVarintSize];
     uint8_t* prefixEnd = ProtoWriter::PutVarint(
         prefix, ProtoWriter::Header(static_cast<uint32_t>(packet.type), WireType::LengthDelimited));
-    prefixEnd = ProtoWriter::PutVarint(prefixEnd, writer.Size());
+    prefixEnd = ProtoWriter::PutVarint(prefixEnd, size);
+    const size_t prefixSize = static_cast<size_t>(prefixEnd - prefix);
+    const bool hadKept = packet.GetExtensionObject() != nullptr;
     std::vector<uint8_t>& kept = packet.GetExtensionObject(true)->bytes;
-    kept.reserve(kept.size() + static_cast<size_t>(prefixEnd - prefix) + writer.Size());
-    kept.insert(kept.end(), prefix, prefixEnd);
-    kept.insert(kept.end(), writer.Data(), writer.Data() + writer.Size());
+    const size_t before = kept.size();
+    try {
+        kept.resize(before + prefixSize + size);
+        uint8_t* out = std::copy(prefix, prefixEnd, kept.data() + before);
+        RequireMeasuredEnd(networkSerializer::WriteFields(key, &body, out), kept.data() + kept.size());
+    } catch (...) {
+        // A body that fails to encode leaves the packet as it was.
+        kept.resize(before);
+        if (!hadKept) {
+            packet.extensionObject.reset();
+        }
+        throw;
+    }
     return packet;
 }
 
 std::vector<uint8_t> SerializePacket(const Packet& packet) {
-    ProtoWriter writer;
-    networkSerializer::Write(packet, writer);
-    return writer.TakeBytes();
+    // Sized once by the size pass: the bytes are the one allocation.
+    std::vector<uint8_t> bytes(networkSerializer::SizeOf(packet, 0));
+    RequireMeasuredEnd(networkSerializer::WriteMeasured(packet, bytes.data()), bytes.data() + bytes.size());
+    return bytes;
 }
 
 Packet DeserializePacket(std::span<const uint8_t> bytes) {
