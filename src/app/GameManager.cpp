@@ -26,7 +26,7 @@
 #include "net/schema/UtilityPacket.h"
 #include "platform/PlatformHost.h"
 #include "platform/PlatformManager.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 #include "state/MyPlayer.h"
 #include "state/Room.h"
 #include "state/RoomMode.h"

@@ -25,7 +25,7 @@
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/SpriteRenderer.h"
 #include "net/EdgeClient.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "data/ResourceManager.h"
 #include "engine/Fields.h"
 #include "engine/SceneObject.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/widgets/Slider.h"
 #include "net/WorldClient.h"
 #include "net/schema/UtilityPacket.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 #include "ui/Popup_Select.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "app/core/UtilityFormat.h"
 #include "data/ResourceItem.h"
 #include "engine/Fields.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "popups/Popup_ModeRewardInfo.h"
 #include "popups/Popup_SinglePlayLobby.h"
 #include "state/MyPlayer.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 #include "state/RoomMode.h"
 #include "ui/AnimatedButton.h"
 #include "ui/UICursor.h"

@@ -17,7 +17,7 @@
 #include "net/schema/UtilityPacket.h"
 #include "popups/Panel_Deck.h"
 #include "state/MyPlayer.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 #include "state/RoomMode.h"
 #include "ui/PopupParts.h"
 #include "ui/UITableView.h"

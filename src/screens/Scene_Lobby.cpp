@@ -28,6 +28,7 @@
 #include "net/schema/UtilityPacket.h"
 #include "platform/PlatformManager.h"
 #include "platform/PlatformServices.h"
+#include "screens/PageLayout.h"
 #include "screens/Tab_Tournaments.h"
 #include "screens/Tutorial_Lobby.h"
 #include "social/Popup_PlayerInfo.h"
@@ -139,11 +140,7 @@ void Scene_Lobby::PlacePageLayouts() {
             engine::Log::Warning("Scene_Lobby: no page layout \"" + std::string(layoutName) + "\"");
             continue;
         }
-        engine::RectTransform& placed = layout->Instantiate(page).Transform();
-        placed.SetAnchors({0, 0}, {1, 1});
-        placed.SetPivot({0.5f, 0.5f});
-        placed.SetAnchoredPosition({0, 0});
-        placed.SetSizeDelta({0, 0});
+        FillParent(layout->Instantiate(page).Transform());
     }
 }
 

@@ -33,7 +33,7 @@
 #include "screens/Tutorial_Lobby.h"
 #include "social/Popup_Mailbox.h"
 #include "state/MyPlayer.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 #include "ui/TextTimeLeft.h"
 
 namespace {

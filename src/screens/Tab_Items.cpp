@@ -25,11 +25,12 @@
 #include "engine/widgets/ScrollSnap.h"
 #include "engine/widgets/Slider.h"
 #include "net/WorldClient.h"
+#include "screens/PageLayout.h"
 #include "screens/Tutorial_Lobby.h"
 #include "state/MyPlayer.h"
 #include "state/NewCardList.h"
 #include "state/NewItemPopups.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 #include "ui/AnimatedButton.h"
 #include "ui/Cell_Card.h"
 #include "ui/TabView.h"
@@ -173,20 +174,8 @@ void Tab_Items::DescribeFields(engine::Fields& fields) {
 
 bool Tab_Items::BindLayout() {
     if (tab || table || tableAvatars) return false;  // the scene's layout gave the parts
-    engine::SceneObject* layout = Owner().FindChild(kLayoutName);
-    if (!layout) {
-        const auto page = engine::Template::Load(std::string("UI/") + std::string(kLayoutName));
-        if (!page) {
-            engine::Log::Error("Tab_Items: no layout \"UI/Tab_Items\"; the page stays empty");
-            return true;
-        }
-        layout = &page->Instantiate(&Owner());
-        engine::RectTransform& placed = layout->Transform();
-        placed.SetAnchors({0, 0}, {1, 1});
-        placed.SetPivot({0.5f, 0.5f});
-        placed.SetAnchoredPosition({0, 0});
-        placed.SetSizeDelta({0, 0});
-    }
+    engine::SceneObject* layout = FindOrPlacePageLayout(Owner(), kLayoutName, "Tab_Items");
+    if (!layout) return true;
     Tab_Items* own = layout->GetComponent<Tab_Items>();
     if (!own) engine::Log::Error("Tab_Items: the layout \"UI/Tab_Items\" carries no Tab_Items");
     else placed_ = engine::Handle<Tab_Items>(own);

@@ -20,10 +20,11 @@
 #include "engine/widgets/Label.h"
 #include "net/WorldClient.h"
 #include "net/schema/UtilityPacket.h"
+#include "screens/PageLayout.h"
 #include "social/Popup_ClanInfo.h"
 #include "social/Popup_PlayerInfo.h"
 #include "state/MyPlayer.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 #include "data/LazyLoad.h"
 #include "ui/AnimatedButton.h"
 #include "ui/Cell_Card.h"
@@ -108,20 +109,8 @@ void Tab_Rankings::DescribeFields(engine::Fields& fields) {
 
 bool Tab_Rankings::BindLayout() {
     if (tabBar || tablePlayers || tableRankings) return false;  // the scene's layout gave the parts
-    engine::SceneObject* layout = Owner().FindChild(kLayoutName);
-    if (!layout) {
-        const auto page = engine::Template::Load(std::string("UI/") + std::string(kLayoutName));
-        if (!page) {
-            engine::Log::Error("Tab_Rankings: no layout \"UI/Tab_Rankings\"; the page stays empty");
-            return true;
-        }
-        layout = &page->Instantiate(&Owner());
-        engine::RectTransform& placed = layout->Transform();
-        placed.SetAnchors({0, 0}, {1, 1});
-        placed.SetPivot({0.5f, 0.5f});
-        placed.SetAnchoredPosition({0, 0});
-        placed.SetSizeDelta({0, 0});
-    }
+    engine::SceneObject* layout = FindOrPlacePageLayout(Owner(), kLayoutName, "Tab_Rankings");
+    if (!layout) return true;
     Tab_Rankings* own = layout->GetComponent<Tab_Rankings>();
     if (!own) engine::Log::Error("Tab_Rankings: the layout \"UI/Tab_Rankings\" carries no Tab_Rankings");
     else placed_ = engine::Handle<Tab_Rankings>(own);

@@ -8,7 +8,7 @@
 #include "net/WorldClient.h"
 #include "net/schema/UtilityPacket.h"
 #include "state/MyPlayer.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 #include "state/StateHost.h"
 
 void Tab_Teams::RequestGet(bool withLoading) {

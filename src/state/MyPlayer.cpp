@@ -18,7 +18,7 @@
 #include "net/schema/UtilityPacket.h"
 #include "state/ClanRole.h"
 #include "state/NewCardList.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 #include "state/StateHost.h"
 
 namespace {

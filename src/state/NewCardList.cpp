@@ -11,7 +11,7 @@
 #include "net/schema/WireMessages.h"
 #include "state/MyPlayer.h"
 #include "state/NewItemPopups.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 #include "state/StateHost.h"
 #include "ui/PopupHost.h"
 

@@ -15,7 +15,7 @@
 #include "net/schema/UtilityPacket.h"
 #include "state/ChatManager.h"
 #include "state/MyPlayer.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 #include "state/RoomMode.h"
 #include "state/RoomResultPopup.h"
 #include "state/RoomState.h"

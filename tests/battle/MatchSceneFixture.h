@@ -26,7 +26,7 @@
 #include "net/WorldClient.h"
 #include "net/schema/UtilityPacket.h"
 #include "server/LoopbackServer.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 #include "state/Room.h"
 
 namespace battle_test {

@@ -19,7 +19,7 @@
 #include "popups/MatchResultHooks.h"
 #include "server/LoopbackServer.h"
 #include "state/FriendManager.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 #include "state/Room.h"
 #include "state/RoomMode.h"
 #include "state/RoomState.h"

@@ -21,7 +21,7 @@
 #include "screens/Tab_Rankings.h"
 #include "server/LoopbackServer.h"
 #include "state/MyPlayer.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 #include "ui/AnimatedButton.h"
 #include "ui/UITabBar.h"
 #include "ui/UITableView.h"

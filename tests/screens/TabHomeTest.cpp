@@ -23,7 +23,7 @@
 #include "social/Popup_Community.h"
 #include "state/ChatManager.h"
 #include "state/MyPlayer.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 #include "ui/TextTimeLeft.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "net/EdgeClient.h"
 #include "net/schema/UtilityPacket.h"
 #include "state/MyPlayer.h"
-#include "state/RecordCopy.h"
+#include "net/schema/RecordCopy.h"
 #include "state/RoomMode.h"
 #include "state/RoomResultPopup.h"
 #include "state/RoomState.h"

@@ -1,6 +1,7 @@
 #include "devmatch/Rooms.h"
 
 #include "engine/Log.h"
+#include "net/schema/RecordCopy.h"
 #include "net/schema/StatusCode.h"
 #include "net/schema/UtilityPacket.h"
 #include "net/schema/networkSerializer.h"
@@ -27,18 +28,6 @@ std::vector<Packet> One(Packet packet) {
     return packets;
 }
 
-// Records own their sub-records alone: a copy is a round trip through the
-// record's own encoding.
-template <class Record>
-Record Copy(const Record& record) {
-    ProtoWriter writer;
-    networkSerializer::Write(record, writer);
-    const std::vector<uint8_t> bytes = writer.TakeBytes();
-    Record copy;
-    ProtoReader reader(bytes);
-    networkSerializer::Read(copy, reader);
-    return copy;
-}
 
 // Friendly PvP (7) and friendly co-op (8) are played in rooms.
 bool IsFriendship(std::int32_t mode) { return mode == 7 || mode == 8; }
@@ -92,7 +81,7 @@ std::optional<std::vector<DevRooms::Room>> DevRooms::LoadRooms(const std::string
 
 void DevRooms::SetPlayer(const TPlayer& player) {
     std::lock_guard lock(mutex_);
-    player_ = Copy(player);
+    player_ = CopyRecord(player);
 }
 
 void DevRooms::AddRoom(Room room) {
@@ -109,7 +98,7 @@ std::optional<DevRooms::Room> DevRooms::JoinedRoom() const {
     const Room& room = found->second;
     Room copy{room.id, room.name, room.secret, room.mode, room.minLevel, room.maxPlayers, room.state,
               room.masterPlayerID, room.masterPlayerName, {}};
-    for (const TPlayer& player : room.players) copy.players.push_back(Copy(player));
+    for (const TPlayer& player : room.players) copy.players.push_back(CopyRecord(player));
     return copy;
 }
 
@@ -203,13 +192,13 @@ std::vector<Packet> DevRooms::JoinByID(const Packet& request, const JoinRoom& jo
 
 std::vector<Packet> DevRooms::Seat(const Packet& request, Room& room) {
     if (std::ranges::none_of(room.players, [this](const TPlayer& p) { return p.id == player_->id; })) {
-        room.players.push_back(Copy(*player_));
+        room.players.push_back(CopyRecord(*player_));
     }
     joinedID_ = room.id;
     JoinRoom::Result result;
     result.status = StatusCode::SUCCESS;
     result.room = std::make_unique<TRoom>(ToTRoom(room));
-    result.me = std::make_unique<TPlayer>(Copy(*player_));
+    result.me = std::make_unique<TPlayer>(CopyRecord(*player_));
     result.roomID = room.id;
     return One(Make(Packet::Type::JoinRoomResult, result, request.id));
 }
@@ -254,7 +243,7 @@ TRoom DevRooms::ToTRoom(const Room& room) const {
     troom.state = room.state;
     troom.maxPlayers = room.maxPlayers;
     troom.masterPlayerID = room.masterPlayerID;
-    for (const TPlayer& player : room.players) troom.players.push_back(Copy(player));
+    for (const TPlayer& player : room.players) troom.players.push_back(CopyRecord(player));
     return troom;
 }
 

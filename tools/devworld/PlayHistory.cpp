@@ -2,6 +2,7 @@
 
 #include "engine/JsonLimits.h"
 #include "engine/Log.h"
+#include "net/schema/RecordCopy.h"
 #include "net/schema/networkSerializer.h"
 
 #include <nlohmann/json.hpp>
@@ -16,17 +17,6 @@ namespace {
 constexpr std::size_t kMaxDepth = 8;
 constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
 
-// Records own their parts alone; a copy is a round trip through the encoding.
-template <class Record>
-Record Copy(const Record& record) {
-    ProtoWriter writer;
-    networkSerializer::Write(record, writer);
-    const std::vector<uint8_t> bytes = writer.TakeBytes();
-    Record copy;
-    ProtoReader reader(bytes);
-    networkSerializer::Read(copy, reader);
-    return copy;
-}
 
 TPlayer Opponent(const nlohmann::json& json) {
     TPlayer player;
@@ -58,7 +48,7 @@ TPlayerHistory Entry(const nlohmann::json& json, const TPlayer& me, std::uint32_
     history.wave = engine::CheckedNumber<std::int32_t>(json.value("wave", nlohmann::json(0)));
     const auto minutesAgo = engine::CheckedNumber<std::uint32_t>(json.value("minutesAgo", nlohmann::json(0)));
     history.createdAt = minutesAgo * 60 < now ? now - minutesAgo * 60 : 0;
-    history.players.push_back(Copy(me));
+    history.players.push_back(CopyRecord(me));
     if (json.contains("opponent")) history.players.push_back(Opponent(json.at("opponent")));
     return history;
 }
