@@ -14,6 +14,7 @@
 #include "app/core/EventListener.h"
 #include "app/core/EventPublisher.h"
 #include "app/core/GameEvent.h"
+#include "battle/BattleParts.h"
 #include "battle/BoardTypes.h"
 #include "battle/Cell_Enemy.h"
 #include "battle/Cell_GameSlot.h"
@@ -65,15 +66,7 @@ public:
 
     void ShootSkill(engine::Vec3 initPos, Cell_Enemy& target, int itemDataID, float projectileTime, float scale, bool,
                     std::uint32_t, float alpha) override {
-        Projectiles::Shot shot;
-        shot.from = initPos;
-        shot.target = target.Owner();
-        shot.targetOffset = target.CenterPosition() - target.Owner().Transform().Position();
-        shot.itemDataID = itemDataID;
-        shot.projectileTime = projectileTime;
-        shot.scale = scale;
-        shot.alpha = alpha;
-        projectiles.ShootSkill(shot);
+        projectiles.ShootSkill(ShotAt(initPos, target, itemDataID, projectileTime, scale, alpha));
     }
     engine::SceneObject* PopText(TextKind kind) override { return texts.Pop(kind); }
     void PushText(TextKind kind, engine::SceneObject& text) override { texts.Push(kind, text); }

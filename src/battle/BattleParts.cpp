@@ -115,17 +115,22 @@ void BattleParts::HandleCardShotSkill(const CardShotSkill& l) {
     slot->UseSkill(target, static_cast<int>(l.dataItemID), l.projectileTime, l.param1, plan.alpha);
 }
 
-void BattleParts::ShootSkill(engine::Vec3 initPos, Cell_Enemy& target, int itemDataID, float projectileTime,
-                             float scale, bool playSound, std::uint32_t, float alpha) {
+Projectiles::Shot ShotAt(engine::Vec3 from, const Cell_Enemy& target, int itemDataID, float projectileTime, float scale,
+                         float alpha) {
     Projectiles::Shot shot;
-    shot.from = initPos;
+    shot.from = from;
     shot.target = target.Owner();
     shot.targetOffset = target.CenterPosition() - target.Owner().Transform().Position();
     shot.itemDataID = itemDataID;
     shot.projectileTime = projectileTime;
     shot.scale = scale;
     shot.alpha = alpha;
-    projectiles_.ShootSkill(shot);
+    return shot;
+}
+
+void BattleParts::ShootSkill(engine::Vec3 initPos, Cell_Enemy& target, int itemDataID, float projectileTime,
+                             float scale, bool playSound, std::uint32_t, float alpha) {
+    projectiles_.ShootSkill(ShotAt(initPos, target, itemDataID, projectileTime, scale, alpha));
     if (!playSound) return;
     const ResourceItem* item = ResourceManager::Get().GetItemByID(itemDataID);
     const bool hero = item && item->ContainsTag(Tag::AVATAR_CARD);

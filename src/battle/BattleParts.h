@@ -24,6 +24,10 @@ class SpriteRenderer;
 // scene it is given. While it lives it is the match's MatchEffects, through
 // which the slot views, drags and monster views reach these services.
 // Main thread only.
+// A shot from `from` at the centre of a live monster view.
+Projectiles::Shot ShotAt(engine::Vec3 from, const Cell_Enemy& target, int itemDataID, float projectileTime, float scale,
+                         float alpha);
+
 class BattleParts : public MatchEffects {
 public:
     // Where a card or hero shot comes from and how it is drawn.
