@@ -28,7 +28,7 @@ class SpriteRenderer;
 Projectiles::Shot ShotAt(engine::Vec3 from, const Cell_Enemy& target, int itemDataID, float projectileTime, float scale,
                          float alpha);
 
-class BattleParts : public MatchEffects {
+class BattleParts final : public MatchEffects {
 public:
     // Where a card or hero shot comes from and how it is drawn.
     struct CardShotPlan {

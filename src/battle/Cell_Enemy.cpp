@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/core/UtilityResources.h"
+#include "battle/BuffSync.h"
 #include "battle/Panel_GameDeck.h"
 #include "battle/Scene_Game.h"
 #include "data/ResourceBuff.h"
@@ -90,15 +91,9 @@ bool Cell_Enemy::HandleTUnit(const TUnit& newTUnit, bool fixPosition, bool playS
     SetHP(tunit_.maxHP > 0 ? static_cast<float>(tunit_.hp) / static_cast<float>(tunit_.maxHP) : 0.0f, true);
 
     if (carriesBuffs) {
-        for (const TBuff& buff : tunit_.buffs->buffs) {
-            if (!_buffs.contains(buff.id)) HandleBuffAdded(buff);
-        }
-        std::vector<std::uint32_t> gone;
-        for (const auto& [id, shown] : _buffs) {
-            const bool kept = std::ranges::any_of(tunit_.buffs->buffs, [id](const TBuff& buff) { return buff.id == id; });
-            if (!kept) gone.push_back(id);
-        }
-        for (const std::uint32_t id : gone) HandleBuffRemoved(id);
+        SyncBuffs(
+            _buffs, tunit_.buffs->buffs, [this](const TBuff& buff) { HandleBuffAdded(buff); },
+            [this](std::uint32_t id) { HandleBuffRemoved(id); });
     }
     if (fixPosition) {
         _lastTimeAt = serverClock ? serverClock() : 0.0;

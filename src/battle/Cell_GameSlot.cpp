@@ -5,6 +5,7 @@
 
 #include "app/components/GlobalData.h"
 #include "app/core/UtilityResources.h"
+#include "battle/BuffSync.h"
 #include "battle/Cell_Enemy.h"
 #include "battle/GameDrag.h"
 #include "battle/GameSounds.h"
@@ -232,16 +233,9 @@ void Cell_GameSlot::ClearModels() {
 }
 
 void Cell_GameSlot::RefreshBuffs() {
-    for (const TBuff& buff : titem_->buffs) {
-        if (!_buffs.contains(buff.id)) HandleBuffAdded(buff);
-    }
-    std::vector<std::uint32_t> gone;
-    for (const auto& [id, shown] : _buffs) {
-        const bool kept = std::any_of(titem_->buffs.begin(), titem_->buffs.end(),
-                                      [id](const TBuff& buff) { return buff.id == id; });
-        if (!kept) gone.push_back(id);
-    }
-    for (std::uint32_t id : gone) HandleBuffRemoved(id);
+    SyncBuffs(
+        _buffs, titem_->buffs, [this](const TBuff& buff) { HandleBuffAdded(buff); },
+        [this](std::uint32_t id) { HandleBuffRemoved(id); });
 }
 
 void Cell_GameSlot::HandleBuffAdded(const TBuff& buff) {
