@@ -388,7 +388,7 @@ void Scene_Game::Dispatch(const Packet& packet) {
             break;
         case Packet::Type::WelcomeField:
             if (auto welcome = Body<WelcomeField>(packet)) {
-                StartRoutine(_LoadMap(std::make_shared<const WelcomeField>(std::move(*welcome))));
+                StartRoutine(LoadMap_(std::make_shared<const WelcomeField>(std::move(*welcome))));
             }
             break;
         case Packet::Type::FieldUpdated:
@@ -562,7 +562,7 @@ void Scene_Game::RefreshBGM(bool forced) {
 
 // --- Map -------------------------------------------------------------------------
 
-engine::Routine Scene_Game::_LoadMap(std::shared_ptr<const WelcomeField> l) {
+engine::Routine Scene_Game::LoadMap_(std::shared_ptr<const WelcomeField> l) {
     if (mapLoaded) co_return;
     mapLoaded = true;
     const std::int32_t mapID = l->field ? l->field->dataID : 0;

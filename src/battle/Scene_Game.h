@@ -193,7 +193,7 @@ private:
     void UseEnemyLayout();
     void AddTutorial();
     void ShowModePanels();
-    engine::Routine _LoadMap(std::shared_ptr<const WelcomeField> l);
+    engine::Routine LoadMap_(std::shared_ptr<const WelcomeField> l);
     engine::Routine PlayInitGameAnimation();
     void PlaceFromMap();
     void ShowBoardsAtOnce();
