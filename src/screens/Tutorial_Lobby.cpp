@@ -804,11 +804,17 @@ void Tutorial_Lobby::Coop(int step) {
                             SaveTutorial(level, 1);
                             return;
                         }
-                        if (result->addItems.empty()) return;
-                        Tab_Items::ShowNewItem([rerun] {
+                        const auto onShown = [rerun] {
                             rerun(6);
                             SaveTutorial(level, 6);
-                        });
+                        };
+                        // A reward with nothing in it has nothing to show,
+                        // and the lesson still has its last talk and the end.
+                        if (result->addItems.empty()) {
+                            onShown();
+                            return;
+                        }
+                        Tab_Items::ShowNewItem(onShown);
                         Popup_GotItems::Show(DEFAULT_BOX_ID, std::move(result->addItems), "", nullptr);
                     },
                     true);

@@ -391,10 +391,15 @@ TEST_F(TutorialRoadTest, ANewGuestIsLedFromTheFirstSignInThroughBothTutorialsToT
     std::cout << "tips of the second match: hero skill " << second.heroSkill << ", merge " << second.merge << "\n";
     ASSERT_TRUE(Until([&] { return RankPoints() == 99; })) << "the second match's progress never reaches the lobby";
 
-    // Level 4: the nickname, the promotion to the first rank tier.
-    TapThrough(4, {1, 2});
+    // Level 4: the nickname, the promotion to the first rank tier. The
+    // lobby began with the second match's play step; the push left nothing of it.
+    TapThrough(4, {1});
+    EXPECT_FALSE(PointsAt(Home().btTutorialPlay->Owner()));
+    EXPECT_FALSE(Pager().locked());
+    TapThrough(4, {2});
     Popup_CreateAccount* dialog = WaitFor<Popup_CreateAccount>();
     ASSERT_NE(dialog, nullptr) << "the nickname dialog never opens";
+    ASSERT_TRUE(Until([&] { return Reachable(*dialog->Owner().Search("OK")); }));
     Shot("4_nickname");
     ASSERT_TRUE(dialog->input);
     dialog->input->SetText("Newcomer");

@@ -233,6 +233,21 @@ TEST_F(TutorialLobbyTest, TheLastLevelsRewardEndsTheTutorialAndReleasesTheHeldPu
     EXPECT_EQ(lobby->HeldPushCount(), 0u);
 }
 
+TEST_F(TutorialLobbyTest, AnEmptyRewardStillLeadsToTheLastTalkAndTheEnd) {
+    // The server's reward holds nothing: the player has no card it could add one of.
+    EnterLobby({120, 100, 5, 5}, [](nlohmann::json& record) {
+        record["items"] = nlohmann::json::array();
+        record["hero"] = 0;
+    });
+    ASSERT_TRUE(FramesUntil([&] { return Says(Speech(5, 5)); }));
+    TapMask();
+    ASSERT_TRUE(FramesUntil([&] { return Says(Speech(5, 6)); }));
+    EXPECT_EQ(Saved(5), 6);
+    EXPECT_EQ(GameManager::Get().GetPopup<Popup_GotItems>(), nullptr);
+    TapMask();
+    ASSERT_TRUE(FramesUntil([&] { return MaskGone() && !Sent<TrackScene>(world_, Packet::Type::TrackScene).empty(); }));
+}
+
 TEST_F(TutorialLobbyTest, ARefusedRewardThatIsStillOpenStartsTheCoopLessonOver) {
     // The match was not played: the server has nothing to give.
     EnterLobby({120, 0, 5, 5});
