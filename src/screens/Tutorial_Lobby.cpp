@@ -726,12 +726,18 @@ void Tutorial_Lobby::End(int step, std::string nickname) {
         case 2: Talk(messageLevel, step, form, Panel::Update, Next(level, step + 1, rerun), args); return;
         case 3:
             StartRoutine(After(HideCharacterPanel(), [self] {
-                auto* dialog = GameManager::Get().ShowPopup<Popup_CreateAccount>();
-                if (dialog == nullptr) return;
-                dialog->Initialize([self](const std::string& name) {
+                const auto named = [self](const std::string& name) {
                     SaveTutorial(level, 4);
                     if (self) self->End(4, name);
-                });
+                };
+                if (auto* dialog = GameManager::Get().ShowPopup<Popup_CreateAccount>()) {
+                    dialog->Initialize(named);
+                    return;
+                }
+                // Without the dialog the player keeps the name they have.
+                engine::Log::Warning("Tutorial_Lobby: no nickname dialog; the lesson goes on with the current name");
+                const TPlayerPublic* player = PlayerPublic();
+                named(player != nullptr ? player->name : std::string());
             }));
             return;
         case 4: Talk(messageLevel, step, form, Panel::Show, Next(level, step + 1, rerun), args); return;

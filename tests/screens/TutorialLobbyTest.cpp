@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "DevLobbyTest.h"
 #include "data/LocalizerUtility.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/Template.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CanvasGroup.h"
@@ -205,6 +208,27 @@ TEST_F(TutorialLobbyTest, TheNameStepFormatsTheNextSpeechWithTheAcceptedNameAndT
     EXPECT_EQ(Saved(4), 6);
     ASSERT_TRUE(FramesUntil([&] { return Says(Speech(5, 1)); }));
     EXPECT_EQ(Tutorial()->txtChatName->text, L("Tutorial_Lobby_Character_Shiba"));
+}
+
+TEST_F(TutorialLobbyTest, WithoutTheNicknameDialogTheNameStepGoesOnWithTheCurrentName) {
+    // The game's resources without the dialog's layout.
+    const std::filesystem::path root = folder_ / "resources";
+    const std::filesystem::path real = CLIENT_SOURCE_DIR "/resources";
+    std::filesystem::create_directories(root / "Popups");
+    for (const auto& entry : std::filesystem::directory_iterator(real)) {
+        if (entry.path().filename() != "Popups") std::filesystem::create_symlink(entry.path(), root / entry.path().filename());
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(real / "Popups")) {
+        if (entry.path().filename() == "Popup_CreateAccount.json") continue;
+        std::filesystem::create_symlink(entry.path(), root / "Popups" / entry.path().filename());
+    }
+    engine::Resources::SetRoot(root);
+    engine::LogCapture log;
+    EnterLobby({99, std::nullopt, 4, 3}, [](nlohmann::json& record) { record["name"] = "Ann"; });
+    ASSERT_TRUE(FramesUntil([&] { return Says("Nice to meet you, Ann!"); }));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no nickname dialog"));
+    EXPECT_EQ(Saved(4), 4);
+    EXPECT_TRUE(Sent<SetName>(world_, Packet::Type::SetName).empty());
 }
 
 TEST_F(TutorialLobbyTest, TheLastLevelsRewardEndsTheTutorialAndReleasesTheHeldPushes) {
