@@ -291,31 +291,36 @@ protected:
         Tutorial_InGame* tips = Tutorial_InGame::Get();
         ASSERT_NE(tips, nullptr);
         const std::size_t pausesBefore = PausesSent().size();
-        bool shot = false;
+        int sinceSpawn = 0;
+        // A picture of each tip the first time it is up, once it has slid in.
+        const auto note = [&](bool& was, const engine::Handle<engine::SceneObject>& tip, const char* name) {
+            if (was || !Up(tip)) return;
+            was = true;
+            for (int i = 0; i < 45; ++i) Step();
+            Shot(shotName + "_" + name);
+        };
         ASSERT_TRUE(Until([&] {
-            seen.spawn |= Up(tips->spawnCardTip);
-            seen.heroSkill |= Up(tips->heroSkillTip);
-            seen.merge |= Up(tips->mergeCardTip);
-            seen.bossTimer |= Up(tips->bossTimerTip);
-            if (!shot && (seen.spawn || seen.heroSkill || seen.merge || seen.bossTimer)) {
-                shot = true;
-                // Once the tip has slid in.
-                for (int i = 0; i < 45; ++i) Step();
-                Shot(shotName);
-            }
-            if (tips->paused() && PausesSent().size() > pausesBefore && PausesSent().back()) {
-                EXPECT_TRUE(Up(tips->spawnCardTip));
+            note(seen.spawn, tips->spawnCardTip, "spawn");
+            note(seen.heroSkill, tips->heroSkillTip, "hero");
+            note(seen.merge, tips->mergeCardTip, "merge");
+            note(seen.bossTimer, tips->bossTimerTip, "boss");
+            const bool held = tips->paused() && PausesSent().size() > pausesBefore && PausesSent().back();
+            EXPECT_TRUE(!held || Up(tips->spawnCardTip));
+            // The player follows the tip: at once when it holds the match, else
+            // once the last spawn had time to come back.
+            if (held || (Up(tips->spawnCardTip) && ++sinceSpawn > 30)) {
                 ++seen.spawnsPressed;
+                sinceSpawn = 0;
                 // The match's buttons are drawn by its camera.
                 engine::Input::Get().Click(engine::WorldToScreenPoint(
                     nullptr, Scene_Game::Get()->btSpawnCard->Owner().Transform().Position().xy()));
             }
             return Shown<Popup_GameResult>() != nullptr;
         })) << "the match never ends in its result";
-        // Every hold was let go by a spawn.
+        // Every hold was let go by a spawn (each spawn also sends a resume of its own).
         const std::vector<bool> pauses = PausesSent();
-        for (std::size_t i = pausesBefore; i < pauses.size(); ++i) EXPECT_EQ(pauses[i], (i - pausesBefore) % 2 == 0) << i;
-        EXPECT_EQ((pauses.size() - pausesBefore) % 2, 0u);
+        for (std::size_t i = pausesBefore + 1; i < pauses.size(); ++i) EXPECT_FALSE(pauses[i] && pauses[i - 1]) << i;
+        EXPECT_TRUE(pauses.size() == pausesBefore || !pauses.back());
         Popup_GameResult* result = WaitFor<Popup_GameResult>();
         ASSERT_NE(result, nullptr) << "the match never ends in its result";
         TapChild(result->Owner(), "Town");
@@ -352,9 +357,11 @@ TEST_F(TutorialRoadTest, ANewGuestIsLedFromTheFirstSignInThroughBothTutorialsToT
     Tap(Home().btTutorialPlay->Owner());
     ASSERT_TRUE(Until([&] { return JoinedModes().size() == 1; }));
     EXPECT_EQ(JoinedModes().back(), Tutorial_Lobby::kPvpTutorialMode);
-    const TipsSeen first = PlayTutorialMatch(Tutorial_Lobby::kPvpTutorialMode, "1_match_spawn_tip");
+    const TipsSeen first = PlayTutorialMatch(Tutorial_Lobby::kPvpTutorialMode, "1_match");
     EXPECT_TRUE(first.spawn);
-    EXPECT_GE(first.spawnsPressed, 1);
+    EXPECT_GE(first.spawnsPressed, 5);
+    EXPECT_TRUE(first.merge);
+    std::cout << "tips of the first match: spawns " << first.spawnsPressed << ", hero skill " << first.heroSkill << ", merge " << first.merge << "\n";
     ASSERT_TRUE(Until([&] { return RankPoints() == 50; })) << "the match's progress never reaches the lobby";
     EXPECT_EQ(Tutorial_Lobby::GetTutorialLevel(), 3);
 
