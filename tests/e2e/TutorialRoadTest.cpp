@@ -29,6 +29,7 @@
 #include "engine/Time.h"
 #include "engine/platform/Offscreen.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Label.h"
@@ -353,6 +354,9 @@ TEST_F(TutorialRoadTest, ANewGuestIsLedFromTheFirstSignInThroughBothTutorialsToT
     TapChild(reveal->Owner(), "OK");
     TapThrough(1, {5});
     ASSERT_TRUE(Until([&] { return MaskGone() && PointsAt(Home().btTutorialPlay->Owner()); }));
+    // The pointer is drawn as a hand, not as a bare box.
+    ASSERT_TRUE(Tutorial()->cursors().back()->image);
+    EXPECT_TRUE(static_cast<bool>(Tutorial()->cursors().back()->image->sprite));
     Shot("1_play_cursor");
     Tap(Home().btTutorialPlay->Owner());
     ASSERT_TRUE(Until([&] { return JoinedModes().size() == 1; }));
