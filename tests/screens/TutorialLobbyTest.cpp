@@ -231,6 +231,28 @@ TEST_F(TutorialLobbyTest, WithoutTheNicknameDialogTheNameStepGoesOnWithTheCurren
     EXPECT_TRUE(Sent<SetName>(world_, Packet::Type::SetName).empty());
 }
 
+TEST_F(TutorialLobbyTest, ALevelTheServerMovesPastLeavesNothingOfItBehind) {
+    // The lobby starts the second match's play step from the device's step...
+    EnterLobby({50, std::nullopt, 3, 8});
+    ASSERT_TRUE(FramesUntil([&] { return Tutorial()->cursors().size() == 1; }));
+    EXPECT_TRUE(Pager().locked());
+    // ...and then hears that the server moved the player on, as a tutorial
+    // match's join does, with the answer to its next GetFriends.
+    JoinRoom join;
+    join.mode = Tutorial_Lobby::kPvpTutorialMode;
+    dev_.AnswerEdge(scene_test::MakePacket(Packet::Type::JoinRoom, join));
+    WorldClient::Get().SendPacket(Packet::Type::GetFriends, GetFriends{});
+    ASSERT_TRUE(FramesUntil([&] { return Tutorial()->level() == 4; }));
+    EXPECT_TRUE(Tutorial()->cursors().empty());
+    ASSERT_TRUE(FramesUntil([&] { return Says(Tutorial_Lobby::GetTutorialMessage(4, 1, {Utility::FormatArg(std::string())})); }));
+    EXPECT_EQ(UICursor::Find(Home().btTutorialPlay->Owner()), nullptr);
+    EXPECT_FALSE(Pager().locked());
+    // The old play step's action is gone with it.
+    Home().btTutorialPlay->InvokeOnClickAction();
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_TRUE(JoinedModes().empty());
+}
+
 TEST_F(TutorialLobbyTest, TheLastLevelsRewardEndsTheTutorialAndReleasesTheHeldPushes) {
     // The co-operative match is played: the achievement is done, its reward open.
     EnterLobby({120, 100, 5, 5});
