@@ -457,6 +457,18 @@ TEST_F(TutorialRoadTest, ANewGuestIsLedFromTheFirstSignInThroughBothTutorialsToT
     TapThrough(5, {6});
     ASSERT_TRUE(Until([&] { return MaskGone() && !Tutorial_Lobby::IsFirstCoop(); }));
     EXPECT_EQ(Tutorial_Lobby::GetTutorialLevel(), -1);
+    // The ending reports the scene, and the lobby is the player's: every page, no cursor.
+    ASSERT_TRUE(Until([&] {
+        for (const auto& packet : world_.ReceivedPackets()) {
+            if (packet->type == Packet::Type::TrackScene && Utility::Get<TrackScene>(*packet)->name == Scene_Lobby::kSceneName) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    EXPECT_FALSE(Pager().locked());
+    EXPECT_TRUE(Tutorial()->cursors().empty());
+    EXPECT_GE(MyPlayer::Get()->tplayer().public_->rankEXP, Tutorial_Lobby::kTutorialRankPoints);
     Shot("5_after_the_ending");
 }
 
