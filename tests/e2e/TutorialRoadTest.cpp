@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -365,7 +364,6 @@ TEST_F(TutorialRoadTest, ANewGuestIsLedFromTheFirstSignInThroughBothTutorialsToT
     EXPECT_TRUE(first.spawn);
     EXPECT_GE(first.spawnsPressed, 5);
     EXPECT_TRUE(first.merge);
-    std::cout << "tips of the first match: spawns " << first.spawnsPressed << ", hero skill " << first.heroSkill << ", merge " << first.merge << "\n";
     ASSERT_TRUE(Until([&] { return RankPoints() == 50; })) << "the match's progress never reaches the lobby";
     EXPECT_EQ(Tutorial_Lobby::GetTutorialLevel(), 3);
 
@@ -399,7 +397,7 @@ TEST_F(TutorialRoadTest, ANewGuestIsLedFromTheFirstSignInThroughBothTutorialsToT
     const TipsSeen second = PlayTutorialMatch(Tutorial_Lobby::kPvpTutorialMode, "3_match");
     EXPECT_FALSE(second.spawn);
     EXPECT_TRUE(second.bossTimer);
-    std::cout << "tips of the second match: hero skill " << second.heroSkill << ", merge " << second.merge << "\n";
+    EXPECT_TRUE(second.heroSkill);
     ASSERT_TRUE(Until([&] { return RankPoints() == 99; })) << "the second match's progress never reaches the lobby";
 
     // Level 4: the nickname, the promotion to the first rank tier. The
@@ -445,7 +443,7 @@ TEST_F(TutorialRoadTest, ANewGuestIsLedFromTheFirstSignInThroughBothTutorialsToT
     }
     EXPECT_EQ(bought, (std::vector<int>{Tutorial_Lobby::kCoopTicketID, Tutorial_Lobby::kCoopTicketID}));
     const TipsSeen coopTips = PlayTutorialMatch(Tutorial_Lobby::kCoopTutorialMode, "5_match");
-    std::cout << "tips of the co-op match: spawn " << coopTips.spawn << ", hero skill " << coopTips.heroSkill << ", merge " << coopTips.merge << ", boss " << coopTips.bossTimer << "\n";
+    EXPECT_FALSE(coopTips.spawn || coopTips.bossTimer);
     ASSERT_TRUE(Until([&] { return RankPoints() == 100 && !Tutorial_Lobby::IsAvailable(); }));
     EXPECT_TRUE(Tutorial_Lobby::IsFirstCoop());
 
