@@ -187,7 +187,9 @@ void Tutorial_Lobby::OnCreate() {
     if (engine::CanvasGroup* mask = cgMask.Get()) mask->SetAlpha(0);
 }
 
-void Tutorial_Lobby::OnDestroy() {
+void Tutorial_Lobby::OnDestroy() { RemoveCursors(); }
+
+void Tutorial_Lobby::RemoveCursors() {
     // A cursor copy lives on its target, which may outlive this scene part.
     for (const auto& shown : cursors_) {
         if (UICursor* left = shown.Get()) left->Owner().Destroy();
@@ -219,10 +221,29 @@ void Tutorial_Lobby::Initialize() {
     const int level = GetTutorialLevel();
     if (level == -1 || level == level_) return;
     FindParts();
+    if (level_ != -1) LeaveLevel();
     level_ = level;
     const int step = LoadTutorial(level);
     if (engine::SceneObject* canvas = goCanvas.Get()) canvas->SetActive(true);
     StartRoutine(RunLevel(level, step));
+}
+
+void Tutorial_Lobby::LeaveLevel() {
+    // The server moved the player past the level this lobby started (its
+    // rank push came after the lobby's first refresh): nothing of the old
+    // lesson may lead on, neither a talk, nor the armed mask, nor a cursor,
+    // nor the play button's action.
+    StopAllRoutines();
+    typing_ = 0;
+    if (engine::Button* mask = btMask.Get()) mask->onClick.RemoveAllListeners();
+    RemoveCursors();
+    if (engine::SceneObject* panel = goPanel.Get()) panel->SetActive(false);
+    SetMaskShown(false);
+    if (engine::CanvasGroup* mask = cgMask.Get()) {
+        engine::Tweens::Get().Kill(*mask);
+        mask->SetAlpha(0);
+    }
+    SetAction(PlayButton(), [] {});
 }
 
 Routine Tutorial_Lobby::RunLevel(int level, int step) {
@@ -505,10 +526,7 @@ void Tutorial_Lobby::SkipTutorial(std::function<void()> callback) {
     FindParts();
     tutorialSkipped_ = true;
     Tab_Items::AllNewItemToOldItem();
-    for (const auto& shown : cursors_) {
-        if (UICursor* left = shown.Get()) left->Owner().Destroy();
-    }
-    cursors_.clear();
+    RemoveCursors();
     const engine::Handle<Tutorial_Lobby> self(this);
     WorldClient::Get().SendPacket(
         Packet::Type::TutorialSkip, TutorialSkip{},
@@ -708,12 +726,18 @@ void Tutorial_Lobby::End(int step, std::string nickname) {
         case 2: Talk(messageLevel, step, form, Panel::Update, Next(level, step + 1, rerun), args); return;
         case 3:
             StartRoutine(After(HideCharacterPanel(), [self] {
-                auto* dialog = GameManager::Get().ShowPopup<Popup_CreateAccount>();
-                if (dialog == nullptr) return;
-                dialog->Initialize([self](const std::string& name) {
+                const auto named = [self](const std::string& name) {
                     SaveTutorial(level, 4);
                     if (self) self->End(4, name);
-                });
+                };
+                if (auto* dialog = GameManager::Get().ShowPopup<Popup_CreateAccount>()) {
+                    dialog->Initialize(named);
+                    return;
+                }
+                // Without the dialog the player keeps the name they have.
+                engine::Log::Warning("Tutorial_Lobby: no nickname dialog; the lesson goes on with the current name");
+                const TPlayerPublic* player = PlayerPublic();
+                named(player != nullptr ? player->name : std::string());
             }));
             return;
         case 4: Talk(messageLevel, step, form, Panel::Show, Next(level, step + 1, rerun), args); return;
@@ -786,11 +810,17 @@ void Tutorial_Lobby::Coop(int step) {
                             SaveTutorial(level, 1);
                             return;
                         }
-                        if (result->addItems.empty()) return;
-                        Tab_Items::ShowNewItem([rerun] {
+                        const auto onShown = [rerun] {
                             rerun(6);
                             SaveTutorial(level, 6);
-                        });
+                        };
+                        // A reward with nothing in it has nothing to show,
+                        // and the lesson still has its last talk and the end.
+                        if (result->addItems.empty()) {
+                            onShown();
+                            return;
+                        }
+                        Tab_Items::ShowNewItem(onShown);
                         Popup_GotItems::Show(DEFAULT_BOX_ID, std::move(result->addItems), "", nullptr);
                     },
                     true);

@@ -153,6 +153,9 @@ private:
     engine::Routine TypeOut(std::string chat);
     engine::Routine EndingRoutine();
     engine::Routine RunLevel(int level, int step);
+    // Takes down what the level started so far left on the scene.
+    void LeaveLevel();
+    void RemoveCursors();
     // Runs `first` to its end, then `then`.
     engine::Routine After(engine::Routine first, std::function<void()> then);
     void StartHide();

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "DevLobbyTest.h"
 #include "data/LocalizerUtility.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/Template.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CanvasGroup.h"
@@ -207,6 +210,49 @@ TEST_F(TutorialLobbyTest, TheNameStepFormatsTheNextSpeechWithTheAcceptedNameAndT
     EXPECT_EQ(Tutorial()->txtChatName->text, L("Tutorial_Lobby_Character_Shiba"));
 }
 
+TEST_F(TutorialLobbyTest, WithoutTheNicknameDialogTheNameStepGoesOnWithTheCurrentName) {
+    // The game's resources without the dialog's layout.
+    const std::filesystem::path root = folder_ / "resources";
+    const std::filesystem::path real = CLIENT_SOURCE_DIR "/resources";
+    std::filesystem::create_directories(root / "Popups");
+    for (const auto& entry : std::filesystem::directory_iterator(real)) {
+        if (entry.path().filename() != "Popups") std::filesystem::create_symlink(entry.path(), root / entry.path().filename());
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(real / "Popups")) {
+        if (entry.path().filename() == "Popup_CreateAccount.json") continue;
+        std::filesystem::create_symlink(entry.path(), root / "Popups" / entry.path().filename());
+    }
+    engine::Resources::SetRoot(root);
+    engine::LogCapture log;
+    EnterLobby({99, std::nullopt, 4, 3}, [](nlohmann::json& record) { record["name"] = "Ann"; });
+    ASSERT_TRUE(FramesUntil([&] { return Says("Nice to meet you, Ann!"); }));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no nickname dialog"));
+    EXPECT_EQ(Saved(4), 4);
+    EXPECT_TRUE(Sent<SetName>(world_, Packet::Type::SetName).empty());
+}
+
+TEST_F(TutorialLobbyTest, ALevelTheServerMovesPastLeavesNothingOfItBehind) {
+    // The lobby starts the second match's play step from the device's step...
+    EnterLobby({50, std::nullopt, 3, 8});
+    ASSERT_TRUE(FramesUntil([&] { return Tutorial()->cursors().size() == 1; }));
+    EXPECT_TRUE(Pager().locked());
+    // ...and then hears that the server moved the player on, as a tutorial
+    // match's join does, with the answer to its next GetFriends.
+    JoinRoom join;
+    join.mode = Tutorial_Lobby::kPvpTutorialMode;
+    dev_.AnswerEdge(scene_test::MakePacket(Packet::Type::JoinRoom, join));
+    WorldClient::Get().SendPacket(Packet::Type::GetFriends, GetFriends{});
+    ASSERT_TRUE(FramesUntil([&] { return Tutorial()->level() == 4; }));
+    EXPECT_TRUE(Tutorial()->cursors().empty());
+    ASSERT_TRUE(FramesUntil([&] { return Says(Tutorial_Lobby::GetTutorialMessage(4, 1, {Utility::FormatArg(std::string())})); }));
+    EXPECT_EQ(UICursor::Find(Home().btTutorialPlay->Owner()), nullptr);
+    EXPECT_FALSE(Pager().locked());
+    // The old play step's action is gone with it.
+    Home().btTutorialPlay->InvokeOnClickAction();
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_TRUE(JoinedModes().empty());
+}
+
 TEST_F(TutorialLobbyTest, TheLastLevelsRewardEndsTheTutorialAndReleasesTheHeldPushes) {
     // The co-operative match is played: the achievement is done, its reward open.
     EnterLobby({120, 100, 5, 5});
@@ -231,6 +277,21 @@ TEST_F(TutorialLobbyTest, TheLastLevelsRewardEndsTheTutorialAndReleasesTheHeldPu
     for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(Saved(5), 6);
     EXPECT_EQ(lobby->HeldPushCount(), 0u);
+}
+
+TEST_F(TutorialLobbyTest, AnEmptyRewardStillLeadsToTheLastTalkAndTheEnd) {
+    // The server's reward holds nothing: the player has no card it could add one of.
+    EnterLobby({120, 100, 5, 5}, [](nlohmann::json& record) {
+        record["items"] = nlohmann::json::array();
+        record["hero"] = 0;
+    });
+    ASSERT_TRUE(FramesUntil([&] { return Says(Speech(5, 5)); }));
+    TapMask();
+    ASSERT_TRUE(FramesUntil([&] { return Says(Speech(5, 6)); }));
+    EXPECT_EQ(Saved(5), 6);
+    EXPECT_EQ(GameManager::Get().GetPopup<Popup_GotItems>(), nullptr);
+    TapMask();
+    ASSERT_TRUE(FramesUntil([&] { return MaskGone() && !Sent<TrackScene>(world_, Packet::Type::TrackScene).empty(); }));
 }
 
 TEST_F(TutorialLobbyTest, ARefusedRewardThatIsStillOpenStartsTheCoopLessonOver) {
