@@ -277,6 +277,13 @@ void Popup_SelectMode::OnCell(int mode) {
         return;
     }
     if (mode == RoomMode::COOPERATIVE && Count(TICKET_COOPERATIVE) + Count(TICKET_COOPERATIVE_PAID) <= 0) {
+        // The lobby's co-operative lesson buys its own ticket once it has the
+        // choice: asking for a video here would stop a new player on a device
+        // without one, and sell a second ticket on one with it.
+        if (_isTutorial && _callback) {
+            TryJoinRoom(RoomMode::TUTORIAL_COOPERATIVE);
+            return;
+        }
         BuyTicketWithVideo(TICKET_COOPERATIVE, [self] {
             if (self) self->TryJoinRoom(self->_isTutorial ? RoomMode::TUTORIAL_COOPERATIVE : RoomMode::COOPERATIVE);
         });

@@ -99,9 +99,8 @@ protected:
         PlatformManager::SetAnalytics(std::make_unique<RecordingAnalytics>());
         scripted::Script script;
         script.store.initFails = false;
-        // A device with a rewarded video to hand: a new player has no
-        // co-operative ticket, and the mode picker sells one for a video.
-        script.video.ready = true;
+        // A device without a rewarded video: the tutorial needs none.
+        script.video.ready = false;
         PlatformServices::Install(scripted::MakeServices(script));
         LoginPatcher::Set(nullptr);
         Constants::SetEndpoints(Constants::Endpoints{.serverHost = "127.0.0.1:" + std::to_string(world_.port()),
@@ -430,18 +429,14 @@ TEST_F(TutorialRoadTest, ANewGuestIsLedFromTheFirstSignInThroughBothTutorialsToT
     ASSERT_TRUE(Until([&] { return (coop = picker->CellOf(RoomMode::COOPERATIVE)) != nullptr; }));
     Shot("5_mode_picker");
     Tap(*coop->FindChild("Cell"));
-    Popup_Alert* offer = WaitFor<Popup_Alert>();
-    ASSERT_NE(offer, nullptr) << "no ticket offer";
-    EXPECT_EQ(AlertText(), LocalizerUtility::L("-62"));
-    Tap(offer->btYes->Owner());
     ASSERT_TRUE(Until([&] { return JoinedModes().size() == 3; })) << "the co-operative lesson never joins";
     EXPECT_EQ(JoinedModes().back(), Tutorial_Lobby::kCoopTutorialMode);
-    // The video's ticket, then the lesson's own.
+    // No video is asked for: the lesson buys its one ticket itself.
     std::vector<int> bought;
     for (const auto& packet : world_.ReceivedPackets()) {
         if (packet->type == Packet::Type::BuyCashItem) bought.push_back(Utility::Get<BuyCashItem>(*packet)->itemID);
     }
-    EXPECT_EQ(bought, (std::vector<int>{Tutorial_Lobby::kCoopTicketID, Tutorial_Lobby::kCoopTicketID}));
+    EXPECT_EQ(bought, (std::vector<int>{Tutorial_Lobby::kCoopTicketID}));
     const TipsSeen coopTips = PlayTutorialMatch(Tutorial_Lobby::kCoopTutorialMode, "5_match");
     EXPECT_FALSE(coopTips.spawn || coopTips.bossTimer);
     ASSERT_TRUE(Until([&] { return RankPoints() == 100 && !Tutorial_Lobby::IsAvailable(); }));

@@ -244,7 +244,18 @@ TEST_F(SelectModeTest, APaidCoopTicketJoinsWithoutAVideoAndAFriendlyCoopNeedsNon
     }
 }
 
-TEST_F(SelectModeTest, AWatchedVideoBuysTheTicketThenTheTutorialHandsOn501) {
+TEST_F(SelectModeTest, TheTutorialsCoopChoiceWithoutATicketGoesToTheLessonWhichBuysItsOwn) {
+    SignIn({});
+    std::vector<int> chosen;
+    Popup_SelectMode& picker = Open([&](int mode) { chosen.push_back(mode); }, std::nullopt, true);
+    picker.OnCell(RoomMode::COOPERATIVE);
+    ASSERT_TRUE(FramesUntil([&] { return !chosen.empty(); }));
+    EXPECT_EQ(chosen, (std::vector<int>{RoomMode::TUTORIAL_COOPERATIVE}));
+    EXPECT_FALSE(AlertText().has_value()) << "no video offer";
+    EXPECT_TRUE(world_.WaitForPackets(Packet::Type::BuyCashItem, 1, 0s).empty());
+}
+
+TEST_F(SelectModeTest, AWatchedVideoBuysTheTicketThenTheTutorialFormWithoutALessonHandsOn501) {
     world_.SetHandler([](const Packet& request) {
         std::vector<Packet> answer;
         if (request.type != Packet::Type::BuyCashItem) return answer;
@@ -256,21 +267,17 @@ TEST_F(SelectModeTest, AWatchedVideoBuysTheTicketThenTheTutorialHandsOn501) {
         return answer;
     });
     SignIn({});
-    std::vector<int> chosen;
-    Popup_SelectMode& picker = Open([&](int mode) { chosen.push_back(mode); }, std::nullopt, true);
+    Popup_SelectMode& picker = Open(nullptr, std::nullopt, true);
     picker.OnCell(RoomMode::COOPERATIVE);
     EXPECT_EQ(AlertText(), "You have no ticket. Watch a video to get one?");
     GameManager::Get().GetPopup<Popup_Alert>()->OnOK();
-    ASSERT_TRUE(FramesUntil([&] { return !chosen.empty(); }));
-    EXPECT_EQ(chosen, (std::vector<int>{RoomMode::TUTORIAL_COOPERATIVE}));
+    const auto joins = EdgeGot(Packet::Type::JoinRoom, 1);
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(Body<JoinRoom>(joins[0]).mode, RoomMode::TUTORIAL_COOPERATIVE);
     const auto bought = world_.WaitForPackets(Packet::Type::BuyCashItem, 1, 0s);
     ASSERT_EQ(bought.size(), 1u);
     EXPECT_EQ(Body<BuyCashItem>(bought[0]).itemID, Popup_SelectMode::TICKET_COOPERATIVE);
     EXPECT_FALSE(Body<BuyCashItem>(bought[0]).productID.empty());
-    // With a callback the picker only chooses.
-    EdgeRoundTrip();
-    EXPECT_TRUE(edge_.WaitForPackets(Packet::Type::JoinRoom, 1, 0s).empty());
-    EXPECT_FALSE(IsOpen<Popup_Matching>());
 }
 
 TEST_F(SelectModeTest, LimitedSingleJoinsAtOnceEvenWithACallback) {
