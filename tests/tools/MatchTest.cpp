@@ -198,6 +198,24 @@ TEST_F(MatchTest, SpawnMergeAndUpgradeAreAnsweredWithTheScenariosCardsAndTheClie
     EXPECT_EQ(after.player->gameDeck->items[0].level, 3);
     EXPECT_EQ(after.player->gameDeck->items[0].id, echo.card->id);
 
+    // The client sends the dragged card as it is: dropped on its equal, it
+    // comes back as a new card one level up.
+    RoomPlayerDeckUpdated onEqual;
+    onEqual.sourceIndex = 4;
+    onEqual.targetIndex = 0;
+    onEqual.card = std::make_unique<TItem>();
+    onEqual.card->id = 99;
+    onEqual.card->dataID = 1001;
+    onEqual.card->level = 3;
+    client_.SendPacket(Packet::Type::RoomPlayerDeckUpdated, onEqual);
+    const std::vector<Client::PacketPtr> levelled = Receive(2);
+    ASSERT_EQ(Types(levelled), (std::vector{Packet::Type::RoomPlayerDeckUpdated, Packet::Type::RoomPlayerUpdated}));
+    const RoomPlayerDeckUpdated up = Body<RoomPlayerDeckUpdated>(levelled[0]);
+    ASSERT_TRUE(up.card);
+    EXPECT_EQ(up.card->level, 4);
+    EXPECT_GT(up.card->id, echo.card->id);
+    EXPECT_EQ(Body<RoomPlayerUpdated>(levelled[1]).player->gameDeck->items[0].level, 4);
+
     // The upgrade's reply; a card that is not in the row is refused.
     for (const auto& [dataID, succeeds] : {std::pair{1002, true}, std::pair{4242, false}}) {
         GameUpgradeCard upgrade;

@@ -195,10 +195,18 @@ std::vector<Packet> Match::Spawn() {
 std::vector<Packet> Match::Merge(const Packet& request) {
     std::optional<RoomPlayerDeckUpdated> merge = Utility::Get<RoomPlayerDeckUpdated>(request);
     if (!merge || !merge->card || !IsPlace(merge->sourceIndex) || !IsPlace(merge->targetIndex)) return {};
-    // The client's merged card stands as it was sent: whether it may merge is
-    // the client's own check, and this server judges nothing.
+    // The client sends the card it dragged and leaves the outcome to the
+    // server. The one outcome played here: a card dropped on its equal (same
+    // card, same level) becomes a new card one level up, so that a merge
+    // shows as one; any other drop moves the card as it was sent.
     const auto source = static_cast<std::size_t>(merge->sourceIndex);
     const auto target = static_cast<std::size_t>(merge->targetIndex);
+    const Scenario::Card& onTarget = player_.places[target];
+    if (source != target && player_.placeIDs[target] != 0 && onTarget.dataID == merge->card->dataID &&
+        onTarget.level == merge->card->level) {
+        ++merge->card->level;
+        merge->card->id = 0;
+    }
     player_.places[source] = {};
     player_.placeIDs[source] = 0;
     player_.places[target] = {merge->card->dataID, merge->card->level, 1};
