@@ -3,6 +3,9 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -199,6 +202,26 @@ TEST_F(BuiltInDataSetTest, HoldsTheTextsTheClientLooksUpInBothLanguages) {
     EXPECT_FALSE(localizer.GetColorList("NameColor").empty());
     EXPECT_EQ(localizer.GetList("Room").size(), 4u);
     EXPECT_EQ(ResourceItem::Get(ItemIDs::CARD_1000)->name, "Dagger") << "records were read in English";
+}
+
+// A translated label whose key has no text shows the key itself to the player.
+TEST_F(BuiltInDataSetTest, HoldsEveryTextTheTemplatesTranslate) {
+    Localizer localizer;
+    localizer.Initialize(false);
+    ASSERT_TRUE(localizer.IsInitialized());
+    const std::regex translated(R"rx("type":\s*"UITranslator",\s*"fields":\s*\{\s*"key":\s*"([^"]+)")rx");
+    int keys = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(CLIENT_SOURCE_DIR "/resources")) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream file(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator match(text.begin(), text.end(), translated), end; match != end; ++match, ++keys) {
+            const std::string key = (*match)[1];
+            EXPECT_TRUE(localizer.GetRaw(key).has_value()) << key << " in " << entry.path().filename();
+            EXPECT_TRUE(localizer.GetRaw(key + "_Korean").has_value()) << key << " in " << entry.path().filename();
+        }
+    }
+    EXPECT_GT(keys, 0);
 }
 
 }  // namespace

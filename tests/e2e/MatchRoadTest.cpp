@@ -330,6 +330,10 @@ TEST_F(MatchRoadTest, FromTheLobbyThroughAMatchToTheResultAndBack) {
     Tap(*town);
     ASSERT_TRUE(StepUntil([&] { return Lobby() != nullptr && !GameManager::Get().isLoading(); }));
     EXPECT_EQ(Room::Get(), nullptr);
+    Scene_Lobby& again = *Lobby();
+    EXPECT_TRUE(StepUntil([&] { return again.tab && again.tab->selected() == Scene_Lobby::TAB_HOME && !again.tab->lerp; }));
+    ASSERT_TRUE(again.txtName);
+    EXPECT_EQ(again.txtName->text, MyPlayer::Get()->tplayer().public_->name);
     Shot("8_back");
 }
 

@@ -115,6 +115,7 @@ TEST_F(MatchTest, AJoinGetsTheRoomTheFieldAndThePlayingState) {
     ASSERT_TRUE(joined.room && joined.me);
     EXPECT_EQ(joined.room->mode, 1);
     EXPECT_EQ(joined.room->state, 2);
+    EXPECT_EQ(joined.room->createdAt, static_cast<std::uint32_t>(now_.load()));  // the result's play time counts from it
     EXPECT_EQ(joined.me->id, 7);
     ASSERT_EQ(joined.room->players.size(), 2u);
     const TPlayer& bot = joined.room->players[1];

@@ -129,6 +129,7 @@ std::vector<Packet> Match::Join(const Packet& request) {
         *side = SideState{.hp = from->hp, .money = from->money, .upgradeCards = from->upgradeCards};
     }
     const double joinedAt = clock_();
+    createdAt_ = joinedAt;
     for (const Scenario::Wave& wave : scenario.waves) PlanWave(joinedAt, wave);
     PlanEnd(joinedAt);
     std::ranges::stable_sort(timeline_, {}, &Timed::at);
@@ -401,6 +402,8 @@ TRoom Match::MakeRoom(std::int32_t state, std::int32_t wave, bool withResults, R
     room.bossUnitID = boss.unitID;
     room.timerUntilAt = boss.timerUntilAt;
     room.masterPlayerID = scenario.player.id;
+    // The result's play time counts from here.
+    room.createdAt = static_cast<std::uint32_t>(createdAt_);
     room.players.push_back(MakePlayer(false, withResults));
     room.players.push_back(MakePlayer(true, withResults));
     if (state == kEnded) room.winnerTeamTag = scenario.playerWins ? kPlayerTeam : kBotTeam;
