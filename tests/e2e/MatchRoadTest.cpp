@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +32,8 @@
 #include "engine/platform/Offscreen.h"
 #include "engine/platform/SdlSession.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Label.h"
 #include "net/EdgeClient.h"
 #include "net/WorldClient.h"
 #include "net/schema/UtilityPacket.h"
@@ -202,6 +205,28 @@ protected:
         }
         return false;
     }
+    // The drawn parts (pictures and texts) under `root` that reach past the screen's edges.
+    std::vector<std::string> OffScreenParts(const engine::SceneObject& root) const {
+        std::vector<std::string> parts;
+        const engine::Vec2 screen = engine_.ScreenSize();
+        const std::function<void(const engine::SceneObject&, const std::string&)> visit =
+            [&](const engine::SceneObject& object, const std::string& path) {
+                if (!object.ActiveSelf()) return;
+                const bool drawn = object.GetComponent<engine::Image>() || object.GetComponent<engine::Label>();
+                if (drawn) {
+                    for (const engine::Vec2 corner : object.Transform().WorldCorners()) {
+                        if (corner.x < -0.5f || corner.y < -0.5f || corner.x > screen.x + 0.5f || corner.y > screen.y + 0.5f) {
+                            parts.push_back(path);
+                            break;
+                        }
+                    }
+                }
+                for (const engine::SceneObject* child : object.Children()) visit(*child, path + "/" + child->Name());
+            };
+        visit(root, root.Name());
+        return parts;
+    }
+
     void Tap(engine::SceneObject& object) {
         ASSERT_TRUE(Under(object)) << object.Name() << " is covered or out of view";
         engine::Input::Get().Click(Centre(object));
@@ -322,6 +347,11 @@ TEST_F(MatchRoadTest, FromTheLobbyThroughAMatchToTheResultAndBack) {
     }));
     for (int i = 0; i < 200; ++i) Step();
     Shot("7_result");
+    ASSERT_TRUE(result->imgCharacter);
+    EXPECT_TRUE(!result->imgCharacter->Enabled() || result->imgCharacter->sprite) << "no blank character block";
+    if (engine::SceneObject* contents = result->Owner().Search("Contents")) {
+        EXPECT_THAT(OffScreenParts(*contents), ::testing::IsEmpty());
+    }
     const auto& events = dynamic_cast<RecordingAnalytics&>(PlatformManager::Analytics()).events;
     EXPECT_TRUE(std::ranges::any_of(events, [](const auto& e) { return e.name == "Game_Begin"; }));
     EXPECT_TRUE(std::ranges::any_of(events, [](const auto& e) { return e.name == "Game_End"; }));
