@@ -39,8 +39,11 @@
 #include "net/schema/UtilityPacket.h"
 #include "platform/PlatformServices.h"
 #include "platform/ScriptedServices.h"
+#include "popups/Popup_CreateRoom.h"
 #include "popups/Popup_GameResult.h"
 #include "popups/Popup_Matching.h"
+#include "popups/Popup_ModeLobby.h"
+#include "popups/Popup_Rooms.h"
 #include "popups/Popup_SelectMode.h"
 #include "screens/LoginPatcher.h"
 #include "screens/Scene_Lobby.h"
@@ -49,6 +52,7 @@
 #include "server/LoopbackServer.h"
 #include "state/MyPlayer.h"
 #include "state/Room.h"
+#include "state/RoomMode.h"
 #include "state/RoomState.h"
 #include "ui/TabView.h"
 #include "update_server/UpdateServer.h"
@@ -249,6 +253,31 @@ protected:
 
     Scene_Lobby* Lobby() { return dynamic_cast<Scene_Lobby*>(GameManager::Get().scene()); }
 
+    // Into the lobby as a new guest, on its home page once it has settled.
+    Tab_Home* EnterLobby() {
+        Enter("Scene_Login");
+        EXPECT_TRUE(StepUntil([&] { return Lobby() != nullptr && !GameManager::Get().isLoading(); }));
+        EXPECT_TRUE(StepUntil([&] { return Sent(world_, Packet::Type::GetFriends) > 0; }));
+        Scene_Lobby* lobby = Lobby();
+        if (lobby == nullptr) {
+            ADD_FAILURE() << "no lobby";
+            return nullptr;
+        }
+        EXPECT_TRUE(StepUntil([&] { return lobby->tab && lobby->tab->selected() == Scene_Lobby::TAB_HOME && !lobby->tab->lerp; }));
+        Tab_Home* home = lobby->Owner().GetComponentInChildren<Tab_Home>();
+        if (home == nullptr) ADD_FAILURE() << "no home page";
+        return home;
+    }
+    template <class Popup>
+    Popup* WaitForPopup() {
+        Popup* popup = nullptr;
+        EXPECT_TRUE(StepUntil([&] {
+            popup = GameManager::Get().GetPopup<Popup>();
+            return popup != nullptr && !popup->IsHidden();
+        }));
+        return popup;
+    }
+
     std::atomic<double> now_{static_cast<double>(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count())};
     std::filesystem::path playersFile_;
@@ -266,14 +295,8 @@ protected:
 };
 
 TEST_F(MatchRoadTest, FromTheLobbyThroughAMatchToTheResultAndBack) {
-    // Into the lobby as a new guest.
-    Enter("Scene_Login");
-    ASSERT_TRUE(StepUntil([&] { return Lobby() != nullptr && !GameManager::Get().isLoading(); }));
-    ASSERT_TRUE(StepUntil([&] { return Sent(world_, Packet::Type::GetFriends) > 0; }));
-    Scene_Lobby& lobby = *Lobby();
-    ASSERT_TRUE(StepUntil([&] { return lobby.tab && lobby.tab->selected() == Scene_Lobby::TAB_HOME && !lobby.tab->lerp; }));
-    Tab_Home* home = lobby.Owner().GetComponentInChildren<Tab_Home>();
-    ASSERT_NE(home, nullptr);
+    Tab_Home* home = nullptr;
+    ASSERT_NO_FATAL_FAILURE(home = EnterLobby());
     ASSERT_TRUE(home->btPlay);
     Shot("1_lobby");
 
@@ -365,6 +388,52 @@ TEST_F(MatchRoadTest, FromTheLobbyThroughAMatchToTheResultAndBack) {
     ASSERT_TRUE(again.txtName);
     EXPECT_EQ(again.txtName->text, MyPlayer::Get()->tplayer().public_->name);
     Shot("8_back");
+}
+
+// The other way in: the room list, a room of one's own made with the form,
+// its lobby, and the match started from there.
+TEST_F(MatchRoadTest, FromTheRoomListThroughARoomOfOnesOwnIntoTheMatch) {
+    Tab_Home* home = nullptr;
+    ASSERT_NO_FATAL_FAILURE(home = EnterLobby());
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(home->btRoomList);
+    Tap(home->btRoomList->Owner());
+    Popup_Rooms* rooms = WaitForPopup<Popup_Rooms>();
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return Sent(edge_, Packet::Type::GetRooms) > 0; }));
+    for (int i = 0; i < 10; ++i) Step();
+    Shot("r1_rooms");
+
+    // Create: the picker offers the friendship modes, the form makes the room.
+    engine::SceneObject* create = rooms->Owner().Search("Create");
+    ASSERT_NE(create, nullptr);
+    Tap(*create);
+    Popup_SelectMode* picker = WaitForPopup<Popup_SelectMode>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return !picker->listedModes().empty(); }));
+    EXPECT_EQ(picker->listedModes(), (std::vector<int>{RoomMode::FRIENDSHIP_PVP, RoomMode::FRIENDSHIP_COOPERATIVE}));
+    Tap(*picker->CellOf(RoomMode::FRIENDSHIP_PVP)->Search("Cell"));
+    Popup_CreateRoom* form = WaitForPopup<Popup_CreateRoom>();
+    ASSERT_NE(form, nullptr);
+    Shot("r2_form");
+    engine::SceneObject* ok = form->Owner().Search("OK");
+    ASSERT_NE(ok, nullptr);
+    Tap(*ok);
+    ASSERT_TRUE(StepUntil([&] { return Sent(edge_, Packet::Type::CreateRoom) > 0; }));
+    EXPECT_EQ(LastSent<CreateRoom>(edge_, Packet::Type::CreateRoom)->mode, RoomMode::FRIENDSHIP_PVP);
+
+    // The room's lobby, with the player as its master, starts the match.
+    Popup_ModeLobby* lobby = WaitForPopup<Popup_ModeLobby>();
+    ASSERT_NE(lobby, nullptr);
+    for (int i = 0; i < 20; ++i) Step();
+    Shot("r3_room_lobby");
+    ASSERT_TRUE(lobby->btStartGame && lobby->btStartGame->ActiveSelf());
+    Tap(*lobby->btStartGame);
+    ASSERT_TRUE(StepUntil([] { return Scene_Game::Get() != nullptr && Scene_Game::Get()->mapLoaded; }));
+    ASSERT_TRUE(StepUntil([] { return Room::Get() && Room::Get()->state == RoomState::PLAYING; }));
+    for (int i = 0; i < 60; ++i) Step(0.05f);
+    Shot("r4_match");
+    EXPECT_EQ(Room::Get()->mode, RoomMode::FRIENDSHIP_PVP);
 }
 
 }  // namespace

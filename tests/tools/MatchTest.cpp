@@ -372,7 +372,7 @@ TEST(ScenarioTest, AJoinPlaysTheScenarioOfItsModeWithItsBossTimerAndReportsItsEn
         const std::optional<JoinRoom::Result> joined = Utility::Get<JoinRoom::Result>(opening[0]);
         const std::optional<WelcomeField> welcome = Utility::Get<WelcomeField>(opening[1]);
         ASSERT_TRUE(joined && joined->room && joined->me && welcome && welcome->field) << mode;
-        EXPECT_EQ(joined->room->mode, mode == 7 ? 1 : mode);
+        EXPECT_EQ(joined->room->mode, mode) << "a mode without its own scenario plays the first as a match of that mode";
         EXPECT_EQ(joined->me->id, 42);
         EXPECT_EQ(welcome->field->dataID, mapID) << mode;
         // The co-operative tutorial's bot is the player's teammate; elsewhere it is the opponent.

@@ -122,6 +122,9 @@ std::vector<Packet> Match::Join(const Packet& request) {
     const auto ofMode = std::ranges::find(scenarios_, join->mode, &Scenario::mode);
     played_ = ofMode == scenarios_.end() ? 0 : static_cast<std::size_t>(ofMode - scenarios_.begin());
     const Scenario& scenario = Played();
+    // A mode without a scenario of its own plays the first one, as a match
+    // of the mode joined (a friendship room started from its lobby stays one).
+    mode_ = join->mode != 0 ? join->mode : scenario.mode;
     playing_ = true;
     nextSpawn_ = 0;
     lastCardID_ = 0;
@@ -134,7 +137,7 @@ std::vector<Packet> Match::Join(const Packet& request) {
     PlanEnd(joinedAt);
     std::ranges::stable_sort(timeline_, {}, &Timed::at);
     engine::Log::Info("devmatch: player " + std::to_string(scenario.player.id) + " joined the scripted match of mode " +
-                      std::to_string(scenario.mode));
+                      std::to_string(mode_));
 
     std::vector<Packet> answer;
     JoinRoom::Result result;
@@ -157,7 +160,7 @@ std::vector<Packet> Match::Join(const Packet& request) {
         hero.dataID = side.heroUnitID;
         hero.deckID = bot ? kBotDeck : kPlayerDeck;
         hero.playerID = side.id;
-        hero.teamTag = bot && !IsCooperative(scenario.mode) ? kBotTeam : kPlayerTeam;
+        hero.teamTag = bot && !IsCooperative(mode_) ? kBotTeam : kPlayerTeam;
         hero.hp = hero.maxHP = static_cast<std::int32_t>(side.hp);
         welcome.units.push_back(std::move(hero));
     }
@@ -368,7 +371,7 @@ TPlayer Match::MakePlayer(bool bot, bool withResults) const {
     player.public_->avatar = std::make_unique<TItem>(Item({side.heroCardID, 1, 1}));
     player.game = std::make_unique<TPlayerGame>();
     TPlayerGame& game = *player.game;
-    game.team = bot && !IsCooperative(Played().mode) ? kBotTeam : kPlayerTeam;
+    game.team = bot && !IsCooperative(mode_) ? kBotTeam : kPlayerTeam;
     game.deckID = bot ? kBotDeck : kPlayerDeck;
     game.spMoney = state.money;
     game.heroMoney = side.heroMoney;
@@ -397,7 +400,7 @@ TRoom Match::MakeRoom(std::int32_t state, std::int32_t wave, bool withResults, R
     room.name = "Scripted match";
     room.state = state;
     room.maxPlayers = 2;
-    room.mode = scenario.mode;
+    room.mode = mode_;
     room.wave = wave;
     room.bossUnitID = boss.unitID;
     room.timerUntilAt = boss.timerUntilAt;
