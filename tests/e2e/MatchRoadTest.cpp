@@ -116,6 +116,9 @@ protected:
             record["rankEXP"] = 500;
             record["achievements"]["4033"] = 101;
         });
+        if (auto open = devmatch::DevRooms::LoadRooms(CLIENT_SOURCE_DIR "/tools/devmatch/rooms.json")) {
+            for (devmatch::DevRooms::Room& room : *open) rooms_.AddRoom(std::move(room));
+        }
         world_.SetHandler([this](const Packet& request) { return dev_.AnswerWorld(request); });
         edge_.SetHandler([this](const Packet& request) { return AnswerEdge(request); });
     }
@@ -427,6 +430,9 @@ TEST_F(MatchRoadTest, FromTheRoomListThroughARoomOfOnesOwnIntoTheMatch) {
     ASSERT_NE(lobby, nullptr);
     for (int i = 0; i < 20; ++i) Step();
     Shot("r3_room_lobby");
+    if (engine::SceneObject* contents = lobby->Owner().Search("Contents")) {
+        EXPECT_THAT(OffScreenParts(*contents), ::testing::IsEmpty());
+    }
     ASSERT_TRUE(lobby->btStartGame && lobby->btStartGame->ActiveSelf());
     Tap(*lobby->btStartGame);
     ASSERT_TRUE(StepUntil([] { return Scene_Game::Get() != nullptr && Scene_Game::Get()->mapLoaded; }));
