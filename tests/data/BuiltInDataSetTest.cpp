@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <regex>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -209,17 +209,28 @@ TEST_F(BuiltInDataSetTest, HoldsEveryTextTheTemplatesTranslate) {
     Localizer localizer;
     localizer.Initialize(false);
     ASSERT_TRUE(localizer.IsInitialized());
-    const std::regex translated(R"rx("type":\s*"UITranslator",\s*"fields":\s*\{\s*"key":\s*"([^"]+)")rx");
     int keys = 0;
+    std::function<void(const nlohmann::json&, const std::string&)> visit = [&](const nlohmann::json& node,
+                                                                               const std::string& file) {
+        if (node.is_array()) {
+            for (const nlohmann::json& item : node) visit(item, file);
+            return;
+        }
+        if (!node.is_object()) return;
+        if (const auto type = node.find("type"); type != node.end() && *type == "UITranslator") {
+            const nlohmann::json fields = node.value("fields", nlohmann::json::object());
+            const std::string key = fields.contains("key") && fields["key"].is_string() ? fields["key"].get<std::string>() : "";
+            ++keys;
+            EXPECT_TRUE(localizer.GetRaw(key).has_value()) << key << " in " << file;
+            EXPECT_TRUE(localizer.GetRaw(key + "_Korean").has_value()) << key << " in " << file;
+        }
+        for (const auto& [name, value] : node.items()) visit(value, file);
+    };
     for (const auto& entry : std::filesystem::recursive_directory_iterator(CLIENT_SOURCE_DIR "/resources")) {
         if (entry.path().extension() != ".json") continue;
         std::ifstream file(entry.path());
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        for (std::sregex_iterator match(text.begin(), text.end(), translated), end; match != end; ++match, ++keys) {
-            const std::string key = (*match)[1];
-            EXPECT_TRUE(localizer.GetRaw(key).has_value()) << key << " in " << entry.path().filename();
-            EXPECT_TRUE(localizer.GetRaw(key + "_Korean").has_value()) << key << " in " << entry.path().filename();
-        }
+        const nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
+        visit(document, entry.path().filename().string());
     }
     EXPECT_GT(keys, 0);
 }
