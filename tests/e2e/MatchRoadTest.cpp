@@ -41,6 +41,7 @@
 #include "platform/ScriptedServices.h"
 #include "popups/Popup_CreateRoom.h"
 #include "popups/Popup_GameResult.h"
+#include "popups/Popup_GameResult_SinglePlay.h"
 #include "popups/Popup_Matching.h"
 #include "popups/Popup_ModeLobby.h"
 #include "popups/Popup_Rooms.h"
@@ -440,6 +441,35 @@ TEST_F(MatchRoadTest, FromTheRoomListThroughARoomOfOnesOwnIntoTheMatch) {
     for (int i = 0; i < 60; ++i) Step(0.05f);
     Shot("r4_match");
     EXPECT_EQ(Room::Get()->mode, RoomMode::FRIENDSHIP_PVP);
+}
+
+// The single play without a wait: the limited mode joins at once and ends on
+// its own result, which fits the screen.
+TEST_F(MatchRoadTest, TheLimitedSinglePlayJoinsAtOnceAndEndsOnItsResult) {
+    Tab_Home* home = nullptr;
+    ASSERT_NO_FATAL_FAILURE(home = EnterLobby());
+    ASSERT_NE(home, nullptr);
+    Tap(home->btPlay->Owner());
+    Popup_SelectMode* picker = WaitForPopup<Popup_SelectMode>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return !picker->listedModes().empty(); }));
+    ASSERT_NE(picker->CellOf(RoomMode::SINGLE_LIMITED), nullptr);
+    Tap(*picker->CellOf(RoomMode::SINGLE_LIMITED)->Search("Cell"));
+    ASSERT_TRUE(StepUntil([] { return Scene_Game::Get() != nullptr && Scene_Game::Get()->mapLoaded; }));
+    EXPECT_EQ(Room::Get()->mode, RoomMode::SINGLE_LIMITED);
+    for (int i = 0; i < 100; ++i) Step(0.05f);
+    Shot("s1_limited");
+    Popup_GameResult_SinglePlay* result = WaitForPopup<Popup_GameResult_SinglePlay>();
+    ASSERT_NE(result, nullptr);
+    for (int i = 0; i < 100; ++i) Step();
+    Shot("s2_limited_result");
+    if (engine::SceneObject* contents = result->Owner().Search("Contents")) {
+        EXPECT_THAT(OffScreenParts(*contents), ::testing::IsEmpty());
+    }
+    engine::SceneObject* town = result->Owner().Search("Town");
+    ASSERT_NE(town, nullptr);
+    Tap(*town);
+    EXPECT_TRUE(StepUntil([&] { return Lobby() != nullptr && !GameManager::Get().isLoading(); }));
 }
 
 }  // namespace
