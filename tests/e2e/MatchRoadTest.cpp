@@ -364,6 +364,7 @@ TEST_F(MatchRoadTest, FromTheLobbyThroughAMatchToTheResultAndBack) {
     ASSERT_TRUE(StepUntil([&] { return !game.units().empty(); }, 0.05f));
     for (int i = 0; i < 30; ++i) Step(0.05f);
     Shot("6_wave");
+    EXPECT_THAT(OffScreenParts(game.Owner()), ::testing::IsEmpty()) << "the board, its rows and the HUD are in view";
 
     // The end: the result with its rewards, and the way back to the lobby.
     ASSERT_TRUE(StepUntil([] { return Room::Get() && Room::Get()->state == RoomState::ENDED; }, 0.05f));
