@@ -171,8 +171,7 @@ void Cell_GameSlot::DrawHero(bool iconChanged) {
         ClearModels();
         engine::Image* source = iconTemplate.Get();
         if (source == nullptr) return;
-        bool pictureSet = false;
-        if (engine::SceneObject* pip = PlacePip(source->Owner(), pictureSet)) _renderedIcons.emplace_back(pip);
+        if (engine::SceneObject* pip = PlacePip(source->Owner())) _renderedIcons.emplace_back(pip);
         return;
     }
     ClearModels();
@@ -193,29 +192,30 @@ void Cell_GameSlot::DrawPips(bool rebuild) {
     // Without a layout for the level the pips of before stay.
     if (!rebuild || layout == nullptr) return;
     ClearModels();
-    bool pictureSet = false;
     for (std::size_t i = 0; i < layout->ChildCount(); ++i) {
-        engine::SceneObject* pip = PlacePip(layout->GetChild(i), pictureSet);
+        engine::SceneObject* pip = PlacePip(layout->GetChild(i));
         if (pip == nullptr) continue;
         _renderedIcons.emplace_back(pip);
         _renderedIconScale = pip->Transform().LocalScale().x;
     }
 }
 
-engine::SceneObject* Cell_GameSlot::PlacePip(const engine::SceneObject& marker, bool& pictureSet) {
+engine::SceneObject* Cell_GameSlot::PlacePip(const engine::SceneObject& marker) {
     engine::SceneObject* pip = nullptr;
     const auto model = _resItem->prefab.Get();
     if (engine::SceneObject* holder = panelModel.Get(); model && holder) {
         pip = &model->Instantiate(holder);
         if (auto* animator = pip->GetComponentInChildren<engine::Animator>()) _animators.emplace_back(animator);
     } else if (engine::Image* source = iconTemplate.Get()) {
-        if (!pictureSet) {
-            const auto picture = _resItem->sprite.Get();
-            source->sprite = picture ? *picture : engine::Sprite{};
-            pictureSet = true;
-        }
         pip = &engine::SceneObject::Clone(source->Owner(), source->Owner().Parent());
         pip->SetActive(true);
+        // A clone is made from the template's description, which names its
+        // pictures but cannot carry one drawn at run time (a card's face):
+        // each pip is given the picture itself.
+        if (auto* image = pip->GetComponent<engine::Image>()) {
+            const auto picture = _resItem->sprite.Get();
+            image->sprite = picture ? *picture : engine::Sprite{};
+        }
     }
     if (pip == nullptr) return nullptr;
     pip->Transform().SetPosition(marker.Transform().Position());

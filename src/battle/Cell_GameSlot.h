@@ -143,7 +143,7 @@ private:
     void RefreshBorder();
     void DrawHero(bool iconChanged);
     void DrawPips(bool rebuild);
-    engine::SceneObject* PlacePip(const engine::SceneObject& marker, bool& pictureSet);
+    engine::SceneObject* PlacePip(const engine::SceneObject& marker);
     void ClearModels();
     void RefreshBuffs();
     void ShowAppearance(const Shown& previous);

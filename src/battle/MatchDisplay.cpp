@@ -23,6 +23,7 @@
 #include "engine/widgets/Label.h"
 #include "net/EdgeClient.h"
 #include "net/WorldClient.h"
+#include "popups/Popup_SelectWave.h"
 #include "state/MyPlayer.h"
 #include "state/Room.h"
 #include "ui/SmallWidgets.h"
@@ -80,7 +81,11 @@ void Panel_GameSystem::OnUpdate() {
     if (showSelectWave && troom.wave != _lastWave) {
         _lastWave = troom.wave;
         GameManager& hub = GameManager::Get();
-        if (hub.popups.Named("Popup_SelectBoss").empty()) hub.ShowPopup("Popup_SelectWave");
+        // The banner fills itself, sounds and starts its fade only through
+        // Initialize; shown without it, it would stay on, blank, over the board.
+        if (hub.popups.Named("Popup_SelectBoss").empty()) {
+            if (auto* banner = hub.ShowPopup<Popup_SelectWave>()) banner->Initialize(troom.wave);
+        }
         Refresh();
     }
 }

@@ -197,9 +197,23 @@ void Popup_GameResult::ShowOutcome(const Room& room) {
         if (engine::Label* label = txtWin.Get()) label->text = LocalizerUtility::L("WaveCompleted_F", room.troom.wave - 1);
     }
     MatchResultHooks::PlayResultSound(won ? MatchResultHooks::Sound::Win : MatchResultHooks::Sound::Lose);
+    ShowCharacter(room);
     if (!won) GreyOut(imgCharacter.Get());
     if (goWin) goWin->SetActive(won);
     if (goLose) goLose->SetActive(!won);
+}
+
+// The layout carries no character art: the character is the hero the
+// player brought, and without its picture nothing is drawn there (an image
+// without a picture would show a blank block).
+void Popup_GameResult::ShowCharacter(const Room& room) {
+    engine::Image* character = imgCharacter.Get();
+    if (character == nullptr) return;
+    const TPlayer* me = room.myTRoomPlayer().get();
+    const TItem* avatar = me && me->public_ ? me->public_->avatar.get() : nullptr;
+    const ResourceItem* hero = avatar ? ResourceItem::Get(avatar->dataID) : nullptr;
+    if (const auto picture = hero ? hero->sprite.Get() : nullptr) character->sprite = *picture;
+    character->SetEnabled(static_cast<bool>(character->sprite));
 }
 
 void Popup_GameResult::ShowRewards(const Room& room) {

@@ -61,6 +61,7 @@ private:
     void ShowDecks(const Room& room);
     void ShowHeroGauge(const Room& room, int avataCount);
     void ShowOutcome(const Room& room);
+    void ShowCharacter(const Room& room);
     void ShowRewards(const Room& room);
     void SetGauge(engine::SceneObject& gauge, float value, int max);
 

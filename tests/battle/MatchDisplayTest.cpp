@@ -91,6 +91,9 @@ TEST_F(MatchDisplayTest, EachWaveIsAnnouncedOnceAndNotAfterItsBossBanner) {
     Room::Get()->troom.wave = 2;
     Frame();
     Frame();
+    const engine::Handle<Popup_SelectWave> banner(GameManager::Get().GetPopup<Popup_SelectWave>());
+    ASSERT_TRUE(banner && banner->txtWave);
+    EXPECT_EQ(banner->txtWave->text, "WAVE 2") << "filled as it opens";
     EXPECT_EQ(WaveBanners(), 1) << "one banner, from the panel that shows them";
     EXPECT_EQ(silent.lastWave(), 1) << "a panel without banners does not follow the waves";
 
@@ -102,6 +105,21 @@ TEST_F(MatchDisplayTest, EachWaveIsAnnouncedOnceAndNotAfterItsBossBanner) {
     EXPECT_EQ(WaveBanners(), 1);
     EXPECT_EQ(shown.lastWave(), 3);
     EXPECT_EQ(shown.txtWave->text, "WAVE 3");
+}
+
+TEST_F(MatchDisplayTest, AWaveBannerReadsItsWaveAndClosesItselfOnceFaded) {
+    Join(1);
+    Panel(true);
+    Frame();
+    Room::Get()->troom.wave = 2;
+    Frame();
+    Frame();
+    const engine::Handle<Popup_SelectWave> banner(GameManager::Get().GetPopup<Popup_SelectWave>());
+    ASSERT_TRUE(banner && banner->txtWave);
+    EXPECT_EQ(banner->txtWave->text, "WAVE 2");
+    const float open = Popup_SelectWave::kShownSeconds + Popup_SelectWave::kFadeSeconds;
+    for (float t = 0; t < open + 0.5f; t += 0.1f) Frame(0.1f);
+    EXPECT_TRUE(!banner || banner->IsHidden());
 }
 
 TEST_F(MatchDisplayTest, ThePickerListsTheVisibleEmoticonsOfTheBagByID) {

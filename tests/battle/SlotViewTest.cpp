@@ -15,6 +15,7 @@
 #include "data/ResourceBuff.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "engine/Faces.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/widgets/Canvas.h"
@@ -165,6 +166,23 @@ TEST_F(SlotViewTest, ACardShowsOnePipPerLevelUpToTheFivePipLayout) {
     const TItem& unowned = cards.emplace_back(Card(0, kPlain, 1));
     Show(i, &unowned);
     EXPECT_FALSE(Child(Slot(i), "Contents").ActiveSelf()) << "a card without an id shows no contents";
+}
+
+// A card without art shows a face drawn at run time: a picture no template
+// names, which a pip cloned from the icon template would lose.
+TEST_F(SlotViewTest, EveryPipShowsTheCardsPictureDrawnAtRunTime) {
+    const auto face = std::make_shared<engine::Texture>(2, 2, engine::PixelFormat::RGBA32, std::vector<std::uint8_t>(16, 255));
+    engine::SetFaceProvider([face](const engine::FaceSpec&) { return face; });
+    board_test::StoreItem(kOther, "<Type>CARD</Type>");  // asks for its face afresh
+    const TItem card = Card(10, kOther, 3);
+    Show(0, &card);
+    engine::SetFaceProvider(nullptr);
+    ASSERT_EQ(PipCount(Slot(0)), 3u);
+    for (const auto& pip : Slot(0).renderedIcons()) {
+        const auto* image = pip->GetComponent<engine::Image>();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->sprite.texture, face);
+    }
 }
 
 TEST_F(SlotViewTest, PipsAreRebuiltOnlyWhenTheIconOrThePipLevelChanges) {

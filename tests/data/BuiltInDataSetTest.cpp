@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -199,6 +202,37 @@ TEST_F(BuiltInDataSetTest, HoldsTheTextsTheClientLooksUpInBothLanguages) {
     EXPECT_FALSE(localizer.GetColorList("NameColor").empty());
     EXPECT_EQ(localizer.GetList("Room").size(), 4u);
     EXPECT_EQ(ResourceItem::Get(ItemIDs::CARD_1000)->name, "Dagger") << "records were read in English";
+}
+
+// A translated label whose key has no text shows the key itself to the player.
+TEST_F(BuiltInDataSetTest, HoldsEveryTextTheTemplatesTranslate) {
+    Localizer localizer;
+    localizer.Initialize(false);
+    ASSERT_TRUE(localizer.IsInitialized());
+    int keys = 0;
+    std::function<void(const nlohmann::json&, const std::string&)> visit = [&](const nlohmann::json& node,
+                                                                               const std::string& file) {
+        if (node.is_array()) {
+            for (const nlohmann::json& item : node) visit(item, file);
+            return;
+        }
+        if (!node.is_object()) return;
+        if (const auto type = node.find("type"); type != node.end() && *type == "UITranslator") {
+            const nlohmann::json fields = node.value("fields", nlohmann::json::object());
+            const std::string key = fields.contains("key") && fields["key"].is_string() ? fields["key"].get<std::string>() : "";
+            ++keys;
+            EXPECT_TRUE(localizer.GetRaw(key).has_value()) << key << " in " << file;
+            EXPECT_TRUE(localizer.GetRaw(key + "_Korean").has_value()) << key << " in " << file;
+        }
+        for (const auto& [name, value] : node.items()) visit(value, file);
+    };
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(CLIENT_SOURCE_DIR "/resources")) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream file(entry.path());
+        const nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
+        visit(document, entry.path().filename().string());
+    }
+    EXPECT_GT(keys, 0);
 }
 
 }  // namespace

@@ -136,6 +136,7 @@ TEST_F(ResultPopupsTest, WithoutHeroCopiesOrAnOpponentOrATrueClockTheResultStill
     EXPECT_FALSE(Shown(result->panel_heroExp));
     EXPECT_EQ(result->txtPlayTime->text, "0s");
     EXPECT_FALSE(result->goAddFriend);  // no opponent: no friend to add
+    EXPECT_FALSE(result->imgCharacter->Enabled()) << "a hero without a picture leaves no blank block";
     EXPECT_EQ(result->opponentDeck->tplayer(), nullptr);
     EXPECT_EQ(result->opponentDeck->txtName->text, "");
     EXPECT_EQ(GameEnds(), std::vector<std::string>{"Mode=2,Wave=2,IsBot=False,PlayerRank=0,OtherRank=1200"});

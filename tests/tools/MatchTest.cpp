@@ -115,6 +115,7 @@ TEST_F(MatchTest, AJoinGetsTheRoomTheFieldAndThePlayingState) {
     ASSERT_TRUE(joined.room && joined.me);
     EXPECT_EQ(joined.room->mode, 1);
     EXPECT_EQ(joined.room->state, 2);
+    EXPECT_EQ(joined.room->createdAt, static_cast<std::uint32_t>(now_.load()));  // the result's play time counts from it
     EXPECT_EQ(joined.me->id, 7);
     ASSERT_EQ(joined.room->players.size(), 2u);
     const TPlayer& bot = joined.room->players[1];
@@ -197,6 +198,24 @@ TEST_F(MatchTest, SpawnMergeAndUpgradeAreAnsweredWithTheScenariosCardsAndTheClie
     EXPECT_EQ(after.player->gameDeck->items[7].id, 0);
     EXPECT_EQ(after.player->gameDeck->items[0].level, 3);
     EXPECT_EQ(after.player->gameDeck->items[0].id, echo.card->id);
+
+    // The client sends the dragged card as it is: dropped on its equal, it
+    // comes back as a new card one level up.
+    RoomPlayerDeckUpdated onEqual;
+    onEqual.sourceIndex = 4;
+    onEqual.targetIndex = 0;
+    onEqual.card = std::make_unique<TItem>();
+    onEqual.card->id = 99;
+    onEqual.card->dataID = 1001;
+    onEqual.card->level = 3;
+    client_.SendPacket(Packet::Type::RoomPlayerDeckUpdated, onEqual);
+    const std::vector<Client::PacketPtr> levelled = Receive(2);
+    ASSERT_EQ(Types(levelled), (std::vector{Packet::Type::RoomPlayerDeckUpdated, Packet::Type::RoomPlayerUpdated}));
+    const RoomPlayerDeckUpdated up = Body<RoomPlayerDeckUpdated>(levelled[0]);
+    ASSERT_TRUE(up.card);
+    EXPECT_EQ(up.card->level, 4);
+    EXPECT_GT(up.card->id, echo.card->id);
+    EXPECT_EQ(Body<RoomPlayerUpdated>(levelled[1]).player->gameDeck->items[0].level, 4);
 
     // The upgrade's reply; a card that is not in the row is refused.
     for (const auto& [dataID, succeeds] : {std::pair{1002, true}, std::pair{4242, false}}) {
@@ -353,7 +372,7 @@ TEST(ScenarioTest, AJoinPlaysTheScenarioOfItsModeWithItsBossTimerAndReportsItsEn
         const std::optional<JoinRoom::Result> joined = Utility::Get<JoinRoom::Result>(opening[0]);
         const std::optional<WelcomeField> welcome = Utility::Get<WelcomeField>(opening[1]);
         ASSERT_TRUE(joined && joined->room && joined->me && welcome && welcome->field) << mode;
-        EXPECT_EQ(joined->room->mode, mode == 7 ? 1 : mode);
+        EXPECT_EQ(joined->room->mode, mode) << "a mode without its own scenario plays the first as a match of that mode";
         EXPECT_EQ(joined->me->id, 42);
         EXPECT_EQ(welcome->field->dataID, mapID) << mode;
         // The co-operative tutorial's bot is the player's teammate; elsewhere it is the opponent.

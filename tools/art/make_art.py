@@ -129,6 +129,8 @@ def coin():
     canvas.fill(circle(32, 32, 25), (255, 200, 40, 255))
     canvas.fill(star(32, 33, 15, 7), (214, 158, 24, 255))
     canvas.save("Icons/Coin")
+    # The coin's item definition names its picture among the item art.
+    canvas.save("../EmbeddedResources/Units/Items/item_coin")
 
 
 def ruby():
@@ -137,6 +139,7 @@ def ruby():
     canvas.fill(polygon([(18, 22), (25, 12), (39, 12), (46, 22), (32, 50)]), (236, 48, 86, 255))
     canvas.fill(polygon([(25, 12), (39, 12), (32, 22)]), (255, 150, 170, 255))
     canvas.save("Icons/Ruby")
+    canvas.save("../EmbeddedResources/Units/Items/item_ruby")
 
 
 def clan_token():

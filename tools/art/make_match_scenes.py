@@ -24,6 +24,9 @@ FRAME_SCALE = 0.7
 FRAMES = {1: (0, -400), 2: (0, 400)}
 BOARD_CENTRE = {1: (0, -395), 2: (0, 395)}
 CELL, GAP = 80, 4
+# The upgrade row beyond each board, near enough that its prices and levels
+# stay on a 1280-point-high screen.
+OUTER_ROW = 172
 BOARD_SIZE = (5 * CELL + 4 * GAP, 3 * CELL + 2 * GAP)
 
 
@@ -88,7 +91,7 @@ def board(local_id, upper):
     hud = -1 if not upper else 1
     # Names, points and hero at the board's inner side, upgrade cards outside.
     inner = cy - hud * 170
-    outer = cy + hud * 200
+    outer = cy + hud * OUTER_ROW
     deck = {
         "type": "Panel_GameDeck",
         "fields": {
@@ -283,7 +286,7 @@ def map_scene(map_node, name):
         children.append(node(f"Board{local_id}Frames", rect((cx, cy), BOARD_SIZE), [image((0.06, 0.08, 0.07, 1))],
                              frames))
         children.append(node(f"Deck{local_id}", rect((cx, cy), BOARD_SIZE)))
-    children.append(node("UpgradeRow", rect((0, BOARD_CENTRE[2][1] + 200), (560, 110), scale=(0.45, 0.45, 1))))
+    children.append(node("UpgradeRow", rect((0, BOARD_CENTRE[2][1] + OUTER_ROW), (560, 110), scale=(0.45, 0.45, 1))))
     children.append(node("HeroSkill", rect((-95, BOARD_CENTRE[2][1] - 170), (56, 56))))
     # The anchors by board: [0] lower, [1] upper, [2] the upper upgrade row.
     if 1 in paths and 2 in paths:

@@ -122,6 +122,9 @@ std::vector<Packet> Match::Join(const Packet& request) {
     const auto ofMode = std::ranges::find(scenarios_, join->mode, &Scenario::mode);
     played_ = ofMode == scenarios_.end() ? 0 : static_cast<std::size_t>(ofMode - scenarios_.begin());
     const Scenario& scenario = Played();
+    // A mode without a scenario of its own plays the first one, as a match
+    // of the mode joined (a friendship room started from its lobby stays one).
+    mode_ = join->mode != 0 ? join->mode : scenario.mode;
     playing_ = true;
     nextSpawn_ = 0;
     lastCardID_ = 0;
@@ -129,11 +132,12 @@ std::vector<Packet> Match::Join(const Packet& request) {
         *side = SideState{.hp = from->hp, .money = from->money, .upgradeCards = from->upgradeCards};
     }
     const double joinedAt = clock_();
+    createdAt_ = joinedAt;
     for (const Scenario::Wave& wave : scenario.waves) PlanWave(joinedAt, wave);
     PlanEnd(joinedAt);
     std::ranges::stable_sort(timeline_, {}, &Timed::at);
     engine::Log::Info("devmatch: player " + std::to_string(scenario.player.id) + " joined the scripted match of mode " +
-                      std::to_string(scenario.mode));
+                      std::to_string(mode_));
 
     std::vector<Packet> answer;
     JoinRoom::Result result;
@@ -156,7 +160,7 @@ std::vector<Packet> Match::Join(const Packet& request) {
         hero.dataID = side.heroUnitID;
         hero.deckID = bot ? kBotDeck : kPlayerDeck;
         hero.playerID = side.id;
-        hero.teamTag = bot && !IsCooperative(scenario.mode) ? kBotTeam : kPlayerTeam;
+        hero.teamTag = bot && !IsCooperative(mode_) ? kBotTeam : kPlayerTeam;
         hero.hp = hero.maxHP = static_cast<std::int32_t>(side.hp);
         welcome.units.push_back(std::move(hero));
     }
@@ -195,10 +199,18 @@ std::vector<Packet> Match::Spawn() {
 std::vector<Packet> Match::Merge(const Packet& request) {
     std::optional<RoomPlayerDeckUpdated> merge = Utility::Get<RoomPlayerDeckUpdated>(request);
     if (!merge || !merge->card || !IsPlace(merge->sourceIndex) || !IsPlace(merge->targetIndex)) return {};
-    // The client's merged card stands as it was sent: whether it may merge is
-    // the client's own check, and this server judges nothing.
+    // The client sends the card it dragged and leaves the outcome to the
+    // server. The one outcome played here: a card dropped on its equal (same
+    // card, same level) becomes a new card one level up, so that a merge
+    // shows as one; any other drop moves the card as it was sent.
     const auto source = static_cast<std::size_t>(merge->sourceIndex);
     const auto target = static_cast<std::size_t>(merge->targetIndex);
+    const Scenario::Card& onTarget = player_.places[target];
+    if (source != target && player_.placeIDs[target] != 0 && onTarget.dataID == merge->card->dataID &&
+        onTarget.level == merge->card->level) {
+        ++merge->card->level;
+        merge->card->id = 0;
+    }
     player_.places[source] = {};
     player_.placeIDs[source] = 0;
     player_.places[target] = {merge->card->dataID, merge->card->level, 1};
@@ -359,7 +371,7 @@ TPlayer Match::MakePlayer(bool bot, bool withResults) const {
     player.public_->avatar = std::make_unique<TItem>(Item({side.heroCardID, 1, 1}));
     player.game = std::make_unique<TPlayerGame>();
     TPlayerGame& game = *player.game;
-    game.team = bot && !IsCooperative(Played().mode) ? kBotTeam : kPlayerTeam;
+    game.team = bot && !IsCooperative(mode_) ? kBotTeam : kPlayerTeam;
     game.deckID = bot ? kBotDeck : kPlayerDeck;
     game.spMoney = state.money;
     game.heroMoney = side.heroMoney;
@@ -388,11 +400,13 @@ TRoom Match::MakeRoom(std::int32_t state, std::int32_t wave, bool withResults, R
     room.name = "Scripted match";
     room.state = state;
     room.maxPlayers = 2;
-    room.mode = scenario.mode;
+    room.mode = mode_;
     room.wave = wave;
     room.bossUnitID = boss.unitID;
     room.timerUntilAt = boss.timerUntilAt;
     room.masterPlayerID = scenario.player.id;
+    // The result's play time counts from here.
+    room.createdAt = static_cast<std::uint32_t>(createdAt_);
     room.players.push_back(MakePlayer(false, withResults));
     room.players.push_back(MakePlayer(true, withResults));
     if (state == kEnded) room.winnerTeamTag = scenario.playerWins ? kPlayerTeam : kBotTeam;

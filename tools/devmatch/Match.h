@@ -101,6 +101,8 @@ private:
     bool playing_ = false;
     bool ended_ = false;     // the end fell due and onEnded_ is still to be told
     std::optional<double> pausedAt_;
+    double createdAt_ = 0;  // the clock's time of the join
+    std::int32_t mode_ = 0;  // the mode joined, which the room reports
     SideState player_, bot_;
     std::size_t nextSpawn_ = 0;
     std::int64_t lastCardID_ = 0;  // the ids of the cards the match puts on boards
