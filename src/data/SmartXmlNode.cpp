@@ -155,8 +155,20 @@ std::uint32_t SmartXmlNode::Signature(std::string_view name) {
            static_cast<unsigned char>(CaseInsensitive::ToLower(name.back()));
 }
 
+std::array<std::uint64_t, 2> SmartXmlNode::SeenBits(std::uint32_t signature) {
+    const std::uint64_t mixed = std::uint64_t{signature} * 0x9E3779B97F4A7C15ull;
+    std::array<std::uint64_t, 2> bits{};
+    bits[(mixed >> 63) & 1] |= std::uint64_t{1} << ((mixed >> 57) & 63);
+    bits[(mixed >> 50) & 1] |= std::uint64_t{1} << ((mixed >> 44) & 63);
+    return bits;
+}
+
 void SmartXmlNode::AddChild(Child child) {
-    if (children_.size() < kSigned) signatures_[children_.size()] = Signature(child.name);
+    const std::uint32_t signature = Signature(child.name);
+    if (children_.size() < kSigned) signatures_[children_.size()] = signature;
+    const std::array<std::uint64_t, 2> bits = SeenBits(signature);
+    namesSeen_[0] |= bits[0];
+    namesSeen_[1] |= bits[1];
     children_.push_back(std::move(child));
 }
 
@@ -168,6 +180,7 @@ const SmartXmlNode::Child* SmartXmlNode::Find(std::string_view key) const {
     // the first of that name.
     if (lastFound_ && CaseInsensitive::Equal{}(lastFound_->name, key)) return lastFound_;
     const std::uint32_t signature = Signature(key);
+    if (!MayHave(signature)) return nullptr;
     for (std::size_t i = 0; i < children_.size(); ++i) {
         if (MayBe(i, signature) && CaseInsensitive::Equal{}(children_[i].name, key)) return lastFound_ = &children_[i];
     }
@@ -228,6 +241,7 @@ void SmartXmlNode::ForEachChild(std::string_view key, const std::function<void(c
     std::unique_ptr<TXMLElement> own;
     TXMLElement* scratch = nullptr;
     const std::uint32_t signature = Signature(key);
+    if (!MayHave(signature)) return;
     for (std::size_t i = 0; i < children_.size(); ++i) {
         const Child& child = children_[i];
         if (!MayBe(i, signature) || !CaseInsensitive::Equal{}(child.name, key)) continue;

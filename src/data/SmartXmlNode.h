@@ -82,7 +82,16 @@ private:
     static constexpr std::size_t kSigned = 32;
     std::array<std::uint32_t, kSigned> signatures_;
 
+    // Two bits per child name's signature: most lookups are of fields a
+    // record leaves out, and are answered here without a scan.
+    std::array<std::uint64_t, 2> namesSeen_{};
+
     static std::uint32_t Signature(std::string_view name);
+    static std::array<std::uint64_t, 2> SeenBits(std::uint32_t signature);
+    bool MayHave(std::uint32_t signature) const {
+        const std::array<std::uint64_t, 2> bits = SeenBits(signature);
+        return (namesSeen_[0] & bits[0]) == bits[0] && (namesSeen_[1] & bits[1]) == bits[1];
+    }
     void AddChild(Child child);
     // Whether child `index` may have the name of that signature.
     bool MayBe(std::size_t index, std::uint32_t signature) const {
