@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstring>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -48,7 +51,7 @@ public:
     // The most fields one record type may bind.
     static constexpr std::size_t kMaxFields = 256;
 
-    FieldBinder(std::initializer_list<std::vector<Field>> groups) {
+    FieldBinder(std::initializer_list<std::vector<Field>> groups) : serial_(NextSerial()) {
         for (const std::vector<Field>& group : groups) {
             for (const Field& field : group) {
                 byKey_.emplace(field.key, fields_.size());
@@ -68,7 +71,7 @@ public:
         // children name the fields to read. One bit per field, on the stack.
         std::array<std::uint64_t, kMaxFields / 64> present{};
         element.ForEachChildName([&](std::string_view name) {
-            if (const std::optional<std::size_t> field = FieldOf(name)) present[*field / 64] |= std::uint64_t{1} << (*field % 64);
+            if (const std::optional<std::size_t> field = RememberedFieldOf(name)) present[*field / 64] |= std::uint64_t{1} << (*field % 64);
         });
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Field& field = fields_[i];
@@ -86,6 +89,40 @@ public:
     }
 
 private:
+    // A load meets the same few dozen spellings of child names thousands of
+    // times: the answer for a name is kept per thread, under its exact
+    // spelling, in a slot picked by a hash of a few words of it.
+    std::optional<std::size_t> RememberedFieldOf(std::string_view name) const {
+        struct Slot {
+            std::uint64_t binder = 0;
+            std::string name;
+            std::optional<std::size_t> field;
+        };
+        thread_local std::array<Slot, 256> slots;
+        Slot& slot = slots[SlotOf(name) % slots.size()];
+        if (slot.binder == serial_ && slot.name == name) return slot.field;
+        slot.binder = serial_;
+        slot.name = name;
+        slot.field = FieldOf(name);
+        return slot.field;
+    }
+
+    static std::size_t SlotOf(std::string_view name) {
+        std::uint64_t hash = name.size();
+        for (std::size_t at = 0; at < name.size(); at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, name.data() + at, std::min<std::size_t>(8, name.size() - at));
+            hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+        }
+        return static_cast<std::size_t>(hash >> 56);
+    }
+
+    // Never 0, which no slot's binder is at first.
+    static std::uint64_t NextSerial() {
+        static std::atomic<std::uint64_t> last{0};
+        return ++last;
+    }
+
     // The field a child of that name belongs to, if any.
     std::optional<std::size_t> FieldOf(std::string_view name) const {
         if (const auto found = byKey_.find(name); found != byKey_.end()) return found->second;
@@ -99,6 +136,7 @@ private:
         return std::nullopt;
     }
 
+    std::uint64_t serial_;
     std::vector<Field> fields_;
     std::unordered_map<std::string, std::size_t, CaseInsensitive::Hash, CaseInsensitive::Equal> byKey_;
 };
