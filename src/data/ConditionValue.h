@@ -291,7 +291,7 @@ private:
         void ConvertList(const TXMLElement& node, std::vector<Entry>& gathered) {
             const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(node, "Level", 1);
             std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(node, "Grade", 0);
-            if (const auto type = node.GetAttributeText("Type")) {
+            if (const auto type = node.FindAttribute("Type")) {
                 if (Utility::EqualsIgnoringCase(*type, "out")) grade = 0;
                 if (Utility::EqualsIgnoringCase(*type, "in")) grade = 1;
             }

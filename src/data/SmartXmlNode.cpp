@@ -35,19 +35,27 @@ std::shared_ptr<TXMLElement> MakeElement(pugi::xml_node node) {
     return element;
 }
 
-// The element of a node without element children, reusing what `element` holds.
-void Fill(TXMLElement& element, std::string_view name, std::string_view text, pugi::xml_node node) {
-    element.name = name;
-    element.text = text;
-    std::size_t count = 0;
-    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        if (count == element.attributes.size()) element.attributes.emplace_back();
-        element.attributes[count].name = attribute.name();
-        element.attributes[count].text = attribute.value();
-        ++count;
+// A childless child of a document handed to a visit: its name and text
+// copied into storage that is reused, its attributes answered by the
+// lookups from its node, never copied.
+class ChildElement final : public TXMLElement {
+public:
+    void Fill(std::string_view childName, std::string_view childText, pugi::xml_node node) {
+        name = childName;
+        text = childText;
+        node_ = node;
     }
-    element.attributes.resize(count);
-}
+
+    std::optional<std::string_view> FindAttribute(std::string_view key) const override {
+        for (pugi::xml_attribute attribute = node_.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+            if (CaseInsensitive::Equal{}(attribute.name(), key)) return std::string_view(attribute.value());
+        }
+        return std::nullopt;
+    }
+
+private:
+    pugi::xml_node node_;
+};
 
 }  // namespace
 
@@ -233,13 +241,13 @@ void SmartXmlNode::ForEachChildName(const std::function<void(std::string_view)>&
 }
 
 void SmartXmlNode::ForEachChild(std::string_view key, const std::function<void(const TXMLElement&)>& visit) const {
-    // One element of the thread for every childless child, its texts and
-    // attributes overwritten in place: no allocation once it has grown. A
+    // One element of the thread for every childless child, its texts
+    // overwritten in place: no allocation once it has grown. A
     // visit that asks again while it is handed over gets one of its own.
-    thread_local TXMLElement shared;
+    thread_local ChildElement shared;
     thread_local bool sharedBusy = false;
-    std::unique_ptr<TXMLElement> own;
-    TXMLElement* scratch = nullptr;
+    std::unique_ptr<ChildElement> own;
+    ChildElement* scratch = nullptr;
     const std::uint32_t signature = Signature(key);
     if (!MayHave(signature)) return;
     for (std::size_t i = 0; i < children_.size(); ++i) {
@@ -261,14 +269,14 @@ void SmartXmlNode::ForEachChild(std::string_view key, const std::function<void(c
         }
         if (!scratch) {
             if (sharedBusy) {
-                own = std::make_unique<TXMLElement>();
+                own = std::make_unique<ChildElement>();
                 scratch = own.get();
             } else {
                 sharedBusy = true;
                 scratch = &shared;
             }
         }
-        Fill(*scratch, child.name, child.text, pugi::xml_node(child.node));
+        scratch->Fill(child.name, child.text, pugi::xml_node(child.node));
         try {
             visit(*scratch);
         } catch (...) {
@@ -279,17 +287,16 @@ void SmartXmlNode::ForEachChild(std::string_view key, const std::function<void(c
     if (scratch == &shared) sharedBusy = false;
 }
 
-std::optional<std::string> SmartXmlNode::GetAttributeText(std::string_view key,
-                                                          std::optional<std::string> fallback) const {
+std::optional<std::string_view> SmartXmlNode::FindAttribute(std::string_view key) const {
     if (record_) {
         for (pugi::xml_attribute attribute = pugi::xml_node(record_).first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
-            if (CaseInsensitive::Equal{}(attribute.name(), key)) return ExpandLineBreaks(attribute.value());
+            if (CaseInsensitive::Equal{}(attribute.name(), key)) return std::string_view(attribute.value());
         }
-        return fallback;
+        return std::nullopt;
     }
     for (const Attribute& attribute : attributes_) {
-        if (CaseInsensitive::Equal{}(attribute.name, key)) return ExpandLineBreaks(attribute.text);
+        if (CaseInsensitive::Equal{}(attribute.name, key)) return attribute.text;
     }
-    return fallback;
+    return std::nullopt;
 }

@@ -49,8 +49,7 @@ public:
     bool HasChild(std::string_view key) const override;
     void ForEachChildName(const std::function<void(std::string_view)>& visit) const override;
     void ForEachChild(std::string_view key, const std::function<void(const TXMLElement&)>& visit) const override;
-    std::optional<std::string> GetAttributeText(std::string_view key,
-                                                std::optional<std::string> fallback = std::nullopt) const override;
+    std::optional<std::string_view> FindAttribute(std::string_view key) const override;
 
 private:
     struct Child {
