@@ -36,25 +36,28 @@ std::shared_ptr<TXMLElement> MakeElement(pugi::xml_node node) {
 }
 
 // A childless child of a document handed to a visit: its name and text
-// copied into storage that is reused, its attributes answered by the
-// lookups from its node, never copied.
+// copied and its attributes viewed, all in storage that is reused, so that
+// the lookups (reward lines ask for eleven) scan views, not the document.
 class ChildElement final : public TXMLElement {
 public:
     void Fill(std::string_view childName, std::string_view childText, pugi::xml_node node) {
         name = childName;
         text = childText;
-        node_ = node;
+        views_.clear();
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+            views_.emplace_back(attribute.name(), attribute.value());
+        }
     }
 
     std::optional<std::string_view> FindAttribute(std::string_view key) const override {
-        for (pugi::xml_attribute attribute = node_.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-            if (CaseInsensitive::Equal{}(attribute.name(), key)) return std::string_view(attribute.value());
+        for (const auto& [attributeName, value] : views_) {
+            if (CaseInsensitive::Equal{}(attributeName, key)) return value;
         }
         return std::nullopt;
     }
 
 private:
-    pugi::xml_node node_;
+    std::vector<std::pair<std::string_view, std::string_view>> views_;
 };
 
 }  // namespace
