@@ -159,21 +159,6 @@ void SmartXmlNode::ReadChildren(XmlStreamReader& reader) {
     }
 }
 
-std::uint32_t SmartXmlNode::Signature(std::string_view name) {
-    if (name.empty()) return 0;
-    return (static_cast<std::uint32_t>(name.size()) << 16) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(CaseInsensitive::ToLower(name.front()))) << 8) |
-           static_cast<unsigned char>(CaseInsensitive::ToLower(name.back()));
-}
-
-std::array<std::uint64_t, 2> SmartXmlNode::SeenBits(std::uint32_t signature) {
-    const std::uint64_t mixed = std::uint64_t{signature} * 0x9E3779B97F4A7C15ull;
-    std::array<std::uint64_t, 2> bits{};
-    bits[(mixed >> 63) & 1] |= std::uint64_t{1} << ((mixed >> 57) & 63);
-    bits[(mixed >> 50) & 1] |= std::uint64_t{1} << ((mixed >> 44) & 63);
-    return bits;
-}
-
 void SmartXmlNode::AddChild(Child child) {
     const std::uint32_t signature = Signature(child.name);
     if (children_.size() < kSigned) signatures_[children_.size()] = signature;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/CaseInsensitive.h"
 #include "data/TXMLElement.h"
 #include "data/XmlStreamReader.h"
 
@@ -85,8 +86,19 @@ private:
     // record leaves out, and are answered here without a scan.
     std::array<std::uint64_t, 2> namesSeen_{};
 
-    static std::uint32_t Signature(std::string_view name);
-    static std::array<std::uint64_t, 2> SeenBits(std::uint32_t signature);
+    static std::uint32_t Signature(std::string_view name) {
+        if (name.empty()) return 0;
+        return (static_cast<std::uint32_t>(name.size()) << 16) |
+               (static_cast<std::uint32_t>(static_cast<unsigned char>(CaseInsensitive::ToLower(name.front()))) << 8) |
+               static_cast<unsigned char>(CaseInsensitive::ToLower(name.back()));
+    }
+    static std::array<std::uint64_t, 2> SeenBits(std::uint32_t signature) {
+        const std::uint64_t mixed = std::uint64_t{signature} * 0x9E3779B97F4A7C15ull;
+        std::array<std::uint64_t, 2> bits{};
+        bits[(mixed >> 63) & 1] |= std::uint64_t{1} << ((mixed >> 57) & 63);
+        bits[(mixed >> 50) & 1] |= std::uint64_t{1} << ((mixed >> 44) & 63);
+        return bits;
+    }
     bool MayHave(std::uint32_t signature) const {
         const std::array<std::uint64_t, 2> bits = SeenBits(signature);
         return (namesSeen_[0] & bits[0]) == bits[0] && (namesSeen_[1] & bits[1]) == bits[1];
