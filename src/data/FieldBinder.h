@@ -192,16 +192,18 @@ typename FieldBinder<Record>::Field BindField(std::string_view fieldName, Value 
     typename FieldBinder<Record>::Field field;
     field.key = KeyOf(fieldName);
     field.levelled = FieldBinding::IsConditionValue<Value>::value;
-    field.read = [member](Record& record, const TXMLElement& element, const std::string& key) {
-        Value& value = record.*member;
-        if constexpr (FieldBinding::IsConditionValue<Value>::value) {
-            value = Value(element, key, {});
-        } else if (element.HasChild(key)) {
-            value = FieldBinding::Read(element, key, value);
-        }
-    };
     if constexpr (FieldBinding::IsConditionValue<Value>::value) {
+        // Joined once here, not for every record.
+        field.read = [member, listKey = field.key + "List", repeatKey = field.key + "Repeat"](
+                         Record& record, const TXMLElement& element, const std::string& key) {
+            record.*member = Value(element, key, listKey, repeatKey, {});
+        };
         field.clear = [member](Record& record) { record.*member = Value(); };
+    } else {
+        field.read = [member](Record& record, const TXMLElement& element, const std::string& key) {
+            Value& value = record.*member;
+            if (element.HasChild(key)) value = FieldBinding::Read(element, key, value);
+        };
     }
     return field;
 }
