@@ -19,6 +19,7 @@
 #include "data/CaseInsensitive.h"
 #include "data/ConditionValue.h"
 #include "data/DataFormatError.h"
+#include "data/DefaultedText.h"
 #include "data/OptionalText.h"
 #include "data/SmartXmlNodeExtensions.h"
 #include "data/TXMLElement.h"
@@ -147,6 +148,10 @@ template <class T>
 struct IsConditionValue : std::false_type {};
 template <class T>
 struct IsConditionValue<ConditionValue<T>> : std::true_type {};
+template <class T>
+struct IsDefaultedText : std::false_type {};
+template <const char* Default>
+struct IsDefaultedText<DefaultedText<Default>> : std::true_type {};
 
 // The value of one field from the child `key`, `current` when there is none.
 template <class Value>
@@ -164,6 +169,9 @@ Value Read(const TXMLElement& element, const std::string& key, const Value& curr
         return GetChildEnum(element, key, current);
     } else if constexpr (std::same_as<Value, std::string>) {
         return element.GetChildText(key, current).value_or(current);
+    } else if constexpr (IsDefaultedText<Value>::value) {
+        std::optional<std::string> text = element.GetChildText(key);
+        return text ? Value(std::move(*text)) : current;
     } else if constexpr (std::same_as<Value, std::optional<std::string>>) {
         return element.GetChildText(key, current);
     } else if constexpr (std::same_as<Value, OptionalText>) {
