@@ -1,9 +1,7 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstring>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -22,6 +20,7 @@
 #include "data/DefaultedText.h"
 #include "data/OptionalText.h"
 #include "data/SmartXmlNodeExtensions.h"
+#include "data/TextMemo.h"
 #include "data/TXMLElement.h"
 #include "engine/Math.h"
 #include "engine/Log.h"
@@ -90,35 +89,14 @@ public:
     }
 
 private:
-    // A load meets the same few dozen spellings of child names thousands of
-    // times: the answer for a name is kept per thread, under its exact
-    // spelling, in a slot picked by a hash of a few words of it.
+    // The field of a child name, remembered per thread: the same names come
+    // with every record.
     std::optional<std::size_t> RememberedFieldOf(std::string_view name) const {
-        struct Slot {
-            std::uint64_t binder = 0;
-            std::string name;
-            std::optional<std::size_t> field;
-        };
-        thread_local std::array<Slot, 256> slots;
-        Slot& slot = slots[SlotOf(name) % slots.size()];
-        if (slot.binder == serial_ && slot.name == name) return slot.field;
-        slot.binder = serial_;
-        slot.name = name;
-        slot.field = FieldOf(name);
-        return slot.field;
+        thread_local TextMemo<std::optional<std::size_t>> memo;
+        return memo.Get(serial_, name, [this](std::string_view text) { return FieldOf(text); });
     }
 
-    static std::size_t SlotOf(std::string_view name) {
-        std::uint64_t hash = name.size();
-        for (std::size_t at = 0; at < name.size(); at += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, name.data() + at, std::min<std::size_t>(8, name.size() - at));
-            hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
-        }
-        return static_cast<std::size_t>(hash >> 56);
-    }
-
-    // Never 0, which no slot's binder is at first.
+    // Never 0, which TextMemo keeps for unused slots.
     static std::uint64_t NextSerial() {
         static std::atomic<std::uint64_t> last{0};
         return ++last;
