@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "data/SmartXmlNode.h"
@@ -47,17 +48,21 @@ std::size_t SequenceLength(const unsigned char* at, std::size_t left) {
 // Sixteen bytes, compared all at once where the compiler can.
 using Block = unsigned char __attribute__((vector_size(16)));
 
-// Whether any of the sixteen bytes asks for a closer look: one outside
-// printable ASCII other than tab and line feed, or one that may start a
-// reference or markup the parse lets through ("&", "?", "-", "]").
-bool Notable(const unsigned char* at) {
+// Where the first of the sixteen bytes is that asks for a closer look (one
+// outside printable ASCII other than tab and line feed, or one that may
+// start a reference or markup the parse lets through: "&", "?", "-", "]"),
+// sizeof(Block) for none.
+std::size_t FirstNotable(const unsigned char* at) {
     Block block;
     std::memcpy(&block, at, sizeof block);
     const auto notable = ((block < 0x20) & (block != '\t') & (block != '\n')) | (block >= 0x80) | (block == '&') |
                          (block == '?') | (block == '-') | (block == ']');
     std::uint64_t halves[2];
     std::memcpy(halves, &notable, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
+    if constexpr (std::endian::native != std::endian::little) return (halves[0] | halves[1]) != 0 ? 0 : sizeof(Block);
+    if (halves[0] != 0) return static_cast<std::size_t>(std::countr_zero(halves[0])) / 8;
+    if (halves[1] != 0) return 8 + static_cast<std::size_t>(std::countr_zero(halves[1])) / 8;
+    return sizeof(Block);
 }
 
 // What one pass over the text finds.
@@ -106,19 +111,17 @@ Scan ScanText(std::string_view text) {
     const std::size_t size = text.size();
     std::size_t at = 0;
     while (at < size) {
-        if (size - at >= sizeof(Block) && !Notable(bytes + at)) {
-            at += sizeof(Block);
-            continue;
+        if (size - at >= sizeof(Block)) {
+            const std::size_t plain = FirstNotable(bytes + at);
+            at += plain;
+            if (plain == sizeof(Block)) continue;
         }
-        const std::size_t blockEnd = std::min(size, at + sizeof(Block));
-        while (at < blockEnd) {
-            const std::size_t step = LookCloser(text, at, scan);
-            if (step == 0) {
-                scan.agrees = false;
-                return scan;
-            }
-            at += step;
+        const std::size_t step = LookCloser(text, at, scan);
+        if (step == 0) {
+            scan.agrees = false;
+            return scan;
         }
+        at += step;
     }
     return scan;
 }
