@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 // Hash and equality for maps keyed by names of the data files, which are
@@ -25,6 +26,8 @@ struct Equal {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const {
         if (a.size() != b.size()) return false;
+        // Names are almost always looked up as they are written.
+        if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
         for (std::size_t i = 0; i < a.size(); ++i) {
             if (ToLower(a[i]) != ToLower(b[i])) return false;
         }

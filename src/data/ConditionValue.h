@@ -62,8 +62,14 @@ public:
     // (the binder's keys live as long as the program); raises
     // DataFormatError when the repeat element's MaxGrade does not parse or is
     // beyond kMaxGrade.
-    ConditionValue(const TXMLElement& parent, std::string_view key, T fallback) {
-        const ElementPtr repeat = parent.GetChild(JoinedKey{key, "Repeat"}.view());
+    ConditionValue(const TXMLElement& parent, std::string_view key, T fallback)
+        : ConditionValue(parent, key, JoinedKey{key, "List"}.view(), JoinedKey{key, "Repeat"}.view(), fallback) {}
+
+    // The same with the keys K + "List" and K + "Repeat" already joined, as a
+    // binder that reads the value from every record keeps them.
+    ConditionValue(const TXMLElement& parent, std::string_view key, std::string_view listKey, std::string_view repeatKey,
+                   T fallback) {
+        const ElementPtr repeat = parent.GetChild(repeatKey);
         std::int32_t repeatMaxGrade = -1;
         if (repeat) {
             repeatMaxGrade = SmartXmlNodeExtensions::GetAttributeInt(*repeat, "MaxGrade", -1);
@@ -76,7 +82,7 @@ public:
         table.key = key;
         table.fallback = fallback;
         std::vector<Entry>& entries = Gathered();
-        const bool any = table.Convert(parent, key, JoinedKey{key, "List"}.view(), repeatMaxGrade, entries) || repeat;
+        const bool any = table.Convert(parent, key, listKey, repeatMaxGrade, entries) || repeat;
         if (any || !IsZero(fallback)) table_.reset(Table::Place(std::move(table), entries));
     }
 
@@ -291,7 +297,7 @@ private:
         void ConvertList(const TXMLElement& node, std::vector<Entry>& gathered) {
             const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(node, "Level", 1);
             std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(node, "Grade", 0);
-            if (const auto type = node.GetAttributeText("Type")) {
+            if (const auto type = node.FindAttribute("Type")) {
                 if (Utility::EqualsIgnoringCase(*type, "out")) grade = 0;
                 if (Utility::EqualsIgnoringCase(*type, "in")) grade = 1;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -16,8 +17,10 @@
 #include "data/CaseInsensitive.h"
 #include "data/ConditionValue.h"
 #include "data/DataFormatError.h"
+#include "data/DefaultedText.h"
 #include "data/OptionalText.h"
 #include "data/SmartXmlNodeExtensions.h"
+#include "data/TextMemo.h"
 #include "data/TXMLElement.h"
 #include "engine/Math.h"
 #include "engine/Log.h"
@@ -48,7 +51,7 @@ public:
     // The most fields one record type may bind.
     static constexpr std::size_t kMaxFields = 256;
 
-    FieldBinder(std::initializer_list<std::vector<Field>> groups) {
+    FieldBinder(std::initializer_list<std::vector<Field>> groups) : serial_(NextSerial()) {
         for (const std::vector<Field>& group : groups) {
             for (const Field& field : group) {
                 byKey_.emplace(field.key, fields_.size());
@@ -68,7 +71,7 @@ public:
         // children name the fields to read. One bit per field, on the stack.
         std::array<std::uint64_t, kMaxFields / 64> present{};
         element.ForEachChildName([&](std::string_view name) {
-            if (const std::optional<std::size_t> field = FieldOf(name)) present[*field / 64] |= std::uint64_t{1} << (*field % 64);
+            if (const std::optional<std::size_t> field = RememberedFieldOf(name)) present[*field / 64] |= std::uint64_t{1} << (*field % 64);
         });
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Field& field = fields_[i];
@@ -86,6 +89,19 @@ public:
     }
 
 private:
+    // The field of a child name, remembered per thread: the same names come
+    // with every record.
+    std::optional<std::size_t> RememberedFieldOf(std::string_view name) const {
+        thread_local TextMemo<std::optional<std::size_t>> memo;
+        return memo.Get(serial_, name, [this](std::string_view text) { return FieldOf(text); });
+    }
+
+    // Never 0, which TextMemo keeps for unused slots.
+    static std::uint64_t NextSerial() {
+        static std::atomic<std::uint64_t> last{0};
+        return ++last;
+    }
+
     // The field a child of that name belongs to, if any.
     std::optional<std::size_t> FieldOf(std::string_view name) const {
         if (const auto found = byKey_.find(name); found != byKey_.end()) return found->second;
@@ -99,6 +115,7 @@ private:
         return std::nullopt;
     }
 
+    std::uint64_t serial_;
     std::vector<Field> fields_;
     std::unordered_map<std::string, std::size_t, CaseInsensitive::Hash, CaseInsensitive::Equal> byKey_;
 };
@@ -109,6 +126,10 @@ template <class T>
 struct IsConditionValue : std::false_type {};
 template <class T>
 struct IsConditionValue<ConditionValue<T>> : std::true_type {};
+template <class T>
+struct IsDefaultedText : std::false_type {};
+template <const char* Default>
+struct IsDefaultedText<DefaultedText<Default>> : std::true_type {};
 
 // The value of one field from the child `key`, `current` when there is none.
 template <class Value>
@@ -126,6 +147,9 @@ Value Read(const TXMLElement& element, const std::string& key, const Value& curr
         return GetChildEnum(element, key, current);
     } else if constexpr (std::same_as<Value, std::string>) {
         return element.GetChildText(key, current).value_or(current);
+    } else if constexpr (IsDefaultedText<Value>::value) {
+        std::optional<std::string> text = element.GetChildText(key);
+        return text ? Value(std::move(*text)) : current;
     } else if constexpr (std::same_as<Value, std::optional<std::string>>) {
         return element.GetChildText(key, current);
     } else if constexpr (std::same_as<Value, OptionalText>) {
@@ -154,16 +178,18 @@ typename FieldBinder<Record>::Field BindField(std::string_view fieldName, Value 
     typename FieldBinder<Record>::Field field;
     field.key = KeyOf(fieldName);
     field.levelled = FieldBinding::IsConditionValue<Value>::value;
-    field.read = [member](Record& record, const TXMLElement& element, const std::string& key) {
-        Value& value = record.*member;
-        if constexpr (FieldBinding::IsConditionValue<Value>::value) {
-            value = Value(element, key, {});
-        } else if (element.HasChild(key)) {
-            value = FieldBinding::Read(element, key, value);
-        }
-    };
     if constexpr (FieldBinding::IsConditionValue<Value>::value) {
+        // Joined once here, not for every record.
+        field.read = [member, listKey = field.key + "List", repeatKey = field.key + "Repeat"](
+                         Record& record, const TXMLElement& element, const std::string& key) {
+            record.*member = Value(element, key, listKey, repeatKey, {});
+        };
         field.clear = [member](Record& record) { record.*member = Value(); };
+    } else {
+        field.read = [member](Record& record, const TXMLElement& element, const std::string& key) {
+            Value& value = record.*member;
+            if (element.HasChild(key)) value = FieldBinding::Read(element, key, value);
+        };
     }
     return field;
 }

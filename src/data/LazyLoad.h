@@ -4,11 +4,13 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string_view>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/core/UtilityResources.h"
 #include "engine/Template.h"
@@ -36,6 +38,43 @@ struct ArtLoader<engine::Template> {
     }
 };
 
+// A default name that differs from record to record only in the record's
+// id, written between a prefix and a suffix ("Units/Items/item_" 12 ".png").
+// Patterns live as long as the program and are numbered as they are made,
+// so that a reference can name one with its id in a single word.
+class NamePattern {
+public:
+    NamePattern(std::string prefix, std::string suffix) : prefix_(std::move(prefix)), suffix_(std::move(suffix)) {
+        std::lock_guard lock(Mutex());
+        number_ = static_cast<std::uint32_t>(All().size());
+        All().push_back(this);
+    }
+    NamePattern(const NamePattern&) = delete;
+    NamePattern& operator=(const NamePattern&) = delete;
+
+    std::string With(std::int32_t id) const { return prefix_ + std::to_string(id) + suffix_; }
+    std::uint32_t number() const { return number_; }
+
+    static const NamePattern& Numbered(std::uint32_t number) {
+        std::lock_guard lock(Mutex());
+        return *All()[number];
+    }
+
+private:
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<const NamePattern*>& All() {
+        static std::vector<const NamePattern*> all;
+        return all;
+    }
+
+    std::string prefix_;
+    std::string suffix_;
+    std::uint32_t number_ = 0;
+};
+
 // A resource path of a definition whose asset is loaded when somebody first
 // asks for it and then kept. A second path stands in for an asset that
 // cannot be loaded: after a failed name the reference settles on what the
@@ -46,7 +85,8 @@ struct ArtLoader<engine::Template> {
 // Records hold a dozen of these, most of them without a name: a reference
 // is one word, empty until it has a name, and what only some names have (a
 // fallback, a stand-in) lives apart again, only while nothing is loaded. A
-// constant name (the same default for every record) is not copied at all.
+// constant name (the same default for every record) is not copied at all,
+// and a name made from a pattern and an id is made only when it is loaded.
 template <class T>
 class LazyLoad {
 public:
@@ -72,6 +112,17 @@ public:
         LazyLoad ref;
         if (!name.empty()) ref.ref_ = reinterpret_cast<std::uintptr_t>(&name) | kConstantBit;
         return ref;
+    }
+    // The pattern's name for `id`, which must outlive every reference to it.
+    static LazyLoad Derived(const NamePattern& pattern, std::int32_t id) {
+        if constexpr (sizeof(std::uintptr_t) >= 8) {
+            LazyLoad ref;
+            ref.ref_ = (std::uintptr_t{static_cast<std::uint32_t>(id)} << 32) |
+                       (std::uintptr_t{pattern.number()} << kTagBits) | kDerivedBit;
+            return ref;
+        } else {
+            return LazyLoad(pattern.With(id));
+        }
     }
     LazyLoad(const LazyLoad& other) {
         const State* theirs = other.state();
@@ -99,12 +150,12 @@ public:
 
     // The asset, loading it first when needed; none when there is nothing to load.
     std::shared_ptr<const T> Get() const {
-        if (const std::string* constant = ConstantName()) {
-            std::shared_ptr<const T> obj = ArtLoader<T>::Load(*constant);
-            ref_ = 0;
-            if (obj) Own(State::Make({}))->obj = obj;
-            return obj;
+        if (ref_ & kDerivedBit) {
+            const std::uintptr_t word = ref_;
+            const NamePattern& pattern = NamePattern::Numbered(static_cast<std::uint32_t>((word & 0xFFFFFFFFu) >> kTagBits));
+            return LoadOnce(pattern.With(static_cast<std::int32_t>(static_cast<std::uint32_t>(word >> 32))));
         }
+        if (const std::string* constant = ConstantName()) return LoadOnce(*constant);
         State* found = state();
         if (!found || found->obj) return found ? found->obj : nullptr;
         State& state = *found;
@@ -152,10 +203,22 @@ private:
         std::size_t nameSize = 0;
     };
 
-    // Marks a constant name; states and strings are aligned, so the bit is free.
+    // Marks a constant name, or a pattern's number and an id; states and
+    // strings are aligned, so the low bits are free.
     static constexpr std::uintptr_t kConstantBit = 1;
+    static constexpr std::uintptr_t kDerivedBit = 2;
+    static constexpr int kTagBits = 2;
 
-    State* state() const { return ref_ & kConstantBit ? nullptr : reinterpret_cast<State*>(ref_); }
+    // A name without a state of its own: loaded once, kept if there was
+    // anything, else the reference is empty again.
+    std::shared_ptr<const T> LoadOnce(const std::string& name) const {
+        std::shared_ptr<const T> obj = ArtLoader<T>::Load(name);
+        ref_ = 0;
+        if (obj) Own(State::Make({}))->obj = obj;
+        return obj;
+    }
+
+    State* state() const { return ref_ & (kConstantBit | kDerivedBit) ? nullptr : reinterpret_cast<State*>(ref_); }
     const std::string* ConstantName() const {
         return ref_ & kConstantBit ? reinterpret_cast<const std::string*>(ref_ & ~kConstantBit) : nullptr;
     }
@@ -171,7 +234,8 @@ private:
         ref_ = 0;
     }
 
-    // Nothing (0), an owned State, or a constant name with kConstantBit set.
+    // Nothing (0), an owned State, a constant name with kConstantBit set, or
+    // an id and a pattern's number with kDerivedBit set.
     mutable std::uintptr_t ref_ = 0;
 };
 

@@ -2,20 +2,12 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "data/SmartXmlNode.h"
 
 namespace {
-
-constexpr std::uint64_t kEveryByte(std::uint8_t value) { return 0x0101010101010101ull * value; }
-
-// Whether any of the eight bytes is below `limit` (at most 0x80) or has
-// its top bit set: the word-wide test of the scan's quick path.
-constexpr bool AnyBelow(std::uint64_t word, std::uint8_t limit) {
-    return ((word - kEveryByte(limit)) & ~word & kEveryByte(0x80)) != 0;
-}
-constexpr bool AnyEqual(std::uint64_t word, std::uint8_t value) { return AnyBelow(word ^ kEveryByte(value), 1); }
 
 bool NamedEntityAt(std::string_view text, std::size_t at) {
     const std::string_view rest = text.substr(at);
@@ -53,42 +45,85 @@ std::size_t SequenceLength(const unsigned char* at, std::size_t left) {
     return 0;
 }
 
+// Sixteen bytes, compared all at once where the compiler can.
+using Block = unsigned char __attribute__((vector_size(16)));
+
+// Where the first of the sixteen bytes is that asks for a closer look (one
+// outside printable ASCII other than tab and line feed, or one that may
+// start a reference or markup the parse lets through: "&", "?", "-", "]"),
+// sizeof(Block) for none.
+std::size_t FirstNotable(const unsigned char* at) {
+    Block block;
+    std::memcpy(&block, at, sizeof block);
+    const auto notable = ((block < 0x20) & (block != '\t') & (block != '\n')) | (block >= 0x80) | (block == '&') |
+                         (block == '?') | (block == '-') | (block == ']');
+    std::uint64_t halves[2];
+    std::memcpy(halves, &notable, sizeof halves);
+    if constexpr (std::endian::native != std::endian::little) return (halves[0] | halves[1]) != 0 ? 0 : sizeof(Block);
+    if (halves[0] != 0) return static_cast<std::size_t>(std::countr_zero(halves[0])) / 8;
+    if (halves[1] != 0) return 8 + static_cast<std::size_t>(std::countr_zero(halves[1])) / 8;
+    return sizeof(Block);
+}
+
+// What one pass over the text finds.
+struct Scan {
+    bool agrees = true;
+    bool carriageReturns = false;
+    bool cdataEnds = false;
+};
+
+// The closer look at one notable byte at `at`; how far to go on, 0 when
+// the text cannot agree. The markup tests are those of MarkupAgrees:
+// "<?xml" past the start, "--" that neither opens nor closes a comment.
+std::size_t LookCloser(std::string_view text, std::size_t at, Scan& scan) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char c = bytes[at];
+    if (c >= 0x80) return SequenceLength(bytes + at, text.size() - at);
+    switch (c) {
+        case '\t':
+        case '\n':
+            return 1;
+        case '\r':
+            scan.carriageReturns = true;
+            return 1;
+        case '&':
+            return NamedEntityAt(text, at) ? 1 : 0;
+        case '?':
+            return at <= 1 || text[at - 1] != '<' || text.substr(at, 4) != "?xml" ? 1 : 0;
+        case '-':
+            if (text.substr(at, 2) != "--") return 1;
+            return (at >= 2 && text.substr(at - 2, 2) == "<!") || text.substr(at + 2, 1) == ">" ? 1 : 0;
+        case ']':
+            if (text.substr(at, 3) == "]]>") scan.cdataEnds = true;
+            return 1;
+        default:
+            return c < 0x20 ? 0 : 1;
+    }
+}
+
 // Whether the bytes are UTF-8 of XML characters with no reference but the
-// five named entities. Eight plain ASCII bytes at a time, as almost all are.
-bool CharactersAgree(std::string_view text) {
+// five named entities and no markup the parse lets through (see
+// MarkupAgrees), and whether there is a carriage return, in one pass of
+// sixteen bytes at a time, as almost all are plain.
+Scan ScanText(std::string_view text) {
+    Scan scan;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     std::size_t at = 0;
     while (at < size) {
-        if (size - at >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + at, sizeof word);
-            if (!AnyBelow(word, 0x20) && (word & kEveryByte(0x80)) == 0 && !AnyEqual(word, '&')) {
-                at += 8;
-                continue;
-            }
+        if (size - at >= sizeof(Block)) {
+            const std::size_t plain = FirstNotable(bytes + at);
+            at += plain;
+            if (plain == sizeof(Block)) continue;
         }
-        const unsigned char c = bytes[at];
-        if (c >= 0x80) {
-            const std::size_t length = SequenceLength(bytes + at, size - at);
-            if (length == 0) return false;
-            at += length;
-            continue;
+        const std::size_t step = LookCloser(text, at, scan);
+        if (step == 0) {
+            scan.agrees = false;
+            return scan;
         }
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-        if (c == '&' && !NamedEntityAt(text, at)) return false;
-        ++at;
+        at += step;
     }
-    return true;
-}
-
-// Whether every occurrence of `pattern` satisfies `fits(at)`.
-template <class Fits>
-bool EveryOccurrence(std::string_view text, std::string_view pattern, Fits fits) {
-    for (std::size_t at = text.find(pattern); at != std::string_view::npos; at = text.find(pattern, at + 1)) {
-        if (!fits(at)) return false;
-    }
-    return true;
+    return scan;
 }
 
 std::size_t Occurrences(std::string_view text, std::string_view pattern) {
@@ -100,15 +135,10 @@ std::size_t Occurrences(std::string_view text, std::string_view pattern) {
 // Markup the parse lets through: a declaration or instruction named "xml"
 // past the start, "--" that neither opens nor closes a comment, "]]>" past
 // what the CDATA sections account for. Over-cautious where the rules allow
-// it, which only costs the slower reader.
-bool MarkupAgrees(std::string_view text) {
-    const bool declarations = EveryOccurrence(text, "?xml", [&](std::size_t at) { return at <= 1 || text[at - 1] != '<'; });
-    const bool comments = EveryOccurrence(text, "--", [&](std::size_t at) {
-        return (at >= 2 && text.substr(at - 2, 2) == "<!") || text.substr(at + 2, 1) == ">";
-    });
-    if (!declarations || !comments) return false;
-    if (text.find("]]>") == std::string_view::npos) return true;
-    return Occurrences(text, "<![CDATA[") == Occurrences(text, "]]>");
+// it, which only costs the slower reader. The first two are found by the
+// scan; this counts the sections when it met a "]]>".
+bool SectionsAgree(std::string_view text, const Scan& scan) {
+    return !scan.cdataEnds || Occurrences(text, "<![CDATA[") == Occurrences(text, "]]>");
 }
 
 // Names unique within the element and no raw "<" in a value: the parse
@@ -155,8 +185,9 @@ bool RecordDocument::Parse(std::string_view text) {
     text_ = text;
     countedTo_ = 0;
     line_ = 1;
-    carriageReturns_ = text.find('\r') != std::string_view::npos;
-    if (!CharactersAgree(text) || !MarkupAgrees(text)) return false;
+    const Scan scan = ScanText(text);
+    carriageReturns_ = scan.carriageReturns;
+    if (!scan.agrees || !SectionsAgree(text, scan)) return false;
     // As a fragment, so that text outside the document element is kept for
     // TreeAgrees to refuse rather than dropped.
     const unsigned options = pugi::parse_default | pugi::parse_doctype | pugi::parse_fragment;

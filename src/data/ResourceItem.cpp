@@ -187,7 +187,6 @@ ResourceItem::ResourceItem(const SmartXmlNode& node) {
 }
 
 void ResourceItem::ReadArt(const SmartXmlNode& node) {
-    const std::string number = std::to_string(id);
     const std::optional<std::string> spriteName = node.GetChildText("Sprite");
     SpriteRef::StandIn face;
     if (type == Type::CARD || type == Type::AVATAR) {
@@ -205,14 +204,19 @@ void ResourceItem::ReadArt(const SmartXmlNode& node) {
     static const std::string* const defaultShot = new std::string("Units/VFX/Prefab/fx_damage.prefab");
     std::optional<std::string> shot = node.GetChildText("ShotPrefab");
     shotPrefab = shot ? TemplateRef(std::move(shot)) : TemplateRef::Constant(*defaultShot);
-    sprite = picture(spriteName.value_or("Units/Items/item_" + number + ".png"));
+    // Most items keep the default names, which are made from the id only
+    // when their art is loaded.
+    static const NamePattern* const defaultSprite = new NamePattern("Units/Items/item_", ".png");
+    static const NamePattern* const defaultProjectile = new NamePattern("Units/Items/item_", "_projectile.png");
+    sprite = spriteName || face ? picture(spriteName.value_or(defaultSprite->With(id))) : SpriteRef::Derived(*defaultSprite, id);
     spriteSmall = image("SpriteSmall");
     spritePortrait = image("SpritePortrait");
     spriteThumb = image("SpriteThumb");
     spriteSkill = image("SpriteSkill");
     spriteAni1 = SpriteRef(node.GetChildText("SpriteAni1"));
     spriteAni2 = SpriteRef(node.GetChildText("SpriteAni2"));
-    spriteProjectile = SpriteRef(node.GetChildText("SpriteProjectile", "Units/Items/item_" + number + "_projectile.png"));
+    std::optional<std::string> projectile = node.GetChildText("SpriteProjectile");
+    spriteProjectile = projectile ? SpriteRef(std::move(projectile)) : SpriteRef::Derived(*defaultProjectile, id);
 }
 
 void ResourceItem::ReadTexts(const SmartXmlNode& node) {

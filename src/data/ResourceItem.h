@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/ConditionValue.h"
+#include "data/DefaultedText.h"
 #include "data/EnumParse.h"
 #include "data/InvariantParse.h"
 #include "data/LazyLoad.h"
@@ -133,9 +134,12 @@ public:
     float projectileAngle = 0;
     ConditionValue<float> statParam1, statParam2, statParam3;
     OptionalText shortDesc;
-    std::string sound = "in_dagger_shot";
-    std::string spawnSound = "in_dagger_spawn";
-    std::string hitSound = "in_attack_vorra";
+    static constexpr char kDefaultSound[] = "in_dagger_shot";
+    static constexpr char kDefaultSpawnSound[] = "in_dagger_spawn";
+    static constexpr char kDefaultHitSound[] = "in_attack_vorra";
+    DefaultedText<kDefaultSound> sound;
+    DefaultedText<kDefaultSpawnSound> spawnSound;
+    DefaultedText<kDefaultHitSound> hitSound;
     std::int32_t shopOrder = std::numeric_limits<std::int32_t>::max();
     OptionalText function;
     // Store product ids.

@@ -35,19 +35,30 @@ std::shared_ptr<TXMLElement> MakeElement(pugi::xml_node node) {
     return element;
 }
 
-// The element of a node without element children, reusing what `element` holds.
-void Fill(TXMLElement& element, std::string_view name, std::string_view text, pugi::xml_node node) {
-    element.name = name;
-    element.text = text;
-    std::size_t count = 0;
-    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        if (count == element.attributes.size()) element.attributes.emplace_back();
-        element.attributes[count].name = attribute.name();
-        element.attributes[count].text = attribute.value();
-        ++count;
+// A childless child of a document handed to a visit: its name and text
+// copied and its attributes viewed, all in storage that is reused, so that
+// the lookups (reward lines ask for eleven) scan views, not the document.
+class ChildElement final : public TXMLElement {
+public:
+    void Fill(std::string_view childName, std::string_view childText, pugi::xml_node node) {
+        name = childName;
+        text = childText;
+        views_.clear();
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+            views_.emplace_back(attribute.name(), attribute.value());
+        }
     }
-    element.attributes.resize(count);
-}
+
+    std::optional<std::string_view> FindAttribute(std::string_view key) const override {
+        for (const auto& [attributeName, value] : views_) {
+            if (CaseInsensitive::Equal{}(attributeName, key)) return value;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::vector<std::pair<std::string_view, std::string_view>> views_;
+};
 
 }  // namespace
 
@@ -148,15 +159,12 @@ void SmartXmlNode::ReadChildren(XmlStreamReader& reader) {
     }
 }
 
-std::uint32_t SmartXmlNode::Signature(std::string_view name) {
-    if (name.empty()) return 0;
-    return (static_cast<std::uint32_t>(name.size()) << 16) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(CaseInsensitive::ToLower(name.front()))) << 8) |
-           static_cast<unsigned char>(CaseInsensitive::ToLower(name.back()));
-}
-
 void SmartXmlNode::AddChild(Child child) {
-    if (children_.size() < kSigned) signatures_[children_.size()] = Signature(child.name);
+    const std::uint32_t signature = Signature(child.name);
+    if (children_.size() < kSigned) signatures_[children_.size()] = signature;
+    const std::array<std::uint64_t, 2> bits = SeenBits(signature);
+    namesSeen_[0] |= bits[0];
+    namesSeen_[1] |= bits[1];
     children_.push_back(std::move(child));
 }
 
@@ -168,6 +176,7 @@ const SmartXmlNode::Child* SmartXmlNode::Find(std::string_view key) const {
     // the first of that name.
     if (lastFound_ && CaseInsensitive::Equal{}(lastFound_->name, key)) return lastFound_;
     const std::uint32_t signature = Signature(key);
+    if (!MayHave(signature)) return nullptr;
     for (std::size_t i = 0; i < children_.size(); ++i) {
         if (MayBe(i, signature) && CaseInsensitive::Equal{}(children_[i].name, key)) return lastFound_ = &children_[i];
     }
@@ -220,14 +229,15 @@ void SmartXmlNode::ForEachChildName(const std::function<void(std::string_view)>&
 }
 
 void SmartXmlNode::ForEachChild(std::string_view key, const std::function<void(const TXMLElement&)>& visit) const {
-    // One element of the thread for every childless child, its texts and
-    // attributes overwritten in place: no allocation once it has grown. A
+    // One element of the thread for every childless child, its texts
+    // overwritten in place: no allocation once it has grown. A
     // visit that asks again while it is handed over gets one of its own.
-    thread_local TXMLElement shared;
+    thread_local ChildElement shared;
     thread_local bool sharedBusy = false;
-    std::unique_ptr<TXMLElement> own;
-    TXMLElement* scratch = nullptr;
+    std::unique_ptr<ChildElement> own;
+    ChildElement* scratch = nullptr;
     const std::uint32_t signature = Signature(key);
+    if (!MayHave(signature)) return;
     for (std::size_t i = 0; i < children_.size(); ++i) {
         const Child& child = children_[i];
         if (!MayBe(i, signature) || !CaseInsensitive::Equal{}(child.name, key)) continue;
@@ -247,14 +257,14 @@ void SmartXmlNode::ForEachChild(std::string_view key, const std::function<void(c
         }
         if (!scratch) {
             if (sharedBusy) {
-                own = std::make_unique<TXMLElement>();
+                own = std::make_unique<ChildElement>();
                 scratch = own.get();
             } else {
                 sharedBusy = true;
                 scratch = &shared;
             }
         }
-        Fill(*scratch, child.name, child.text, pugi::xml_node(child.node));
+        scratch->Fill(child.name, child.text, pugi::xml_node(child.node));
         try {
             visit(*scratch);
         } catch (...) {
@@ -265,17 +275,16 @@ void SmartXmlNode::ForEachChild(std::string_view key, const std::function<void(c
     if (scratch == &shared) sharedBusy = false;
 }
 
-std::optional<std::string> SmartXmlNode::GetAttributeText(std::string_view key,
-                                                          std::optional<std::string> fallback) const {
+std::optional<std::string_view> SmartXmlNode::FindAttribute(std::string_view key) const {
     if (record_) {
         for (pugi::xml_attribute attribute = pugi::xml_node(record_).first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
-            if (CaseInsensitive::Equal{}(attribute.name(), key)) return ExpandLineBreaks(attribute.value());
+            if (CaseInsensitive::Equal{}(attribute.name(), key)) return std::string_view(attribute.value());
         }
-        return fallback;
+        return std::nullopt;
     }
     for (const Attribute& attribute : attributes_) {
-        if (CaseInsensitive::Equal{}(attribute.name, key)) return ExpandLineBreaks(attribute.text);
+        if (CaseInsensitive::Equal{}(attribute.name, key)) return attribute.text;
     }
-    return fallback;
+    return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/CaseInsensitive.h"
 #include "data/TXMLElement.h"
 #include "data/XmlStreamReader.h"
 
@@ -49,8 +50,7 @@ public:
     bool HasChild(std::string_view key) const override;
     void ForEachChildName(const std::function<void(std::string_view)>& visit) const override;
     void ForEachChild(std::string_view key, const std::function<void(const TXMLElement&)>& visit) const override;
-    std::optional<std::string> GetAttributeText(std::string_view key,
-                                                std::optional<std::string> fallback = std::nullopt) const override;
+    std::optional<std::string_view> FindAttribute(std::string_view key) const override;
 
 private:
     struct Child {
@@ -82,7 +82,27 @@ private:
     static constexpr std::size_t kSigned = 32;
     std::array<std::uint32_t, kSigned> signatures_;
 
-    static std::uint32_t Signature(std::string_view name);
+    // Two bits per child name's signature: most lookups are of fields a
+    // record leaves out, and are answered here without a scan.
+    std::array<std::uint64_t, 2> namesSeen_{};
+
+    static std::uint32_t Signature(std::string_view name) {
+        if (name.empty()) return 0;
+        return (static_cast<std::uint32_t>(name.size()) << 16) |
+               (static_cast<std::uint32_t>(static_cast<unsigned char>(CaseInsensitive::ToLower(name.front()))) << 8) |
+               static_cast<unsigned char>(CaseInsensitive::ToLower(name.back()));
+    }
+    static std::array<std::uint64_t, 2> SeenBits(std::uint32_t signature) {
+        const std::uint64_t mixed = std::uint64_t{signature} * 0x9E3779B97F4A7C15ull;
+        std::array<std::uint64_t, 2> bits{};
+        bits[(mixed >> 63) & 1] |= std::uint64_t{1} << ((mixed >> 57) & 63);
+        bits[(mixed >> 50) & 1] |= std::uint64_t{1} << ((mixed >> 44) & 63);
+        return bits;
+    }
+    bool MayHave(std::uint32_t signature) const {
+        const std::array<std::uint64_t, 2> bits = SeenBits(signature);
+        return (namesSeen_[0] & bits[0]) == bits[0] && (namesSeen_[1] & bits[1]) == bits[1];
+    }
     void AddChild(Child child);
     // Whether child `index` may have the name of that signature.
     bool MayBe(std::size_t index, std::uint32_t signature) const {

@@ -36,10 +36,15 @@ Value ReadChild(const TXMLElement& element, std::string_view key, Value fallback
 template <class Value, class Parse>
 Value ReadAttribute(const TXMLElement& element, std::string_view key, Value fallback, std::string_view what,
                     Parse parse) {
-    const std::optional<std::string> text = element.GetAttributeText(key);
-    if (!text) return fallback;
-    const std::optional<Value> value = parse(*text);
-    if (!value) Fail(what, key, *text);
+    const std::optional<std::string_view> raw = element.FindAttribute(key);
+    if (!raw) return fallback;
+    // Numbers and flags almost never hold the line-break escape: the value
+    // is parsed where it stands unless it does.
+    std::string expanded;
+    std::string_view text = *raw;
+    if (text.find('\\') != std::string_view::npos) text = expanded = ExpandLineBreaks(text);
+    const std::optional<Value> value = parse(text);
+    if (!value) Fail(what, key, text);
     return *value;
 }
 

@@ -43,15 +43,20 @@ void TXMLElement::ForEachChild(std::string_view key, const std::function<void(co
 
 std::optional<std::string> TXMLElement::GetAttributeText(std::string_view key,
                                                          std::optional<std::string> fallback) const {
+    const std::optional<std::string_view> value = FindAttribute(key);
+    return value ? std::optional(ExpandLineBreaks(*value)) : fallback;
+}
+
+std::optional<std::string_view> TXMLElement::FindAttribute(std::string_view key) const {
     for (const TXMLAttribute& attribute : attributes) {
-        if (CaseInsensitive::Equal{}(attribute.name, key)) return ExpandLineBreaks(attribute.text);
+        if (CaseInsensitive::Equal{}(attribute.name, key)) return attribute.text;
     }
-    return fallback;
+    return std::nullopt;
 }
 
 // Through the virtual lookup, so that a record node, whose own attributes
 // live in its index, answers too.
-bool TXMLElement::HasAttribute(std::string_view key) const { return GetAttributeText(key).has_value(); }
+bool TXMLElement::HasAttribute(std::string_view key) const { return FindAttribute(key).has_value(); }
 
 std::string ExpandLineBreaks(std::string_view text) {
     // Every text lookup comes through here; almost none has a backslash.

@@ -34,7 +34,9 @@ public:
     // The last text or CDATA piece directly inside the element, "" for none;
     // the two characters backslash and n stay as they are here.
     std::string text;
-    // In document order; empty when the element has none.
+    // In document order; empty when the element has none, and on the
+    // elements a record reads straight from a parsed document, which answer
+    // the attribute lookups from their nodes.
     std::vector<TXMLAttribute> attributes;
 
     void AddChildren(std::shared_ptr<TXMLElement> child);
@@ -59,6 +61,10 @@ public:
     // line break; `fallback` when there is none. An empty value gives "".
     virtual std::optional<std::string> GetAttributeText(std::string_view key,
                                                         std::optional<std::string> fallback = std::nullopt) const;
+    // The value of the first attribute of that name as written, without the
+    // line-break escape expanded, for as long as the element lives; none
+    // when there is none.
+    virtual std::optional<std::string_view> FindAttribute(std::string_view key) const;
     bool HasAttribute(std::string_view key) const;
 
 private:

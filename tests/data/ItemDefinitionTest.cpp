@@ -22,7 +22,7 @@ TEST(ItemDefinitionTest, KeepsDeclaredDefaultsAndBindsChildrenByFieldName) {
     engine::LogCapture log;
     const ResourceItem item = Item("<Type>card</Type><CardType>MAGIC</CardType><UnitID>7</UnitID><IosID>i</IosID>"
                                    "<Speed>1,500</Speed><ShotPrefabTime/><OutUpgradePriceList>5,10</OutUpgradePriceList>"
-                                   "<ID>9</ID><Tag>boss</Tag><Tag>23</Tag><Tag>nothing</Tag><Tag/>");
+                                   "<ID>9</ID><Tag>boss</Tag><Tag>23</Tag><Tag>nothing</Tag><Tag/><HitSound>h</HitSound>");
     EXPECT_EQ(item.id, 42) << "the attribute wins over a child ID";
     EXPECT_EQ(item.type, ResourceItem::Type::CARD);
     EXPECT_EQ(item.cardType, ResourceItem::CardType::MAGIC);
@@ -34,6 +34,8 @@ TEST(ItemDefinitionTest, KeepsDeclaredDefaultsAndBindsChildrenByFieldName) {
     EXPECT_EQ(item.outUpgradePrice.Get(2, 0), 10);
     EXPECT_EQ(item.shopOrder, 2147483647);
     EXPECT_EQ(item.sound, "in_dagger_shot");
+    EXPECT_EQ(item.hitSound, "h");
+    EXPECT_EQ(item.spawnSound, "in_dagger_spawn");
     EXPECT_TRUE(item.visible);
     EXPECT_TRUE(item.ContainsTag(Tag::BOSS));
     EXPECT_TRUE(item.ContainsTag(Tag::UNKNOWN));
@@ -50,6 +52,10 @@ TEST(ItemDefinitionTest, NamesItsArtAfterItsIdOrItsSprite) {
     ASSERT_TRUE(named.sprite);
     EXPECT_EQ(named.sprite.Get()->name, "EmbeddedResources/Units/Items/item_42");
     EXPECT_FALSE(named.spriteThumb) << "no name at all without a Sprite child";
+    files.Write("Units/Items/item_42_projectile.png", "p");
+    const SpriteRef copied = named.spriteProjectile;
+    ASSERT_TRUE(copied) << "a copy names the same art";
+    EXPECT_EQ(copied.Get()->name, "EmbeddedResources/Units/Items/item_42_projectile");
     files.Write("Art/a.png", "a");
     const ResourceItem withSprite = Item("<Sprite>Art/a.png</Sprite><SpriteSmall>Art/missing.png</SpriteSmall>");
     ASSERT_TRUE(withSprite.spriteThumb);
