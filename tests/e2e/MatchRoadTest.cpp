@@ -21,6 +21,7 @@
 #include "devmatch/Match.h"
 #include "devmatch/Rooms.h"
 #include "devmatch/Scenario.h"
+#include "devworld/DevEdge.h"
 #include "devworld/DevWorld.h"
 #include "devworld/PlayerStore.h"
 #include "engine/Faces.h"
@@ -81,14 +82,7 @@ protected:
           dev_(players_, {.edgePort = edge_.port()}),
           match_(*devmatch::Scenario::FromFile(CLIENT_SOURCE_DIR "/tools/devmatch/scenario.json"),
                  [this] { return now_.load(); }),
-          rooms_([this](std::int32_t mode) {
-              JoinRoom join;
-              join.mode = mode;
-              Packet request;
-              request.type = Packet::Type::JoinRoom;
-              Utility::AppendValue(request, join);
-              return match_.Answer(request);
-          }) {
+          rooms_(devworld::DevEdge::StartIn(match_)) {
         if (const char* folder = std::getenv("MATCH_ROAD_SCREENSHOTS")) InstallFaces(folder);
         RegisterScreenTypes();
         RegisterSceneComponentTypes();
@@ -121,7 +115,7 @@ protected:
             for (devmatch::DevRooms::Room& room : *open) rooms_.AddRoom(std::move(room));
         }
         world_.SetHandler([this](const Packet& request) { return dev_.AnswerWorld(request); });
-        edge_.SetHandler([this](const Packet& request) { return AnswerEdge(request); });
+        edge_.SetHandler([this](const Packet& request) { return devEdge_.Answer(request); });
     }
     ~MatchRoadTest() override {
         EdgeClient::Get().CloseSilently();
@@ -137,24 +131,6 @@ protected:
         Constants::SetEndpoints(std::nullopt);
         if (faces_) engine::SetFaceProvider(nullptr);
         std::filesystem::remove(playersFile_);
-    }
-
-    // The edge server of dev-world: the rooms first, then the world's edge
-    // answers with the match's; a sign-in seats its player in both.
-    std::vector<Packet> AnswerEdge(const Packet& request) {
-        if (request.type == Packet::Type::LoginEdge) {
-            if (const std::optional<LoginEdge> login = Utility::Get<LoginEdge>(request)) {
-                if (const std::optional<TPlayer> player = players_.Player(login->snsID); player && player->public_) {
-                    match_.SetPlayer(player->id, player->public_->name);
-                    rooms_.SetPlayer(*player);
-                }
-            }
-            return dev_.AnswerEdge(request);
-        }
-        if (std::optional<std::vector<Packet>> answer = rooms_.Answer(request)) return std::move(*answer);
-        std::vector<Packet> answer = dev_.AnswerEdge(request);
-        for (Packet& packet : match_.Answer(request)) answer.push_back(std::move(packet));
-        return answer;
     }
 
     // The program's card and hero faces, so that the pictures show the cards.
@@ -291,6 +267,7 @@ protected:
     devworld::DevWorld dev_;
     devmatch::Match match_;
     devmatch::DevRooms rooms_;
+    devworld::DevEdge devEdge_{players_, dev_, match_, &rooms_};
     loopback::UpdateServer updates_;
     std::filesystem::path shots_;
     std::optional<engine::platform::SdlSession> faceSession_;

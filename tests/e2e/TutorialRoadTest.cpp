@@ -19,6 +19,7 @@
 #include "data/LocalizerUtility.h"
 #include "devmatch/Match.h"
 #include "devmatch/Scenario.h"
+#include "devworld/DevEdge.h"
 #include "devworld/DevWorld.h"
 #include "devworld/PlayerStore.h"
 #include "engine/Input.h"
@@ -107,19 +108,7 @@ protected:
                                                      .updateUrlPrefix = updates_.UrlPrefix(),
                                                      .updateOriginUrlPrefix = updates_.UrlPrefix()});
         world_.SetHandler([this](const Packet& request) { return dev_.AnswerWorld(request); });
-        edge_.SetHandler([this](const Packet& request) {
-            if (request.type == Packet::Type::LoginEdge) {
-                if (const std::optional<LoginEdge> login = Utility::Get<LoginEdge>(request)) {
-                    if (const std::optional<TPlayer> player = players_.Player(login->snsID); player && player->public_) {
-                        match_.SetPlayer(player->id, player->public_->name);
-                    }
-                }
-                return dev_.AnswerEdge(request);
-            }
-            std::vector<Packet> answer = dev_.AnswerEdge(request);
-            for (Packet& packet : match_.Answer(request)) answer.push_back(std::move(packet));
-            return answer;
-        });
+        edge_.SetHandler([this](const Packet& request) { return devEdge_.Answer(request); });
     }
     ~TutorialRoadTest() override {
         EdgeClient::Get().CloseSilently();
@@ -334,6 +323,7 @@ protected:
     loopback::UpdateServer updates_;
     std::atomic<double> now_{2'000'000'000.0};
     devmatch::Match match_;
+    devworld::DevEdge devEdge_{players_, dev_, match_, nullptr};
 };
 
 TEST_F(TutorialRoadTest, ANewGuestIsLedFromTheFirstSignInThroughBothTutorialsToTheEnding) {

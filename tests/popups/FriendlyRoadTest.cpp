@@ -5,11 +5,14 @@
 #include <string>
 
 #include "ResultsFixture.h"
+#include "app/core/Constants.h"
 #include "devmatch/Match.h"
 #include "devmatch/Rooms.h"
 #include "devmatch/Scenario.h"
+#include "devworld/DevEdge.h"
 #include "devworld/DevWorld.h"
 #include "devworld/PlayerStore.h"
+#include "engine/Preferences.h"
 #include "engine/Scenes.h"
 #include "popups/Panel_Deck.h"
 #include "popups/Popup_GameResult.h"
@@ -33,28 +36,16 @@ protected:
                  *devworld::StarterKit::FromItemsFile(CLIENT_SOURCE_DIR "/resources/EmbeddedResources/Items.xml")),
           dev_(store_, {}),
           match_(*devmatch::Scenario::FromFile(CLIENT_SOURCE_DIR "/tools/devmatch/scenario.json"), [this] { return now_; }),
-          rooms_([this](std::int32_t mode) {
-              JoinRoom join;
-              join.mode = mode;
-              return match_.Answer(scene_test::MakePacket(Packet::Type::JoinRoom, join));
-          }) {
+          rooms_(devworld::DevEdge::StartIn(match_)) {
         world_.SetHandler([this](const Packet& request) { return dev_.AnswerWorld(request); });
-        edge_.SetHandler([this](const Packet& request) {
-            if (request.type == Packet::Type::LoginEdge) {
-                if (const std::optional<TPlayer> player = store_.Player(snsID_)) {
-                    match_.SetPlayer(player->id, player->public_->name);
-                    rooms_.SetPlayer(*player);
-                }
-                return dev_.AnswerEdge(request);
-            }
-            if (std::optional<std::vector<Packet>> answer = rooms_.Answer(request)) return std::move(*answer);
-            return match_.Answer(request);
-        });
+        edge_.SetHandler([this](const Packet& request) { return devEdge_.Answer(request); });
         Login login;
         login.snsID = "friendly-road";
         std::vector<Packet> answer = dev_.AnswerWorld(scene_test::MakePacket(Packet::Type::Login, login));
         std::optional<LoginResult> signedIn = Utility::Get<LoginResult>(answer.at(0));
         snsID_ = signedIn->snsID;
+        // The edge sign-in names the player by the id the sign-in stored.
+        engine::Preferences::Get().SetString(Constants::Key::SNS_ID, snsID_);
         GameManager::Get().HandleLoginResult(std::move(*signedIn));
         Enter("Scene_Lobby");
         WorldClient::Get().Connect("127.0.0.1", world_.port());
@@ -71,6 +62,7 @@ protected:
     double now_ = 1000;
     devmatch::Match match_;
     devmatch::DevRooms rooms_;
+    devworld::DevEdge devEdge_{store_, dev_, match_, &rooms_};
     std::string snsID_;
     loopback::LoopbackServer world_;
     loopback::LoopbackServer edge_{{.role = loopback::LoopbackServer::Role::Edge}};

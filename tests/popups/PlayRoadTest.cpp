@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include "RoomsFixture.h"
+#include "app/core/Constants.h"
 #include "devmatch/Match.h"
 #include "devmatch/Rooms.h"
 #include "devmatch/Scenario.h"
+#include "devworld/DevEdge.h"
 #include "devworld/DevWorld.h"
 #include "devworld/PlayerStore.h"
+#include "engine/Preferences.h"
 #include "popups/Popup_SelectMode.h"
 #include "state/Room.h"
 
@@ -37,22 +40,14 @@ protected:
         services.video = std::make_unique<WatchedVideo>();
         PlatformServices::Install(std::move(services));
         world_.SetHandler([this](const Packet& request) { return dev_.AnswerWorld(request); });
-        edge_.SetHandler([this](const Packet& request) {
-            if (request.type == Packet::Type::LoginEdge) {
-                if (const std::optional<TPlayer> player = store_.Player(snsID_)) {
-                    match_.SetPlayer(player->id, player->public_->name);
-                    rooms_.SetPlayer(*player);
-                }
-                return dev_.AnswerEdge(request);
-            }
-            if (std::optional<std::vector<Packet>> answer = rooms_.Answer(request)) return std::move(*answer);
-            return match_.Answer(request);
-        });
+        edge_.SetHandler([this](const Packet& request) { return devEdge_.Answer(request); });
         // The world's sign-in, as the login scene hands it to the hub.
         Login login;
         std::vector<Packet> answer = dev_.AnswerWorld(scene_test::MakePacket(Packet::Type::Login, login));
         std::optional<LoginResult> signedIn = Utility::Get<LoginResult>(answer.at(0));
         snsID_ = signedIn->snsID;
+        // The edge sign-in names the player by the id the sign-in stored.
+        engine::Preferences::Get().SetString(Constants::Key::SNS_ID, snsID_);
         GameManager::Get().HandleLoginResult(std::move(*signedIn));
     }
     ~PlayRoadTest() override {
@@ -65,6 +60,7 @@ protected:
     devworld::DevWorld dev_;
     devmatch::Match match_;
     devmatch::DevRooms rooms_;
+    devworld::DevEdge devEdge_{store_, dev_, match_, &rooms_};
     std::string snsID_;
 };
 

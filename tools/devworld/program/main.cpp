@@ -11,6 +11,7 @@
 #include "devmatch/Match.h"
 #include "devmatch/Rooms.h"
 #include "devmatch/Scenario.h"
+#include "devworld/DevEdge.h"
 #include "devworld/DevWorld.h"
 #include "devworld/PlayerStore.h"
 #include "engine/Log.h"
@@ -114,34 +115,12 @@ int main(int argc, char** argv) {
     });
     for (devmatch::Scenario& tutorial : tutorials) match.AddScenario(std::move(tutorial));
     // A room started from its lobby plays the scripted match of its mode.
-    devmatch::DevRooms rooms([&match](std::int32_t mode) {
-        JoinRoom join;
-        join.mode = mode;
-        Packet request;
-        request.type = Packet::Type::JoinRoom;
-        Utility::AppendValue(request, join);
-        return match.Answer(request);
-    });
+    devmatch::DevRooms rooms(devworld::DevEdge::StartIn(match));
     std::optional<std::vector<devmatch::DevRooms::Room>> openRooms = devmatch::DevRooms::LoadRooms(options.roomsFile);
     if (!openRooms) return 1;
     for (devmatch::DevRooms::Room& room : *openRooms) rooms.AddRoom(std::move(room));
-    edge.SetHandler([&dev, &match, &rooms, &store](const Packet& request) {
-        if (request.type != Packet::Type::LoginEdge) {
-            if (std::optional<std::vector<Packet>> answer = rooms.Answer(request)) return std::move(*answer);
-            // The world hears of a tutorial match's join; the match answers it.
-            std::vector<Packet> answer = dev.AnswerEdge(request);
-            for (Packet& packet : match.Answer(request)) answer.push_back(std::move(packet));
-            return answer;
-        }
-        // The match and the rooms seat whoever signed in to the edge server.
-        if (const std::optional<LoginEdge> login = Utility::Get<LoginEdge>(request)) {
-            if (const std::optional<TPlayer> player = store.Player(login->snsID); player && player->public_) {
-                match.SetPlayer(player->id, player->public_->name);
-                rooms.SetPlayer(*player);
-            }
-        }
-        return dev.AnswerEdge(request);
-    });
+    devworld::DevEdge devEdge(store, dev, match, &rooms);
+    edge.SetHandler([&devEdge](const Packet& request) { return devEdge.Answer(request); });
     std::atomic<bool> stopping = false;
     std::thread matchClock([&] {
         while (!stopping) {
