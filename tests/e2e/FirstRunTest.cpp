@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "../app/scene/SceneTestSupport.h"
+#include "DevRunClient.h"
 #include "../support/RecordingUrlOpener.h"
 #include "app/components/SceneComponentTypes.h"
 #include "app/core/Constants.h"
@@ -52,31 +53,11 @@ protected:
           players_(playersFile_, *devworld::StarterKit::FromItemsFile(CLIENT_SOURCE_DIR "/resources/EmbeddedResources/Items.xml")),
           edge_({.role = LoopbackServer::Role::Edge}),
           dev_(players_, {.edgePort = edge_.port()}) {
-        RegisterScreenTypes();
-        RegisterSceneComponentTypes();
-        RegisterScreens();
-        // The fixture put stand-ins on the game's scenes; the road needs the real lobby.
-        engine::Scenes::Get().Register(std::string(Scene_Lobby::kSceneName), [] {
-            if (const auto layout = engine::Template::Load("Scenes/Scene_Lobby")) layout->Instantiate();
-        });
-        PlatformManager::SetAnalytics(std::make_unique<RecordingAnalytics>());
-        scripted::Script script;
-        script.store.initFails = false;
-        PlatformServices services = scripted::MakeServices(script);
+        PlatformServices services = scripted::MakeServices(e2e::DevRunScript());
         services.urlOpener = std::make_unique<test_support::RecordingUrlOpener>(opened_);
-        PlatformServices::Install(std::move(services));
-        LoginPatcher::Set(nullptr);  // the real patcher, against updates_
-        Constants::SetEndpoints(Constants::Endpoints{.serverHost = "127.0.0.1:" + std::to_string(world_.port()),
-                                                     .updateUrlPrefix = updates_.UrlPrefix(),
-                                                     .updateOriginUrlPrefix = updates_.UrlPrefix()});
-        // The guest the world issues first has been through the lobby tutorial,
-        // which would keep the shop out of reach; the tutorial has tests of its own.
-        std::string firstGuest = "GUEST_1";
-        players_.SignIn(firstGuest);
-        players_.Update(firstGuest, [](nlohmann::json& record) {
-            record["rankEXP"] = 500;
-            record["achievements"]["4033"] = 101;
-        });
+        e2e::SetUpDevRunClient(world_.port(), updates_.UrlPrefix(), std::move(services));
+        // The lobby tutorial would keep the shop out of reach; it has tests of its own.
+        e2e::FirstGuestPastTheTutorial(players_);
         world_.SetHandler([this](const Packet& request) { return dev_.AnswerWorld(request); });
         edge_.SetHandler([this](const Packet& request) { return dev_.AnswerEdge(request); });
     }

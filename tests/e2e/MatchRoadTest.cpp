@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../app/scene/SceneTestSupport.h"
+#include "DevRunClient.h"
 #include "app/components/SceneComponentTypes.h"
 #include "app/core/Constants.h"
 #include "battle/BattleTypes.h"
@@ -84,33 +85,10 @@ protected:
                  [this] { return now_.load(); }),
           rooms_(devworld::DevEdge::StartIn(match_)) {
         if (const char* folder = std::getenv("MATCH_ROAD_SCREENSHOTS")) InstallFaces(folder);
-        RegisterScreenTypes();
-        RegisterSceneComponentTypes();
-        RegisterBattleTypes();
-        RegisterScreens();
-        RegisterBattleScenes();
-        // The fixture put stand-ins on the game's scenes; the road needs the real ones.
-        engine::Scenes::Get().Register(std::string(Scene_Lobby::kSceneName), [] {
-            if (const auto layout = engine::Template::Load("Scenes/Scene_Lobby")) layout->Instantiate();
-        });
-        engine::Scenes::Get().Register("Scene_Game", &Scene_Game::BuildScene);
         // The client reads the server's time off its wall clock: both run on the stepped clock.
         engine::Time::SetWallClock([this] { return now_.load(); });
-        PlatformManager::SetAnalytics(std::make_unique<RecordingAnalytics>());
-        scripted::Script script;
-        script.store.initFails = false;
-        PlatformServices::Install(scripted::MakeServices(script));
-        LoginPatcher::Set(nullptr);
-        Constants::SetEndpoints(Constants::Endpoints{.serverHost = "127.0.0.1:" + std::to_string(world_.port()),
-                                                     .updateUrlPrefix = updates_.UrlPrefix(),
-                                                     .updateOriginUrlPrefix = updates_.UrlPrefix()});
-        // A player past the lobby tutorial and the in-match tips: the road is the ordinary one.
-        std::string firstGuest = "GUEST_1";
-        players_.SignIn(firstGuest);
-        players_.Update(firstGuest, [](nlohmann::json& record) {
-            record["rankEXP"] = 500;
-            record["achievements"]["4033"] = 101;
-        });
+        e2e::SetUpDevRunClient(world_.port(), updates_.UrlPrefix(), scripted::MakeServices(e2e::DevRunScript()));
+        e2e::FirstGuestPastTheTutorial(players_);
         if (auto open = devmatch::DevRooms::LoadRooms(CLIENT_SOURCE_DIR "/tools/devmatch/rooms.json")) {
             for (devmatch::DevRooms::Room& room : *open) rooms_.AddRoom(std::move(room));
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../app/scene/SceneTestSupport.h"
+#include "DevRunClient.h"
 #include "app/components/SceneComponentTypes.h"
 #include "app/UtilitySceneGraph.h"
 #include "app/core/Constants.h"
@@ -89,24 +90,10 @@ protected:
         match_.AddScenario(Load("tutorial.json"));
         match_.AddScenario(Load("tutorial_coop.json"));
         engine::Time::SetWallClock([this] { return now_.load(); });
-        RegisterScreenTypes();
-        RegisterSceneComponentTypes();
-        RegisterBattleTypes();
-        RegisterScreens();
-        engine::Scenes::Get().Register(std::string(Scene_Lobby::kSceneName), [] {
-            if (const auto layout = engine::Template::Load("Scenes/Scene_Lobby")) layout->Instantiate();
-        });
-        engine::Scenes::Get().Register(std::string(Scene_Game::kSceneName), &Scene_Game::BuildScene);
-        PlatformManager::SetAnalytics(std::make_unique<RecordingAnalytics>());
-        scripted::Script script;
-        script.store.initFails = false;
+        scripted::Script script = e2e::DevRunScript();
         // A device without a rewarded video: the tutorial needs none.
         script.video.ready = false;
-        PlatformServices::Install(scripted::MakeServices(script));
-        LoginPatcher::Set(nullptr);
-        Constants::SetEndpoints(Constants::Endpoints{.serverHost = "127.0.0.1:" + std::to_string(world_.port()),
-                                                     .updateUrlPrefix = updates_.UrlPrefix(),
-                                                     .updateOriginUrlPrefix = updates_.UrlPrefix()});
+        e2e::SetUpDevRunClient(world_.port(), updates_.UrlPrefix(), scripted::MakeServices(script));
         world_.SetHandler([this](const Packet& request) { return dev_.AnswerWorld(request); });
         edge_.SetHandler([this](const Packet& request) { return devEdge_.Answer(request); });
     }
