@@ -1,5 +1,6 @@
 #include "devworld/DevEdge.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -13,6 +14,8 @@ std::vector<Packet> DevEdge::Answer(const Packet& request) {
             if (const std::optional<TPlayer> player = store_.Player(login->snsID); player && player->public_) {
                 match_.SetPlayer(player->id, player->public_->name);
                 if (rooms_ != nullptr) rooms_->SetPlayer(*player);
+                std::lock_guard lock(seatedMutex_);
+                seatedSnsID_ = login->snsID;
             }
         }
         return world_.AnswerEdge(request);
@@ -23,6 +26,28 @@ std::vector<Packet> DevEdge::Answer(const Packet& request) {
     std::vector<Packet> answer = world_.AnswerEdge(request);
     for (Packet& packet : match_.Answer(request)) answer.push_back(std::move(packet));
     return answer;
+}
+
+std::vector<Packet> DevEdge::MatchEnded(const devmatch::Scenario& played) {
+    std::string snsID;
+    {
+        std::lock_guard lock(seatedMutex_);
+        snsID = seatedSnsID_;
+    }
+    if (snsID.empty()) return {};
+    for (const devmatch::Scenario::Card& reward : played.player.rewards) {
+        if (!store_.AddItem(snsID, reward.dataID, reward.count)) return {};
+    }
+    std::optional<TPlayer> player = store_.Player(snsID);
+    if (!player) return {};
+    PlayerUpdated updated;
+    updated.player = std::make_unique<TPlayer>(std::move(*player));
+    Packet push;
+    push.type = Packet::Type::PlayerUpdated;
+    Utility::AppendValue(push, updated);
+    std::vector<Packet> pushes;
+    pushes.push_back(std::move(push));
+    return pushes;
 }
 
 devmatch::DevRooms::StartMatch DevEdge::StartIn(devmatch::Match& match) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "devmatch/Match.h"
@@ -14,13 +16,19 @@ namespace devworld {
 // rooms waiting in their lobby answer first; otherwise the world hears of the
 // request (the tutorial's joins move the player on) and the scripted match
 // answers it. Whoever signs in to the edge server is seated in the match and
-// the rooms. The rooms are optional. Thread-safe as its parts are.
+// the rooms, and is paid the match's rewards when it ends. The rooms are
+// optional. Thread-safe.
 class DevEdge {
 public:
     DevEdge(PlayerStore& store, DevWorld& world, devmatch::Match& match, devmatch::DevRooms* rooms)
         : store_(store), world_(world), match_(match), rooms_(rooms) {}
 
     std::vector<Packet> Answer(const Packet& request);
+
+    // Pays the seated player the rewards the ended match showed them and
+    // returns the world's push of the changed player (the client's record
+    // changes only by pushes); nothing when nobody is seated.
+    std::vector<Packet> MatchEnded(const devmatch::Scenario& played);
 
     // How a room started from its lobby plays: the scripted match of its mode.
     static devmatch::DevRooms::StartMatch StartIn(devmatch::Match& match);
@@ -30,6 +38,8 @@ private:
     DevWorld& world_;
     devmatch::Match& match_;
     devmatch::DevRooms* rooms_;
+    std::mutex seatedMutex_;
+    std::string seatedSnsID_;  // who signed in to the edge server last
 };
 
 }  // namespace devworld

@@ -6,8 +6,9 @@
 // the scripted match of MATCH_JSON (tools/devmatch/scenario.json unless given),
 // but for the tutorial's joins (modes 500 and 501), which play
 // tools/devmatch/tutorial.json and tutorial_coop.json; the world moves the
-// player's tutorial level on as such a join arrives. The ports default
-// to the development endpoints the client knows (world 24001, edge 24002).
+// player's tutorial level on as such a join arrives. An ended match pays the
+// player its rewards. The ports default to the development endpoints the
+// client knows (world 24001, edge 24002).
 #include "devmatch/Match.h"
 #include "devmatch/Rooms.h"
 #include "devmatch/Scenario.h"
@@ -121,6 +122,9 @@ int main(int argc, char** argv) {
     for (devmatch::DevRooms::Room& room : *openRooms) rooms.AddRoom(std::move(room));
     devworld::DevEdge devEdge(store, dev, match, &rooms);
     edge.SetHandler([&devEdge](const Packet& request) { return devEdge.Answer(request); });
+    match.SetOnEnded([&devEdge, &world](const devmatch::Scenario& played) {
+        for (const Packet& push : devEdge.MatchEnded(played)) world.SendPacket(push);
+    });
     std::atomic<bool> stopping = false;
     std::thread matchClock([&] {
         while (!stopping) {
