@@ -143,6 +143,8 @@ def board(local_id, upper):
                 node("Gauge", rect((0, 0), (56, 56)), [image((0.4, 0.8, 1, 0.8), type=2, fillMethod=1,
                                                                  fillOrigin=0, fillAmount=0)]),
                 node("Icon", rect((0, 0), (40, 40)), [image((1, 1, 1, 1))]),
+                # Heroes carry no skill picture of their own yet: the word marks the button.
+                text_node("Label", (0, 0), (56, 24), "SKILL", 14),
                 node("Ready", rect((0, 0), (64, 64)), [image((1, 1, 0.4, 0.35))], active=False),
                 node("InUse", rect((0, 0), (72, 72)), [image((1, 0.5, 0.2, 0.35))], active=False),
             ]),
