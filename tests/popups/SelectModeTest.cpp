@@ -108,6 +108,7 @@ TEST_F(SelectModeTest, TicketPanelsCountTheTicketsOfTheirModes) {
         {"single", {{8005, 1}, {8001, 3}}, 5, true, "1/3"},
         {"PvP has none", {{8001, 3}}, 1, false, ""},
         {"friendly PvP has none", {}, 7, false, ""},
+        {"limited single keeps the template's hidden panel", {{8005, 1}}, 9, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -384,18 +384,22 @@ TEST(ScenarioTest, AJoinPlaysTheScenarioOfItsModeWithItsBossTimerAndReportsItsEn
     // The co-operative tutorial's second wave brings the boss with a 20 s timer.
     join(501);
     const double joinedAt = now;
+    std::optional<float> firstWaveTimer;
     std::optional<TRoom> bossWave;
     for (; now <= 30.0; now += 0.25) {
         for (const Packet& packet : match.Due()) {
             if (packet.type != Packet::Type::RoomUpdated) continue;
             std::optional<RoomUpdated> updated = Utility::Get<RoomUpdated>(packet);
-            if (updated && updated->room && updated->room->wave == 2 && updated->room->state == Match::kPlaying) {
-                bossWave = std::move(*updated->room);
-            }
+            if (!updated || !updated->room || updated->room->state != Match::kPlaying) continue;
+            if (updated->room->wave == 1 && !firstWaveTimer) firstWaveTimer = updated->room->timer;
+            if (updated->room->wave == 2) bossWave = std::move(*updated->room);
         }
     }
+    ASSERT_TRUE(firstWaveTimer.has_value());
+    EXPECT_LT(*firstWaveTimer, 0.0f) << "a wave without a boss timer must not read as a timer at 0:00";
     ASSERT_TRUE(bossWave.has_value());
     EXPECT_EQ(bossWave->bossUnitID, 304);
+    EXPECT_FLOAT_EQ(bossWave->timer, 20.0f);
     EXPECT_DOUBLE_EQ(bossWave->timerUntilAt, joinedAt + 14.0 + 20.0);
     EXPECT_EQ(ended, (std::vector<std::int32_t>{501}));  // once, after the end fell due
 }

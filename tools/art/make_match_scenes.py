@@ -27,6 +27,9 @@ CELL, GAP = 80, 4
 # The upgrade row beyond each board, near enough that its prices and levels
 # stay on a 1280-point-high screen.
 OUTER_ROW = 172
+# The upper row sits a little further out: its price strip hangs below its
+# cards, towards the board, and must clear the board's top row.
+UPPER_OUTER_ROW = 190
 BOARD_SIZE = (5 * CELL + 4 * GAP, 3 * CELL + 2 * GAP)
 
 
@@ -91,7 +94,7 @@ def board(local_id, upper):
     hud = -1 if not upper else 1
     # Names, points and hero at the board's inner side, upgrade cards outside.
     inner = cy - hud * 170
-    outer = cy + hud * OUTER_ROW
+    outer = cy + hud * (UPPER_OUTER_ROW if upper else OUTER_ROW)
     deck = {
         "type": "Panel_GameDeck",
         "fields": {
@@ -110,6 +113,11 @@ def board(local_id, upper):
             "centerLabelTemplate": f"{p}/CenterLabel", "upgradeRow": f"{p}/Cards",
         },
     }
+    if upper:
+        # The other player's prices are not ours to pay: the board shows them
+        # only once the room lets us control it, which also keeps the strip
+        # under its cards off the board's top row.
+        deck["fields"].update({"showSPUpgrade": False, "showSPUpgradePrice": False})
     grid = {"type": "GridLayoutGroup", "fields": {"cellSize": [CELL, CELL], "spacing": [GAP, GAP],
                                                   "constraint": 1, "constraintCount": 5}}
     cards_row = {"type": "HorizontalLayoutGroup", "fields": {"spacing": 6, "childControlWidth": False,
@@ -135,6 +143,8 @@ def board(local_id, upper):
                 node("Gauge", rect((0, 0), (56, 56)), [image((0.4, 0.8, 1, 0.8), type=2, fillMethod=1,
                                                                  fillOrigin=0, fillAmount=0)]),
                 node("Icon", rect((0, 0), (40, 40)), [image((1, 1, 1, 1))]),
+                # Heroes carry no skill picture of their own yet: the word marks the button.
+                text_node("Label", (0, 0), (56, 24), "SKILL", 14),
                 node("Ready", rect((0, 0), (64, 64)), [image((1, 1, 0.4, 0.35))], active=False),
                 node("InUse", rect((0, 0), (72, 72)), [image((1, 0.5, 0.2, 0.35))], active=False),
             ]),
@@ -286,7 +296,7 @@ def map_scene(map_node, name):
         children.append(node(f"Board{local_id}Frames", rect((cx, cy), BOARD_SIZE), [image((0.06, 0.08, 0.07, 1))],
                              frames))
         children.append(node(f"Deck{local_id}", rect((cx, cy), BOARD_SIZE)))
-    children.append(node("UpgradeRow", rect((0, BOARD_CENTRE[2][1] + OUTER_ROW), (560, 110), scale=(0.45, 0.45, 1))))
+    children.append(node("UpgradeRow", rect((0, BOARD_CENTRE[2][1] + UPPER_OUTER_ROW), (560, 110), scale=(0.45, 0.45, 1))))
     children.append(node("HeroSkill", rect((-95, BOARD_CENTRE[2][1] - 170), (56, 56))))
     # The anchors by board: [0] lower, [1] upper, [2] the upper upgrade row.
     if 1 in paths and 2 in paths:

@@ -270,7 +270,10 @@ void Match::PlanWave(double joinedAt, const Scenario::Wave& wave) {
     const double waveStart = joinedAt + wave.start;
     At(waveStart, std::function<Packet(double)>([this, number = wave.number, bossID = wave.bossUnitID,
                                                  timer = wave.bossTimer](double at) {
-        const RoomBoss boss{.unitID = bossID, .timerUntilAt = timer > 0.0 ? at + timer : 0.0};
+        const bool timed = timer > 0.0;
+        const RoomBoss boss{.unitID = bossID,
+                            .timer = timed ? static_cast<float>(timer) : -1.0f,
+                            .timerUntilAt = timed ? at + timer : 0.0};
         return RoomUpdate(kPlaying, number, false, boss);
     }));
     double waveEnd = waveStart;
@@ -403,6 +406,7 @@ TRoom Match::MakeRoom(std::int32_t state, std::int32_t wave, bool withResults, R
     room.mode = mode_;
     room.wave = wave;
     room.bossUnitID = boss.unitID;
+    room.timer = boss.timer;
     room.timerUntilAt = boss.timerUntilAt;
     room.masterPlayerID = scenario.player.id;
     // The result's play time counts from here.

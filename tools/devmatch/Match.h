@@ -17,6 +17,9 @@ namespace devmatch {
 // them; none is 0 and 0.
 struct RoomBoss {
     std::int32_t unitID = 0;
+    // Seconds the boss timer runs; negative tells the client there is none,
+    // which a room record's default 0 would not (it reads as a timer at 0:00).
+    float timer = -1;
     double timerUntilAt = 0;
 };
 
