@@ -3,20 +3,26 @@
 #include <memory>
 #include <string>
 
+#include "app/GameManager.h"
 #include "app/components/SceneComponentTypes.h"
 #include "app/core/Constants.h"
 #include "battle/BattleTypes.h"
 #include "battle/Scene_Game.h"
 #include "devworld/PlayerStore.h"
 #include "engine/Scenes.h"
+#include "engine/Time.h"
+#include "net/EdgeClient.h"
+#include "net/WorldClient.h"
 #include "engine/Template.h"
 #include "platform/PlatformManager.h"
 #include "platform/PlatformServices.h"
+#include "platform/PurchaseManager.h"
 #include "platform/RecordingAnalytics.h"
 #include "platform/ScriptedServices.h"
 #include "screens/LoginPatcher.h"
 #include "screens/Scene_Lobby.h"
 #include "screens/ScreenTypes.h"
+#include "server/LoopbackServer.h"
 
 namespace e2e {
 
@@ -59,6 +65,28 @@ inline void FirstGuestPastTheTutorial(devworld::PlayerStore& players) {
         record["rankEXP"] = 500;
         record["achievements"]["4033"] = 101;
     });
+}
+
+// The first half of a test's end: the client hangs up and the servers let it
+// go (their read threads answer through the test's handlers, which go first),
+// then the hub forgets the room and the player. A frame follows, to let the
+// scenes finish, before ResetDevRunClient.
+inline void LetTheDevRunClientGo(loopback::LoopbackServer& world, loopback::LoopbackServer& edge) {
+    EdgeClient::Get().CloseSilently();
+    WorldClient::Get().CloseSilently();
+    world.DisconnectClients();
+    edge.DisconnectClients();
+    GameManager::Get().DestroyRoom();
+    GameManager::Get().DestroyMyPlayer();
+    if (GameManager::Get().loginResult) GameManager::Get().loginResult.reset();
+    PurchaseManager::Get().Owner().Destroy();
+}
+
+// The second half: the clocks, services and endpoints of the process as they were.
+inline void ResetDevRunClient() {
+    engine::Time::SetWallClock({});
+    PlatformServices::Reset();
+    Constants::SetEndpoints(std::nullopt);
 }
 
 }  // namespace e2e

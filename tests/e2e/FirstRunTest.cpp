@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "../app/scene/SceneTestSupport.h"
+#include "../support/PointerReach.h"
 #include "DevRunClient.h"
 #include "../support/RecordingUrlOpener.h"
 #include "app/components/SceneComponentTypes.h"
@@ -62,17 +63,9 @@ protected:
         edge_.SetHandler([this](const Packet& request) { return dev_.AnswerEdge(request); });
     }
     ~FirstRunTest() override {
-        EdgeClient::Get().CloseSilently();
-        WorldClient::Get().CloseSilently();
-        // The servers' read threads answer through dev_, which goes first.
-        world_.DisconnectClients();
-        edge_.DisconnectClients();
-        GameManager::Get().DestroyMyPlayer();
-        if (GameManager::Get().loginResult) GameManager::Get().loginResult.reset();
-        PurchaseManager::Get().Owner().Destroy();
+        e2e::LetTheDevRunClientGo(world_, edge_);
         Frame();
-        PlatformServices::Reset();
-        Constants::SetEndpoints(std::nullopt);
+        e2e::ResetDevRunClient();
         std::filesystem::remove(playersFile_);
     }
 
@@ -84,14 +77,8 @@ protected:
         return count;
     }
 
-    static engine::Vec2 Centre(engine::SceneObject& object) { return object.Transform().Position().xy(); }
-    // A pointer on the object would reach it: nothing covers it and it is in view.
-    static bool Under(engine::SceneObject& object) {
-        for (engine::SceneObject* hit = engine::Input::Get().TargetAt(Centre(object)); hit; hit = hit->Parent()) {
-            if (hit == &object) return true;
-        }
-        return false;
-    }
+    static engine::Vec2 Centre(engine::SceneObject& object) { return test_support::Centre(object); }
+    static bool Under(engine::SceneObject& object) { return test_support::Reachable(object); }
     // A finger drawn up over the object in steps of a frame.
     void SwipeUp(engine::SceneObject& object, float distance) {
         engine::Input& input = engine::Input::Get();

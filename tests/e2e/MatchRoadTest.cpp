@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../app/scene/SceneTestSupport.h"
+#include "../support/PointerReach.h"
 #include "DevRunClient.h"
 #include "app/components/SceneComponentTypes.h"
 #include "app/core/Constants.h"
@@ -96,17 +97,9 @@ protected:
         edge_.SetHandler([this](const Packet& request) { return devEdge_.Answer(request); });
     }
     ~MatchRoadTest() override {
-        EdgeClient::Get().CloseSilently();
-        WorldClient::Get().CloseSilently();
-        world_.DisconnectClients();
-        edge_.DisconnectClients();
-        GameManager::Get().DestroyRoom();
-        GameManager::Get().DestroyMyPlayer();
-        if (GameManager::Get().loginResult) GameManager::Get().loginResult.reset();
+        e2e::LetTheDevRunClientGo(world_, edge_);
         Frame();
-        engine::Time::SetWallClock({});
-        PlatformServices::Reset();
-        Constants::SetEndpoints(std::nullopt);
+        e2e::ResetDevRunClient();
         if (faces_) engine::SetFaceProvider(nullptr);
         std::filesystem::remove(playersFile_);
     }
@@ -159,14 +152,8 @@ protected:
         return body;
     }
 
-    static engine::Vec2 Centre(const engine::SceneObject& object) { return object.Transform().Position().xy(); }
-    // A pointer there reaches the object: nothing covers it and it is in view.
-    static bool Under(engine::SceneObject& object) {
-        for (engine::SceneObject* hit = engine::Input::Get().TargetAt(Centre(object)); hit; hit = hit->Parent()) {
-            if (hit == &object) return true;
-        }
-        return false;
-    }
+    static engine::Vec2 Centre(const engine::SceneObject& object) { return test_support::Centre(object); }
+    static bool Under(engine::SceneObject& object) { return test_support::Reachable(object); }
     // The drawn parts (pictures and texts) under `root` that reach past the screen's edges.
     std::vector<std::string> OffScreenParts(const engine::SceneObject& root) const {
         std::vector<std::string> parts;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../app/scene/SceneTestSupport.h"
+#include "../support/PointerReach.h"
 #include "DevRunClient.h"
 #include "app/components/SceneComponentTypes.h"
 #include "app/UtilitySceneGraph.h"
@@ -98,18 +99,9 @@ protected:
         edge_.SetHandler([this](const Packet& request) { return devEdge_.Answer(request); });
     }
     ~TutorialRoadTest() override {
-        EdgeClient::Get().CloseSilently();
-        WorldClient::Get().CloseSilently();
-        world_.DisconnectClients();
-        edge_.DisconnectClients();
-        GameManager::Get().DestroyRoom();
-        GameManager::Get().DestroyMyPlayer();
-        if (GameManager::Get().loginResult) GameManager::Get().loginResult.reset();
-        PurchaseManager::Get().Owner().Destroy();
+        e2e::LetTheDevRunClientGo(world_, edge_);
         Frame();
-        engine::Time::SetWallClock({});
-        PlatformServices::Reset();
-        Constants::SetEndpoints(std::nullopt);
+        e2e::ResetDevRunClient();
         std::filesystem::remove(playersFile_);
     }
 
@@ -137,14 +129,8 @@ protected:
             condition);
     }
 
-    static engine::Vec2 Centre(engine::SceneObject& object) { return object.Transform().Position().xy(); }
-    // A pointer on the object would reach it: nothing covers it and it is in view.
-    static bool Reachable(engine::SceneObject& object) {
-        for (engine::SceneObject* hit = engine::Input::Get().TargetAt(Centre(object)); hit; hit = hit->Parent()) {
-            if (hit == &object) return true;
-        }
-        return false;
-    }
+    static engine::Vec2 Centre(engine::SceneObject& object) { return test_support::Centre(object); }
+    static bool Reachable(engine::SceneObject& object) { return test_support::Reachable(object); }
     // Once the object can be reached: pages glide, masks and popups fade in first.
     void Tap(engine::SceneObject& object) {
         ASSERT_TRUE(Until([&] { return Reachable(object); })) << object.Name() << " is out of reach";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/PointerReach.h"
 #include "DevWorldSceneTest.h"
 #include "data/LocalizerUtility.h"
 #include "engine/Input.h"
@@ -122,14 +123,8 @@ protected:
     bool MaskBlocks() { return Tutorial()->cgMask->blocksRaycasts; }
     int Saved(int level) { return Tutorial_Lobby::LoadTutorial(level); }
 
-    static engine::Vec2 Centre(engine::SceneObject& object) { return object.Transform().Position().xy(); }
-    // A pointer on the object would reach it: nothing covers it and it is in view.
-    static bool Reachable(engine::SceneObject& object) {
-        for (engine::SceneObject* hit = engine::Input::Get().TargetAt(Centre(object)); hit; hit = hit->Parent()) {
-            if (hit == &object) return true;
-        }
-        return false;
-    }
+    static engine::Vec2 Centre(engine::SceneObject& object) { return test_support::Centre(object); }
+    static bool Reachable(engine::SceneObject& object) { return test_support::Reachable(object); }
     // Once the object can be reached: pages glide and masks fade first.
     void Tap(engine::SceneObject& object) {
         ASSERT_TRUE(FramesUntil([&] { return Reachable(object); })) << object.Name();
