@@ -20,6 +20,13 @@ void RequireMeasuredEnd(const uint8_t* end, const uint8_t* expected) {
     throw WireError(WireErrorKind::Malformed, "a record wrote fewer bytes than it measured");
 }
 
+// Sized once by the size pass: the bytes are the one allocation.
+std::vector<uint8_t> BytesOf(const PacketEncoding& encoding) {
+    std::vector<uint8_t> bytes(encoding.Size());
+    encoding.Write(bytes.data());
+    return bytes;
+}
+
 }  // namespace
 
 MeasuredBody::MeasuredBody(Packet::Type type, const WireObject& body) : body_(body) {
@@ -71,11 +78,7 @@ PacketEncoding::PacketEncoding(const Packet& packet)
     : packet_(packet), envelopeSize_(networkSerializer::SizeOf(packet, 0)) {}
 
 PacketEncoding::PacketEncoding(const Packet& packet, const WireObject& body)
-    : packet_(packet), envelopeSize_(0), body_(std::in_place, packet.type, body) {
-    // The body's checks come first, so that an unset type fails as
-    // AppendValue fails it.
-    envelopeSize_ = networkSerializer::SizeOf(packet, 0);
-}
+    : packet_(packet), body_(std::in_place, packet.type, body), envelopeSize_(networkSerializer::SizeOf(packet, 0)) {}
 
 uint8_t* PacketEncoding::Write(uint8_t* out) const {
     uint8_t* const envelopeEnd = out + envelopeSize_;
@@ -85,18 +88,11 @@ uint8_t* PacketEncoding::Write(uint8_t* out) const {
 }
 
 std::vector<uint8_t> SerializePacket(const Packet& packet) {
-    // Sized once by the size pass: the bytes are the one allocation.
-    const PacketEncoding encoding(packet);
-    std::vector<uint8_t> bytes(encoding.Size());
-    encoding.Write(bytes.data());
-    return bytes;
+    return BytesOf(PacketEncoding(packet));
 }
 
 std::vector<uint8_t> SerializePacket(const Packet& packet, const WireObject& body) {
-    const PacketEncoding encoding(packet, body);
-    std::vector<uint8_t> bytes(encoding.Size());
-    encoding.Write(bytes.data());
-    return bytes;
+    return BytesOf(PacketEncoding(packet, body));
 }
 
 Packet DeserializePacket(std::span<const uint8_t> bytes) {

@@ -69,8 +69,9 @@ public:
 
 private:
     const Packet& packet_;
-    size_t envelopeSize_;
+    // Measured first: an unset type fails with AppendValue's error.
     std::optional<MeasuredBody> body_;
+    size_t envelopeSize_;
 };
 
 // The whole envelope, body included, as protocol-buffers bytes.
