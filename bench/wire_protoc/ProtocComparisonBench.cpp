@@ -5,7 +5,8 @@
 // Goals: decoding at most 0.8 times and encoding at most 1.0 times the
 // generated code's time for every case, no allocation when decoding a message
 // of numbers only, and one allocation when encoding a message (an envelope
-// encodes its body and then itself, and hands the caller a vector of its own).
+// included: it is measured with its body and both are written into the
+// vector it hands the caller).
 //
 // The content is built once per case on the reference side (ReferenceFiller,
 // every field set, game-like values) and its protobuf bytes are decoded by our
@@ -16,9 +17,10 @@
 // Decoding fills a fresh object each time on both sides, as extracting a body
 // does. An envelope is decoded with its body on both sides (protobuf parses
 // registered extensions eagerly; ours extracts the body as the client does)
-// and encoded as the client sends one: the body appended, then the whole
-// envelope written. A gathering holds its envelopes with their bodies already
-// encoded, as our envelopes keep them.
+// and encoded as the client sends one: the envelope and its body measured
+// together and written into one output (the client writes it into the frame).
+// A gathering holds its envelopes with their bodies already encoded, as our
+// envelopes keep them.
 #include "AllocationCounter.h"
 #include "OurSchema.h"
 #include "ReferenceFiller.h"
@@ -174,11 +176,15 @@ void Envelope(benchmark::State& state, const Extension& extension, const wire_re
     const Body& body = content.GetExtension(extension);
     {
         const Packet received = Utility::DeserializePacket(AsBytes(bytes));
-        if (Utility::SerializePacket(received) != std::vector<uint8_t>(bytes.begin(), bytes.end())) {
+        const Ours ourBody = std::move(*Utility::Get<Ours>(received));
+        Packet header;
+        header.id = received.id;
+        header.type = received.type;
+        const std::vector<uint8_t> expected(bytes.begin(), bytes.end());
+        if (Utility::SerializePacket(received) != expected || Utility::SerializePacket(header, ourBody) != expected) {
             state.SkipWithError("our encoding differs from protobuf's; see the cross-check tests");
             return;
         }
-        const Ours ourBody = std::move(*Utility::Get<Ours>(received));
         if (encode) {
             SideBySide(
                 state,
@@ -186,8 +192,7 @@ void Envelope(benchmark::State& state, const Extension& extension, const wire_re
                     Packet packet;
                     packet.id = received.id;
                     packet.type = received.type;
-                    Utility::AppendValue(packet, ourBody);
-                    benchmark::DoNotOptimize(Utility::SerializePacket(packet).data());
+                    benchmark::DoNotOptimize(Utility::SerializePacket(packet, ourBody).data());
                 },
                 [&] {
                     wire_reference::Packet packet;

@@ -30,11 +30,14 @@ void HideLoading() {
 
 constexpr const char* kNotConnected = "Socket not connected.";
 
-// Writes the packet and sends the writer's bytes as they stand, without a copy.
-bool SendEncoded(net::Connection& connection, const Packet& packet) {
-    ProtoWriter writer;
-    networkSerializer::Write(packet, writer);
-    return connection.Send(writer.Bytes());
+// Writes the measured envelope straight into its frame: one allocation per packet sent.
+bool SendEncoded(net::Connection& connection, const Utility::PacketEncoding& encoding) {
+    return connection.Send(encoding.Size(), [&encoding](std::span<std::uint8_t> room) { encoding.Write(room.data()); });
+}
+
+void WarnNotConnected(const std::exception& failure) {
+    engine::Log::Warning(kNotConnected);
+    engine::Log::Warning(failure.what());
 }
 
 }  // namespace
@@ -129,20 +132,22 @@ void Client::Clear() {
 }
 
 void Client::SendPacket(const Packet& p) {
+    try {
+        SendEncoding(Utility::PacketEncoding(p));
+    } catch (const std::exception& failure) {
+        WarnNotConnected(failure);
+    }
+}
+
+void Client::SendEncoding(const Utility::PacketEncoding& encoding) {
     if (!connection_) {
         // Moves go out every frame while a unit walks, and a lost connection
         // is reported by its own event: a warning per move would only flood
         // the log.
-        if (p.type != Packet::Type::UnitMove) engine::Log::Warning(kNotConnected);
+        if (encoding.type() != Packet::Type::UnitMove) engine::Log::Warning(kNotConnected);
         return;
     }
-    try {
-        if (SendEncoded(*connection_, p)) return;
-        engine::Log::Warning(kNotConnected);
-    } catch (const std::exception& failure) {
-        engine::Log::Warning(kNotConnected);
-        engine::Log::Warning(failure.what());
-    }
+    if (!SendEncoded(*connection_, encoding)) engine::Log::Warning(kNotConnected);
 }
 
 void Client::SendPacket(Packet::Type type, const WireObject& ext, PacketCallback callback, bool withLoading) {
@@ -150,15 +155,18 @@ void Client::SendPacket(Packet::Type type, const WireObject& ext, PacketCallback
     Packet packet;
     if (wantsReply) packet.id = packetID_++;
     packet.type = type;
+    // The body is measured with its envelope and written straight into the
+    // frame; an envelope kept for a resend would only copy it once more.
     bool encoded = true;
     try {
-        Utility::AppendValue(packet, ext);
-    } catch (const std::exception& failure) {
+        SendEncoding(Utility::PacketEncoding(packet, ext));
+    } catch (const WireError& failure) {
         engine::Log::Warning("Cannot encode the body of packet " + std::to_string(static_cast<int>(type)) + ": " +
                              failure.what());
         encoded = false;
+    } catch (const std::exception& failure) {
+        WarnNotConnected(failure);
     }
-    if (encoded) SendPacket(packet);
     if (!wantsReply) return;
     if (encoded && connected()) {
         if (withLoading) ShowLoading();
@@ -340,7 +348,7 @@ void Client::KeepAlive(net::Connection& connection, const Packet& ping) {
         lastPingAt_ = engine::Time::Monotonic();
     }
     // The echo takes the write lock and lets go of it before the packet list is locked.
-    if (!SendEncoded(connection, ping)) engine::Log::Warning(kNotConnected);
+    if (!SendEncoded(connection, Utility::PacketEncoding(ping))) engine::Log::Warning(kNotConnected);
 }
 
 double Client::ServerTimeLocked(double now) const {

@@ -22,6 +22,9 @@
 #include <vector>
 
 class WireObject;
+namespace Utility {
+class PacketEncoding;
+}
 
 // One framed, scrambled TCP connection to one game server, with request ids,
 // reply callbacks, time-outs, the keep-alive echo and the server clock. Its
@@ -106,6 +109,9 @@ public:
     bool readerPaused() const;
 
 private:
+    // Sends a measured envelope, or drops it when there is no connection;
+    // throws when a value in it does not encode.
+    void SendEncoding(const Utility::PacketEncoding& encoding);
     void HandleConnected();
     void Clear();
     void HandleQueuedPackets();

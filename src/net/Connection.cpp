@@ -4,6 +4,8 @@
 #include "net/Frame.h"
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -22,6 +24,19 @@ Connection::Connection(Socket socket, std::uint8_t key, std::int32_t maxFrameLen
 Connection::~Connection() { Close(); }
 
 bool Connection::Send(std::span<const std::uint8_t> body) { return WriteBytes(Frame::Encode(body, key_)); }
+
+bool Connection::Send(std::size_t bodySize, const BodyWriter& write) {
+    // The header first, which refuses a body too long before any room is taken.
+    std::uint8_t header[Frame::kHeaderSize];
+    Frame::PutHeader(header, bodySize);
+    // Left unfilled: the header and the writer cover every byte.
+    const auto frame = std::make_unique_for_overwrite<std::uint8_t[]>(Frame::kHeaderSize + bodySize);
+    std::memcpy(frame.get(), header, Frame::kHeaderSize);
+    const std::span<std::uint8_t> body(frame.get() + Frame::kHeaderSize, bodySize);
+    write(body);
+    Frame::MakeXor(body, key_);
+    return WriteBytes({frame.get(), Frame::kHeaderSize + bodySize});
+}
 
 bool Connection::WriteBytes(std::span<const std::uint8_t> bytes) {
     std::lock_guard lock(writeMutex_);

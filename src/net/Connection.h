@@ -39,6 +39,12 @@ public:
     // Frames, scrambles and writes one body; false when it was not written
     // whole, which ends the connection.
     bool Send(std::span<const std::uint8_t> body);
+    // The same for a body that write puts straight into the frame, so that a
+    // body built only to be sent is not copied: write gets room for exactly
+    // bodySize bytes and fills all of it. When write throws, nothing is sent
+    // and the exception passes on.
+    using BodyWriter = std::function<void(std::span<std::uint8_t> room)>;
+    bool Send(std::size_t bodySize, const BodyWriter& write);
     // Writes bytes as they are, under the same lock as Send.
     bool WriteBytes(std::span<const std::uint8_t> bytes);
 

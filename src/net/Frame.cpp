@@ -30,17 +30,23 @@ void MakeXor(std::span<std::uint8_t> bytes, std::uint8_t key) {
     for (; at != end; ++at) *at ^= key;
 }
 
-std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> body, std::uint8_t key) {
-    if (body.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+void PutHeader(std::uint8_t* out, std::size_t bodySize) {
+    if (bodySize > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         throw std::length_error("frame body too long");
     }
-    const auto length = static_cast<std::uint32_t>(body.size());
+    const auto length = static_cast<std::uint32_t>(bodySize);
+    out[0] = static_cast<std::uint8_t>(length >> 24);
+    out[1] = static_cast<std::uint8_t>(length >> 16);
+    out[2] = static_cast<std::uint8_t>(length >> 8);
+    out[3] = static_cast<std::uint8_t>(length);
+}
+
+std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> body, std::uint8_t key) {
+    std::uint8_t header[kHeaderSize];
+    PutHeader(header, body.size());
     std::vector<std::uint8_t> frame;
     frame.reserve(kHeaderSize + body.size());
-    frame.push_back(static_cast<std::uint8_t>(length >> 24));
-    frame.push_back(static_cast<std::uint8_t>(length >> 16));
-    frame.push_back(static_cast<std::uint8_t>(length >> 8));
-    frame.push_back(static_cast<std::uint8_t>(length));
+    for (const std::uint8_t byte : header) frame.push_back(byte);
     frame.insert(frame.end(), body.begin(), body.end());
     MakeXor(std::span(frame).subspan(kHeaderSize), key);
     return frame;

@@ -89,10 +89,16 @@ TEST_F(ClientTest, KeepAlivesAreEchoedOnTheReadThreadAndSteerTheServerClock) {
     Ping near;
     near.time = start + 3.0;
     near.latency = 42;
-    ASSERT_TRUE(server.SendPacket(MakePacket(Packet::Type::Ping, near, 9)));
+    Packet ping = MakePacket(Packet::Type::Ping, near, 9);
+    // A field of a newer server rides along: the echo carries it back as it came.
+    const std::vector<std::uint8_t> unknown{0xC8, 0x01, 0x2A};
+    std::vector<std::uint8_t>& kept = ping.GetExtensionObject(true)->bytes;
+    kept.insert(kept.end(), unknown.begin(), unknown.end());
+    ASSERT_TRUE(server.SendPacket(ping));
     const auto echoes = server.WaitForPackets(Packet::Type::Ping, 1, 5s);
     ASSERT_EQ(echoes.size(), 1u);  // echoed without any pump
     EXPECT_EQ(echoes[0]->id, 9u);
+    EXPECT_EQ(Utility::SerializePacket(*echoes[0]), Utility::SerializePacket(ping));
     ASSERT_TRUE(Utility::Get<Ping>(*echoes[0]).has_value());
     EXPECT_DOUBLE_EQ(Utility::Get<Ping>(*echoes[0])->time, start + 3.0);
     EXPECT_EQ(client.latency(), 42u);
@@ -197,6 +203,30 @@ TEST_F(ClientTest, SendingWhileDisconnectedCallsBackAtOnceAndOnlyUnitMoveIsSilen
     const auto requests = server.WaitForPackets(Packet::Type::Login, 1, 5s);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0]->id, 2u);
+}
+
+// A body is written straight into its frame, so one refused on the way (an
+// enumeration value outside its list is only found while writing) must leave
+// no partial frame behind: the request calls back at once and the connection
+// goes on.
+TEST_F(ClientTest, ARequestWhoseBodyDoesNotEncodeSendsNothingAndCallsBackAtOnce) {
+    ConnectTo(server);
+    engine::LogCapture log;
+    MatchingUpdated refused;
+    refused.state = static_cast<MatchingState>(0);
+    int nulls = 0;
+    const auto countNull = [&](const Client::PacketPtr& reply) { nulls += !reply; };
+    client.SendPacket(Packet::Type::MatchingUpdated, refused, countNull, true);
+    client.SendPacket(static_cast<Packet::Type>(0), Login{}, countNull);
+    EXPECT_EQ(nulls, 2);
+    EXPECT_TRUE(indicator.calls.empty());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Cannot encode the body of packet 308"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Cannot encode the body of packet 0"));
+
+    client.SendPacket(Packet::Type::Login, Login{});
+    ASSERT_EQ(server.WaitForPackets(Packet::Type::Login, 1, 5s).size(), 1u);
+    EXPECT_EQ(server.ReceivedBodies().size(), 1u);
+    EXPECT_TRUE(client.connected());
 }
 
 // A flood fills the bounded queue: the read thread stops reading until the

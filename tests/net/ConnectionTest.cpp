@@ -11,8 +11,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,10 +91,23 @@ TEST(ConnectionTest, FramesSplitAtEveryByteOffsetAndManyInOneWriteArriveWhole) {
 TEST(ConnectionTest, SentBodiesReachTheServerUnscrambled) {
     loopback::LoopbackServer server;
     ConnectedPeer peer(server.port());
+    const auto writing = [](const std::string& text) {
+        return [text](std::span<std::uint8_t> room) {
+            ASSERT_EQ(room.size(), text.size());
+            std::copy(text.begin(), text.end(), room.begin());
+        };
+    };
     ASSERT_TRUE(peer.connection().Send(BodyOf("hello")));
     ASSERT_TRUE(peer.connection().Send(Bytes{}));
-    ASSERT_TRUE(server.WaitForBodies(2, 5s));
-    EXPECT_EQ(server.ReceivedBodies(), (std::vector<Bytes>{BodyOf("hello"), Bytes{}}));
+    // Written into the frame in place; a writer that throws sends nothing.
+    ASSERT_TRUE(peer.connection().Send(6, writing("in its")));
+    EXPECT_THROW(peer.connection().Send(4, [](std::span<std::uint8_t>) { throw std::runtime_error("no body"); }),
+                 std::runtime_error);
+    ASSERT_TRUE(peer.connection().Send(0, writing("")));
+    ASSERT_TRUE(peer.connection().Send(BodyOf("frame")));
+    ASSERT_TRUE(server.WaitForBodies(5, 5s));
+    EXPECT_EQ(server.ReceivedBodies(),
+              (std::vector<Bytes>{BodyOf("hello"), Bytes{}, BodyOf("in its"), Bytes{}, BodyOf("frame")}));
 }
 
 TEST(ConnectionTest, TheServerClosingEndsTheConnectionAndLaterWritesFail) {

@@ -69,6 +69,50 @@ TEST(Envelope, UnsetOrUnlistedTypeFailsWithoutOutput) {
     EXPECT_THROW(Utility::SerializePacket(packet), WireError);
     EXPECT_THROW(Utility::AppendValue(packet, Ping()), WireError);
     EXPECT_EQ(packet.GetExtensionObject(), nullptr);
+    const Ping ping;
+    EXPECT_THROW(Utility::PacketEncoding(packet, ping), WireError);
+    packet.type = static_cast<Packet::Type>(103);
+    EXPECT_THROW(Utility::SerializePacket(packet, ping), WireError);
+}
+
+// Sending measures the envelope with its body and writes both at once; the
+// bytes must be those of the body kept first and the envelope written after,
+// whatever the packet already keeps (a received one re-sent).
+TEST(Envelope, ABodyWrittenWithItsEnvelopeEqualsTheBodyKeptThenWritten) {
+    JoinRoom join;
+    join.id = 7;
+    LoginEdge login;
+    login.snsID = std::string(200, 'x');  // a length of two bytes
+    MatchingUpdated matching;
+    matching.state = MatchingState::Done;
+    matching.target = std::make_unique<TPlayer>();
+    matching.target->id = 5;
+    matching.target->public_ = std::make_unique<TPlayerPublic>();
+    matching.target->public_->name = "nested";
+    const LeaveRoom leave;
+    const struct {
+        const char* received;
+        const WireObject& body;
+    } cases[] = {
+        {"10 AA 02", leave},                       // an empty body
+        {"08 05 10 84 01 C8 01 2A", join},         // an unknown field kept from the peer
+        {"08 05 10 84 01 A2 08 02 08 07", join},   // a body already kept
+        {"10 9D 02 1A 02 08 01", login},           // with the envelope's own data
+        {"08 FF FF FF FF 0F 10 B4 02", matching},  // records nested in the body
+    };
+    for (const auto& each : cases) {
+        Packet kept = Utility::DeserializePacket(Hex(each.received));
+        Utility::AppendValue(kept, each.body);
+        const std::string expected = ToHex(Utility::SerializePacket(kept));
+
+        const Packet packet = Utility::DeserializePacket(Hex(each.received));
+        const Utility::PacketEncoding encoding(packet, each.body);
+        std::vector<uint8_t> room(encoding.Size());
+        EXPECT_EQ(encoding.Write(room.data()), room.data() + room.size()) << each.received;
+        EXPECT_EQ(ToHex(room), expected) << each.received;
+        EXPECT_EQ(ToHex(Utility::SerializePacket(packet, each.body)), expected) << each.received;
+        EXPECT_EQ(ToHex(Utility::SerializePacket(packet)), ToHex(Hex(each.received))) << "packet changed";
+    }
 }
 
 TEST(Envelope, FailedBodyLeavesThePacketUnchanged) {
@@ -86,6 +130,7 @@ TEST(Envelope, FailedBodyLeavesThePacketUnchanged) {
     const std::vector<uint8_t> before = Utility::SerializePacket(packet);
     EXPECT_THROW(Utility::AppendValue(packet, body), WireError);
     EXPECT_EQ(Utility::SerializePacket(packet), before);
+    EXPECT_THROW(Utility::SerializePacket(packet, body), WireError);
 }
 
 TEST(Envelope, ReceivedBodyIsWrittenBackUnchanged) {

@@ -15,12 +15,70 @@
 // be called from any thread; failures throw WireError and leave no output.
 namespace Utility {
 
+// A body measured as the envelope field numbered by a message type: its
+// header, its length and its fields, ready to be written as they are. The
+// body must outlive it and stay unchanged until it is written.
+class MeasuredBody {
+public:
+    // Throws WireError when type is no message id or body is no wire class,
+    // or when body does not measure (nested too deep).
+    MeasuredBody(Packet::Type type, const WireObject& body);
+    MeasuredBody(Packet::Type type, const WireObject&& body) = delete;
+
+    size_t Size() const { return prefixSize_ + fieldsSize_; }
+    // Writes exactly Size() bytes at out and returns their end; a body that
+    // fails to write (an enumeration value outside its list) throws.
+    uint8_t* Write(uint8_t* out) const;
+
+private:
+    const WireObject& body_;
+    int32_t key_;
+    size_t fieldsSize_;
+    uint8_t prefix_[2 * ProtoWriter::kMaxVarintSize];
+    size_t prefixSize_;
+};
+
 // Encodes body and appends it to packet as field number packet.type; the type
 // must be set first. When body fails to encode, packet is left unchanged.
+// For building a packet to hand on as if received; a request to send goes
+// through PacketEncoding or the two-argument SerializePacket instead, which
+// skip the kept copy of the body.
 Packet& AppendValue(Packet& packet, const WireObject& body);
+
+// An envelope, and optionally the body it is to carry, measured once and then
+// written into room of exactly Size() bytes that the caller owns (a frame
+// about to be sent), so that sending allocates only that room. With a body
+// the bytes are those of AppendValue on a copy of packet followed by
+// SerializePacket: the envelope's fields, the fields it keeps (a received
+// packet re-sent keeps its unknown ones), then the body. packet and body must
+// outlive the encoding and stay unchanged until it is written.
+class PacketEncoding {
+public:
+    // Throws WireError as AppendValue and SerializePacket do.
+    explicit PacketEncoding(const Packet& packet);
+    PacketEncoding(const Packet& packet, const WireObject& body);
+    explicit PacketEncoding(const Packet&& packet) = delete;
+    PacketEncoding(const Packet&& packet, const WireObject& body) = delete;
+    PacketEncoding(const Packet& packet, const WireObject&& body) = delete;
+
+    Packet::Type type() const { return packet_.type; }
+    size_t Size() const { return envelopeSize_ + (body_ ? body_->Size() : 0); }
+    // Writes exactly Size() bytes at out and returns their end; throws
+    // WireError, having written part of the room, when a value does not encode.
+    uint8_t* Write(uint8_t* out) const;
+
+private:
+    const Packet& packet_;
+    // Measured first: an unset type fails with AppendValue's error.
+    std::optional<MeasuredBody> body_;
+    size_t envelopeSize_;
+};
 
 // The whole envelope, body included, as protocol-buffers bytes.
 std::vector<uint8_t> SerializePacket(const Packet& packet);
+// The envelope carrying body, as PacketEncoding writes it, in one allocation;
+// packet is left as it is.
+std::vector<uint8_t> SerializePacket(const Packet& packet, const WireObject& body);
 
 // Decodes a whole envelope; an id outside Packet::Type fails the decode.
 Packet DeserializePacket(std::span<const uint8_t> bytes);

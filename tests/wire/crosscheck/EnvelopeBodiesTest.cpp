@@ -53,8 +53,11 @@ TEST_P(EnvelopeBodyOf, OurEnvelopeParsesInProtobufWithTheSameBody) {
     Packet packet;
     packet.type = static_cast<Packet::Type>(GetParam());
     packet.id = random.UInt64();
+    // As a request is sent: measured with its envelope, written in one pass.
+    const std::string sent = AsString(Utility::SerializePacket(packet, *object));
     Utility::AppendValue(packet, *object);
     const std::string bytes = AsString(Utility::SerializePacket(packet));
+    EXPECT_EQ(Hex(sent), Hex(bytes));
 
     wire_reference::Packet envelope;
     ASSERT_TRUE(envelope.ParseFromString(bytes)) << Hex(bytes);
