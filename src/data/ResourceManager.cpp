@@ -1,7 +1,10 @@
 #include "data/ResourceManager.h"
 
 #include <chrono>
+#include <exception>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/core/UtilityNumber.h"
 #include "app/core/UtilityResources.h"
@@ -12,6 +15,7 @@
 #include "data/SmartXmlNode.h"
 #include "data/XmlStreamReader.h"
 #include "engine/Log.h"
+#include "engine/Parallel.h"
 #include "engine/Resources.h"
 
 namespace {
@@ -22,16 +26,48 @@ std::string Describe(std::size_t number, const SmartXmlNode& node) {
            (node.id ? "\"" + *node.id + "\"" : "missing") + ")";
 }
 
-// Builds the record and stores it under its id.
+// One record as built, before it is stored: the record or what went wrong,
+// and the lines its building logged, held so that records built on several
+// threads still log in document order.
 template <class Record>
-void StoreRecord(RecordStore<Record>& store, std::string_view file, std::size_t number, const SmartXmlNode& node) {
+struct BuiltRecord {
+    std::int32_t key = 0;
+    std::unique_ptr<Record> record;
+    // The place and the error of a bad record.
+    std::string fault;
+    std::exception_ptr failure;
+    std::vector<engine::LogLine> lines;
+};
+
+// Builds the record and reads its id; safe on any thread.
+template <class Record>
+BuiltRecord<Record> BuildRecord(std::size_t number, const SmartXmlNode& node) {
+    BuiltRecord<Record> built;
+    engine::LogHold hold;
     try {
         const std::optional<std::int32_t> key = node.id ? Utility::ParseInt32(*node.id) : std::nullopt;
         if (!key) throw DataFormatError("no numeric attribute ID");
-        store.Store(*key, std::make_unique<Record>(node));
+        built.key = *key;
+        built.record = std::make_unique<Record>(node);
     } catch (const DataFormatError& error) {
-        throw DataLoadError(std::string(file) + ": " + Describe(number, node) + ": " + error.what());
+        built.fault = Describe(number, node) + ": " + error.what();
+    } catch (...) {
+        built.failure = std::current_exception();
     }
+    built.lines = hold.Take();
+    return built;
+}
+
+// Writes what the record's building logged, then stores it under its id and
+// warms its art, or raises for a bad one; on the main thread.
+template <class Record>
+void StoreBuilt(RecordStore<Record>& store, std::string_view file, BuiltRecord<Record>&& built) {
+    engine::LogHold::Write(built.lines);
+    if (built.failure) std::rethrow_exception(built.failure);
+    if (!built.record) throw DataLoadError(std::string(file) + ": " + built.fault);
+    const Record& record = *built.record;
+    store.Store(built.key, std::move(built.record));
+    if constexpr (requires { record.WarmArt(); }) record.WarmArt();
 }
 
 // Reads every record of `text` below its first element named `root` into
@@ -51,7 +87,7 @@ void LoadStreamed(RecordStore<Record>& store, std::string_view file, std::string
             }
             ++number;
             const SmartXmlNode node(reader);
-            StoreRecord(store, file, number, node);
+            StoreBuilt(store, file, BuildRecord<Record>(number, node));
         }
     } catch (const DataFormatError& error) {
         throw DataLoadError(std::string(file) + ": after " + std::to_string(number) + " records: " + error.what());
@@ -64,11 +100,21 @@ template <class Record>
 bool LoadParsed(RecordStore<Record>& store, std::string_view file, std::string_view root, const std::string& text) {
     RecordDocument document;
     if (!document.Parse(text)) return false;
-    std::size_t number = 0;
+    std::vector<std::pair<pugi::xml_node_struct*, long>> records;
     for (pugi::xml_node record = document.FirstRecord(root); record; record = document.NextRecord(record)) {
-        const SmartXmlNode node(record.internal_object(), document.LineOf(record));
-        StoreRecord(store, file, ++number, node);
+        records.emplace_back(record.internal_object(), document.LineOf(record));
     }
+    // Records do not depend on one another: those of a large file are built
+    // on several threads, each block of them in a go, and stored in order.
+    constexpr std::size_t kRecordsPerBlock = 64;
+    std::vector<BuiltRecord<Record>> built(records.size());
+    engine::ParallelFor(records.size(), kRecordsPerBlock, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const SmartXmlNode node(records[i].first, records[i].second);
+            built[i] = BuildRecord<Record>(i + 1, node);
+        }
+    });
+    for (BuiltRecord<Record>& record : built) StoreBuilt(store, file, std::move(record));
     return true;
 }
 
