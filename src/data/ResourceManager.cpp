@@ -16,7 +16,7 @@
 #include "data/SmartXmlNode.h"
 #include "data/XmlStreamReader.h"
 #include "engine/Log.h"
-#include "engine/Parallel.h"
+#include "engine/ParallelBlocks.h"
 #include "engine/Resources.h"
 
 namespace {
@@ -74,25 +74,43 @@ public:
         lines_ = hold.Take();
     }
 
-    void Build() {
+    PreparedFile(const PreparedFile&) = delete;
+    PreparedFile& operator=(const PreparedFile&) = delete;
+
+    // Parses the text and starts building its records, which a parsed text
+    // has built on threads of its own meanwhile.
+    void Start() {
         if (!text_) return;
         engine::LogHold hold;
-        if (!BuildParsed(root_)) BuildStreamed(root_);
+        if (!StartParsed(root_)) BuildStreamed(root_);
         for (engine::LogLine& line : hold.Take()) lines_.push_back(std::move(line));
     }
 
+    // Starts, then waits until every record is built.
+    void Build() {
+        Start();
+        if (blocks_) blocks_->WaitAll();
+    }
+
     // Stores the records in document order under their ids, replacing
-    // records of the same id, and logs the count; raises DataLoadError for
-    // a file that could not be loaded whole, after the records before the fault.
+    // records of the same id, each once it is built, and logs the count;
+    // raises DataLoadError for a file that could not be loaded whole, after
+    // the records before the fault.
     void StoreInto(RecordStore<Record>& store, std::string_view kind) {
         engine::LogHold::Write(lines_);
-        for (std::size_t i = 0; i < built_.size(); ++i) Store(store, i);
+        if (blocks_) {
+            blocks_->TakeInOrder([&](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i) Store(store, i);
+            });
+        } else {
+            for (std::size_t i = 0; i < built_.size(); ++i) Store(store, i);
+        }
         if (!end_.empty()) throw DataLoadError(end_);
         engine::Log::Info("Loaded " + std::to_string(store.size()) + " " + std::string(kind) + ".");
     }
 
 private:
-    bool BuildParsed(std::string_view root) {
+    bool StartParsed(std::string_view root) {
         if (!document_.Parse(*text_)) return false;
         for (pugi::xml_node record = document_.FirstRecord(root); record; record = document_.NextRecord(record)) {
             nodes_.push_back(record.internal_object());
@@ -101,7 +119,7 @@ private:
         // built on several threads, a block of them at a time.
         constexpr std::size_t kRecordsPerBlock = 64;
         built_.resize(nodes_.size());
-        engine::ParallelFor(nodes_.size(), kRecordsPerBlock, [this](std::size_t begin, std::size_t end) {
+        blocks_.emplace(nodes_.size(), kRecordsPerBlock, [this](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) built_[i] = BuildRecord<Record>(SmartXmlNode(nodes_[i], 0));
         });
         return true;
@@ -155,6 +173,8 @@ private:
     std::string end_;
     // What the reading and the building logged beside the records.
     std::vector<engine::LogLine> lines_;
+    // Last, so that its threads end before what they build into goes.
+    std::optional<engine::ParallelBlocks> blocks_;
 };
 
 }  // namespace
@@ -181,7 +201,8 @@ void ResourceManager::Reload() {
         buffFile.Build();
         achievementFile.Build();
     });
-    itemFile.Build();
+    // The items are stored as their records are built.
+    itemFile.Start();
     others.get();
     try {
         unitFile.StoreInto(units, "units");
