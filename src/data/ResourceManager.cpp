@@ -12,7 +12,7 @@
 #include "data/DataFormatError.h"
 #include "data/InvariantParse.h"
 #include "data/ItemIDs.h"
-#include "data/RecordDocument.h"
+#include "data/ParsedRecords.h"
 #include "data/SmartXmlNode.h"
 #include "data/XmlStreamReader.h"
 #include "engine/Log.h"
@@ -111,16 +111,13 @@ public:
 
 private:
     bool StartParsed(std::string_view root) {
-        if (!document_.Parse(*text_)) return false;
-        for (pugi::xml_node record = document_.FirstRecord(root); record; record = document_.NextRecord(record)) {
-            nodes_.push_back(record.internal_object());
-        }
+        if (!parsed_.Parse(*text_, root)) return false;
         // Records do not depend on one another: those of a large file are
         // built on several threads, a block of them at a time.
         constexpr std::size_t kRecordsPerBlock = 64;
-        built_.resize(nodes_.size());
-        blocks_.emplace(nodes_.size(), kRecordsPerBlock, [this](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) built_[i] = BuildRecord<Record>(SmartXmlNode(nodes_[i], 0));
+        built_.resize(parsed_.size());
+        blocks_.emplace(parsed_.size(), kRecordsPerBlock, [this](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) built_[i] = BuildRecord<Record>(SmartXmlNode(parsed_.Record(i), 0));
         });
         return true;
     }
@@ -154,7 +151,7 @@ private:
         engine::LogHold::Write(built.lines);
         if (built.failure) std::rethrow_exception(built.failure);
         if (!built.record) {
-            const long line = built.line > 0 ? built.line : document_.LineOf(pugi::xml_node(nodes_[index]));
+            const long line = built.line > 0 ? built.line : parsed_.LineOf(index);
             throw DataLoadError(file_ + ": record " + std::to_string(index + 1) + " (line " + std::to_string(line) +
                                 ", ID " + (built.id ? "\"" + *built.id + "\"" : "missing") + "): " + built.fault);
         }
@@ -166,8 +163,7 @@ private:
     std::string file_;
     std::string_view root_;
     std::optional<std::string> text_;
-    RecordDocument document_;
-    std::vector<pugi::xml_node_struct*> nodes_;
+    ParsedRecords parsed_;
     std::vector<BuiltRecord<Record>> built_;
     // What ends the file after the records built, "" for nothing.
     std::string end_;
