@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 
 // Replaces the C allocation functions of the benchmark program (glibc lets a
@@ -24,7 +26,21 @@ void __libc_free(void* memory);
 
 namespace {
 
-std::atomic<long> allocations{0};
+// One count per stripe, each on a cache line of its own, picked by the
+// thread: one shared count would make threads that allocate at once wait on
+// each other, and time the counter instead of the code. (A thread's stripe
+// comes from the place of a variable of its own, which, trivially made,
+// needs no allocation.)
+struct alignas(64) Stripe {
+    std::atomic<long> count{0};
+};
+Stripe allocationStripes[64];
+thread_local char threadMark;
+
+void CountAllocation() {
+    const auto place = reinterpret_cast<std::uintptr_t>(&threadMark);
+    allocationStripes[(place >> 12 ^ place >> 6) % std::size(allocationStripes)].count.fetch_add(1, std::memory_order_relaxed);
+}
 std::atomic<bool> countingBytes{false};
 std::atomic<std::size_t> live{0};
 std::atomic<std::size_t> peak{0};
@@ -48,7 +64,7 @@ void RemoveLive(std::size_t size) {
 
 void* Counted(void* memory) {
     if (memory) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
+        CountAllocation();
         if (CountingBytes()) AddLive(malloc_usable_size(memory));
     }
     return memory;
@@ -60,7 +76,11 @@ void Uncount(void* memory) {
 
 }  // namespace
 
-long AllocationCount() { return allocations.load(std::memory_order_relaxed); }
+long AllocationCount() {
+    long total = 0;
+    for (const Stripe& stripe : allocationStripes) total += stripe.count.load(std::memory_order_relaxed);
+    return total;
+}
 
 void StartCounting() {
     live.store(0, std::memory_order_relaxed);
@@ -92,7 +112,7 @@ void* realloc(void* memory, std::size_t size) {
     const std::size_t before = CountingBytes() ? malloc_usable_size(memory) : 0;
     void* moved = __libc_realloc(memory, size);
     if (moved) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
+        CountAllocation();
         if (CountingBytes()) {
             RemoveLive(before);
             AddLive(malloc_usable_size(moved));

@@ -15,7 +15,7 @@
 namespace {
 
 template <class T>
-void Ask(const TXMLElement& record) {
+void Ask(const SmartXmlNode& record) {
     const ConditionValue<T> table(record, "Damage", T{});
     for (const int grade : {-1, 0, 1, 2, 3}) {
         for (const int level : {-5, 0, 1, 2, 3, 10, 999, 1000, 2147483647}) table.Get(level, grade);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,9 +18,9 @@
 #include "app/core/UtilityText.h"
 #include "data/DataFormatError.h"
 #include "data/InvariantParse.h"
-#include "data/JoinedKey.h"
+#include "data/LevelledPart.h"
+#include "data/SmartXmlNode.h"
 #include "data/SmartXmlNodeExtensions.h"
-#include "data/TXMLElement.h"
 #include "engine/Log.h"
 
 // How the levelled tables read and extrapolate their values.
@@ -58,21 +59,26 @@ class ConditionValue {
 public:
     ConditionValue() = default;
 
-    // Reads the parent's elements of the key, which must outlive the table
+    // Reads the record's children of the key, which must outlive the table
     // (the binder's keys live as long as the program); raises
     // DataFormatError when the repeat element's MaxGrade does not parse or is
     // beyond kMaxGrade.
-    ConditionValue(const TXMLElement& parent, std::string_view key, T fallback)
-        : ConditionValue(parent, key, JoinedKey{key, "List"}.view(), JoinedKey{key, "Repeat"}.view(), fallback) {}
+    ConditionValue(const SmartXmlNode& record, std::string_view key, T fallback)
+        : ConditionValue(LevelledPart::Gather(record, key), key, fallback) {}
 
-    // The same with the keys K + "List" and K + "Repeat" already joined, as a
-    // binder that reads the value from every record keeps them.
-    ConditionValue(const TXMLElement& parent, std::string_view key, std::string_view listKey, std::string_view repeatKey,
-                   T fallback) {
-        const ElementPtr repeat = parent.GetChild(repeatKey);
+    // The same from the record's elements of the value already found, in
+    // document order, as a reader that visits each child once finds them.
+    ConditionValue(std::span<const LevelledPart> parts, std::string_view key, T fallback) {
+        const LevelledPart* repeat = nullptr;
+        for (const LevelledPart& part : parts) {
+            if (part.kind == LevelledPart::Kind::Repeat) {
+                repeat = &part;
+                break;
+            }
+        }
         std::int32_t repeatMaxGrade = -1;
         if (repeat) {
-            repeatMaxGrade = SmartXmlNodeExtensions::GetAttributeInt(*repeat, "MaxGrade", -1);
+            repeatMaxGrade = SmartXmlNodeExtensions::AttributeInt(repeat->maxGrade, "MaxGrade", -1);
             if (repeatMaxGrade > kMaxGrade) {
                 throw DataFormatError("MaxGrade " + std::to_string(repeatMaxGrade) + " of " + std::string(key) +
                                       "Repeat is beyond the largest grade, " + std::to_string(kMaxGrade));
@@ -82,7 +88,7 @@ public:
         table.key = key;
         table.fallback = fallback;
         std::vector<Entry>& entries = Gathered();
-        const bool any = table.Convert(parent, key, listKey, repeatMaxGrade, entries) || repeat;
+        const bool any = table.Convert(parts, repeatMaxGrade, entries) || repeat;
         if (any || !IsZero(fallback)) table_.reset(Table::Place(std::move(table), entries));
     }
 
@@ -178,21 +184,37 @@ private:
         const Entry* begin() const { return reinterpret_cast<const Entry*>(this + 1); }
         const Entry* end() const { return begin() + count; }
 
-        // Appends every entry in document order and sorts once at the end, so
-        // that the build stays linear however the levels interleave; a
-        // stable sort keeps a later value under the same key after an
-        // earlier one, and the later one wins. The first fault ends the
-        // conversion; a table past kMaxEntries keeps nothing, whatever else
-        // is wrong with it. Whether there was any element of the value.
-        bool Convert(const TXMLElement& parent, std::string_view valueKey, std::string_view listKey,
-                     std::int32_t repeatMaxGrade, std::vector<Entry>& gathered) {
+        // Appends every entry, the values' and then the lists', each in
+        // document order, and sorts once at the end, so that the build stays
+        // linear however the levels interleave; a stable sort keeps a later
+        // value under the same key after an earlier one, and the later one
+        // wins. The first fault ends the conversion; a table past kMaxEntries
+        // keeps nothing, whatever else is wrong with it. Whether there was any
+        // element of the value.
+        bool Convert(std::span<const LevelledPart> parts, std::int32_t repeatMaxGrade, std::vector<Entry>& gathered) {
             gathered.clear();
-            Pass pass{*this, gathered, repeatMaxGrade,
-                      repeatMaxGrade < 0 ? 1 : static_cast<std::size_t>(repeatMaxGrade) + 1};
-            parent.ForEachChild(valueKey, [&pass](const TXMLElement& node) { pass.Value(node); });
-            parent.ForEachChild(listKey, [&pass](const TXMLElement& node) { pass.List(node); });
-            const bool any = pass.any;
-            const std::size_t produced = pass.produced;
+            bool any = false;
+            std::size_t produced = 0;
+            const std::size_t grades = repeatMaxGrade < 0 ? 1 : static_cast<std::size_t>(repeatMaxGrade) + 1;
+            for (const LevelledPart::Kind kind : {LevelledPart::Kind::Value, LevelledPart::Kind::List}) {
+                for (const LevelledPart& part : parts) {
+                    if (part.kind != kind) continue;
+                    any = true;
+                    produced += kind == LevelledPart::Kind::Value
+                                    ? grades
+                                    : static_cast<std::size_t>(std::count(part.text.begin(), part.text.end(), ',')) + 1;
+                    if (produced > kMaxEntries || fault) continue;
+                    try {
+                        if (kind == LevelledPart::Kind::Value) {
+                            ConvertValue(part, repeatMaxGrade, gathered);
+                        } else {
+                            ConvertList(part, gathered);
+                        }
+                    } catch (const DataFormatError& error) {
+                        fault = std::make_unique<std::string>(error.what());
+                    }
+                }
+            }
             if (produced > kMaxEntries) {
                 fault = std::make_unique<std::string>(std::to_string(produced) + " entries, more than the " +
                                                       std::to_string(kMaxEntries) + " a levelled value may hold");
@@ -202,39 +224,6 @@ private:
             SortEntries(gathered);
             return any;
         }
-
-        // What the visits of one conversion share, behind one reference: a
-        // visit holding one pointer needs no allocation of its own.
-        struct Pass {
-            Table& table;
-            std::vector<Entry>& gathered;
-            std::int32_t repeatMaxGrade;
-            std::size_t grades;
-            bool any = false;
-            std::size_t produced = 0;
-
-            void Value(const TXMLElement& node) {
-                any = true;
-                produced += grades;
-                if (Stopped()) return;
-                try {
-                    table.ConvertValue(node, repeatMaxGrade, gathered);
-                } catch (const DataFormatError& error) {
-                    table.fault = std::make_unique<std::string>(error.what());
-                }
-            }
-            void List(const TXMLElement& node) {
-                any = true;
-                produced += static_cast<std::size_t>(std::count(node.text.begin(), node.text.end(), ',')) + 1;
-                if (Stopped()) return;
-                try {
-                    table.ConvertList(node, gathered);
-                } catch (const DataFormatError& error) {
-                    table.fault = std::make_unique<std::string>(error.what());
-                }
-            }
-            bool Stopped() const { return produced > kMaxEntries || table.fault; }
-        };
 
         // Raises the fault of the data the first time only.
         void Report() {
@@ -280,12 +269,13 @@ private:
             return GetGrade(lastKey) == grade ? lastValue : T{};
         }
 
-        void ConvertValue(const TXMLElement& node, std::int32_t repeatMaxGrade, std::vector<Entry>& gathered) {
-            const T value = Parse(Utility::Trim(node.text));
-            const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(node, "Level", 1);
-            increment = SmartXmlNodeExtensions::GetAttributeDouble(node, "Increment", 0);
+        void ConvertValue(const LevelledPart& part, std::int32_t repeatMaxGrade, std::vector<Entry>& gathered) {
+            using namespace SmartXmlNodeExtensions;
+            const T value = Parse(Utility::Trim(part.text));
+            const std::int32_t level = AttributeInt(part.level, "Level", 1);
+            increment = AttributeDouble(part.increment, "Increment", 0);
             if (repeatMaxGrade < 0) {
-                const std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(node, "Grade", 0);
+                const std::int32_t grade = AttributeInt(part.grade, "Grade", 0);
                 if (grade < minGrade) minGrade = grade;
                 gathered.emplace_back(GetKey(level, grade), value);
             } else {
@@ -294,16 +284,17 @@ private:
             }
         }
 
-        void ConvertList(const TXMLElement& node, std::vector<Entry>& gathered) {
-            const std::int32_t level = SmartXmlNodeExtensions::GetAttributeInt(node, "Level", 1);
-            std::int32_t grade = SmartXmlNodeExtensions::GetAttributeInt(node, "Grade", 0);
-            if (const auto type = node.FindAttribute("Type")) {
-                if (Utility::EqualsIgnoringCase(*type, "out")) grade = 0;
-                if (Utility::EqualsIgnoringCase(*type, "in")) grade = 1;
+        void ConvertList(const LevelledPart& part, std::vector<Entry>& gathered) {
+            using namespace SmartXmlNodeExtensions;
+            const std::int32_t level = AttributeInt(part.level, "Level", 1);
+            std::int32_t grade = AttributeInt(part.grade, "Grade", 0);
+            if (part.type) {
+                if (Utility::EqualsIgnoringCase(*part.type, "out")) grade = 0;
+                if (Utility::EqualsIgnoringCase(*part.type, "in")) grade = 1;
             }
-            increment = SmartXmlNodeExtensions::GetAttributeDouble(node, "Increment", 0);
+            increment = AttributeDouble(part.increment, "Increment", 0);
             if (grade < minGrade) minGrade = grade;
-            std::string_view rest = node.text;
+            std::string_view rest = part.text;
             for (std::int32_t item = 0;; ++item) {
                 const std::size_t comma = rest.find(',');
                 const auto itemLevel =

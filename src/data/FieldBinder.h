@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "data/DataFormatError.h"
 #include "data/DefaultedText.h"
 #include "data/OptionalText.h"
+#include "data/SmartXmlNode.h"
 #include "data/SmartXmlNodeExtensions.h"
 #include "data/TextMemo.h"
 #include "data/TXMLElement.h"
@@ -42,10 +44,11 @@ public:
         std::string key;
         // Levelled values are read from the children K, K + "List" and K + "Repeat".
         bool levelled = false;
-        // Reads the field from the element; raises DataFormatError on a bad text.
-        std::function<void(Record&, const TXMLElement&, const std::string& key)> read;
-        // Gives a levelled field an empty table.
-        std::function<void(Record&)> clear;
+        // Reads a plain field from the text of its first child, the
+        // line-break escape expanded; raises DataFormatError on a bad text.
+        std::function<void(Record&, std::string_view text, const std::string& key)> read;
+        // Gives a levelled field the table of its parts, an empty one for none.
+        std::function<void(Record&, std::span<const LevelledPart> parts, const std::string& key)> readLevelled;
     };
 
     // The most fields one record type may bind.
@@ -66,34 +69,115 @@ public:
     // keeps its current value, a text that does not parse is reported as a
     // warning and leaves the field as it was. A levelled field always gets a
     // new table, an empty one without children.
-    void ParseSmart(Record& record, const TXMLElement& element) const {
-        // A record has far fewer children than its type has fields: the
-        // children name the fields to read. One bit per field, on the stack.
+    void ParseSmart(Record& record, const SmartXmlNode& node) const {
+        // One visit of the children finds every field's: a record has far
+        // fewer children than its type has fields. One bit per field, and
+        // the first child of each plain field present, on the stack.
         std::array<std::uint64_t, kMaxFields / 64> present{};
-        element.ForEachChildName([&](std::string_view name) {
-            if (const std::optional<std::size_t> field = RememberedFieldOf(name)) present[*field / 64] |= std::uint64_t{1} << (*field % 64);
-        });
+        std::array<std::uint32_t, kMaxFields> firstChild;
+        LevelledChildren levelled;
+        for (std::size_t child = 0; child < node.ChildCount(); ++child) {
+            const Binding binding = RememberedBindingOf(node.ChildName(child));
+            if (binding.field == Binding::kNone) continue;
+            const std::size_t field = binding.field;
+            const bool seen = (present[field / 64] >> (field % 64) & 1) != 0;
+            if (fields_[field].levelled) {
+                levelled.list.push_back({binding.field, binding.kind, static_cast<std::uint32_t>(child)});
+            } else if (!seen) {
+                firstChild[field] = static_cast<std::uint32_t>(child);
+            }
+            present[field / 64] |= std::uint64_t{1} << (field % 64);
+        }
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Field& field = fields_[i];
-            if ((present[i / 64] >> (i % 64) & 1) == 0) {
-                if (field.levelled) field.clear(record);
-                continue;
-            }
+            const bool here = (present[i / 64] >> (i % 64) & 1) != 0;
+            if (!here && !field.levelled) continue;
             try {
-                field.read(record, element, field.key);
+                if (field.levelled) {
+                    field.readLevelled(record, here ? levelled.PartsOf(i, node) : std::span<const LevelledPart>(),
+                                       field.key);
+                } else {
+                    std::string expanded;
+                    field.read(record, WithLineBreaks(node.ChildText(firstChild[i]), expanded), field.key);
+                }
             } catch (const DataFormatError&) {
                 engine::Log::Warning("Failed to parse value " + field.key + " = " +
-                                     element.GetChildText(field.key).value_or(""));
+                                     node.GetChildText(field.key).value_or(""));
             }
         }
     }
 
 private:
-    // The field of a child name, remembered per thread: the same names come
-    // with every record.
-    std::optional<std::size_t> RememberedFieldOf(std::string_view name) const {
-        thread_local TextMemo<std::optional<std::size_t>> memo;
-        return memo.Get(serial_, name, [this](std::string_view text) { return FieldOf(text); });
+    // What a child name binds: a field, and for a levelled one which of its
+    // three children it is.
+    struct Binding {
+        static constexpr std::uint16_t kNone = 0xFFFF;
+        std::uint16_t field = kNone;
+        LevelledPart::Kind kind = LevelledPart::Kind::Value;
+    };
+
+    // The children of the levelled fields present, in document order, and
+    // the parts of one field made from them on request. The lists of the
+    // thread are reused: a load reads thousands of records one by one.
+    class LevelledChildren {
+    public:
+        struct Entry {
+            std::uint16_t field;
+            LevelledPart::Kind kind;
+            std::uint32_t child;
+        };
+
+        LevelledChildren() : list(Take<Entry>()), parts_(Take<LevelledPart>()) {}
+        ~LevelledChildren() {
+            Give(std::move(list));
+            Give(std::move(parts_));
+        }
+        LevelledChildren(const LevelledChildren&) = delete;
+        LevelledChildren& operator=(const LevelledChildren&) = delete;
+
+        std::span<const LevelledPart> PartsOf(std::size_t field, const SmartXmlNode& node) {
+            parts_.clear();
+            for (const Entry& entry : list) {
+                if (entry.field == field) parts_.push_back(LevelledPart::Of(node, entry.child, entry.kind));
+            }
+            return parts_;
+        }
+
+        std::vector<Entry> list;
+
+    private:
+        template <class T>
+        static std::vector<T>& Spare() {
+            thread_local std::vector<T> spare;
+            return spare;
+        }
+        template <class T>
+        static std::vector<T> Take() {
+            std::vector<T> taken = std::move(Spare<T>());
+            taken.clear();
+            return taken;
+        }
+        template <class T>
+        static void Give(std::vector<T>&& given) {
+            if (given.capacity() > Spare<T>().capacity()) Spare<T>() = std::move(given);
+        }
+
+        std::vector<LevelledPart> parts_;
+    };
+
+    // The text with every backslash-n made a line break, in `buffer` only
+    // when there is one.
+    static std::string_view WithLineBreaks(std::string_view text, std::string& buffer) {
+        if (text.find('\\') == std::string_view::npos) return text;
+        buffer = ExpandLineBreaks(text);
+        return buffer;
+    }
+
+    // The binding of a child name, remembered per thread: the same names
+    // come with every record.
+    Binding RememberedBindingOf(std::string_view name) const {
+        thread_local TextMemo<Binding> memo;
+        return memo.Get(serial_, name, [this](std::string_view text) { return BindingOf(text); });
     }
 
     // Never 0, which TextMemo keeps for unused slots.
@@ -103,16 +187,21 @@ private:
     }
 
     // The field a child of that name belongs to, if any.
-    std::optional<std::size_t> FieldOf(std::string_view name) const {
-        if (const auto found = byKey_.find(name); found != byKey_.end()) return found->second;
-        for (std::string_view suffix : {std::string_view("List"), std::string_view("Repeat")}) {
+    Binding BindingOf(std::string_view name) const {
+        if (const auto found = byKey_.find(name); found != byKey_.end()) {
+            return {static_cast<std::uint16_t>(found->second), LevelledPart::Kind::Value};
+        }
+        for (const auto& [suffix, kind] : {std::pair{std::string_view("List"), LevelledPart::Kind::List},
+                                           std::pair{std::string_view("Repeat"), LevelledPart::Kind::Repeat}}) {
             if (name.size() <= suffix.size() || !CaseInsensitive::Equal{}(name.substr(name.size() - suffix.size()), suffix)) {
                 continue;
             }
             const auto found = byKey_.find(name.substr(0, name.size() - suffix.size()));
-            if (found != byKey_.end() && fields_[found->second].levelled) return found->second;
+            if (found != byKey_.end() && fields_[found->second].levelled) {
+                return {static_cast<std::uint16_t>(found->second), kind};
+            }
         }
-        return std::nullopt;
+        return {};
     }
 
     std::uint64_t serial_;
@@ -131,39 +220,33 @@ struct IsDefaultedText : std::false_type {};
 template <const char* Default>
 struct IsDefaultedText<DefaultedText<Default>> : std::true_type {};
 
-// The value of one field from the child `key`, `current` when there is none.
+// The value of one field from its child's text, `current` when the text
+// gives none.
 template <class Value>
-Value Read(const TXMLElement& element, const std::string& key, const Value& current) {
+Value Read(std::string_view text, const std::string& key, const Value& current) {
     using namespace SmartXmlNodeExtensions;
     if constexpr (std::same_as<Value, std::int32_t>) {
-        return GetChildInt(element, key, current);
+        return TextInt(text, key, current);
     } else if constexpr (std::same_as<Value, std::int64_t>) {
-        return GetChildLong(element, key, current);
+        return TextLong(text, key, current);
     } else if constexpr (std::same_as<Value, float>) {
-        return GetChildFloat(element, key, current);
+        return TextFloat(text, key, current);
     } else if constexpr (std::same_as<Value, bool>) {
-        return GetChildBoolean(element, key, current);
+        return TextBoolean(text, key, current);
     } else if constexpr (std::is_enum_v<Value>) {
-        return GetChildEnum(element, key, current);
-    } else if constexpr (std::same_as<Value, std::string>) {
-        return element.GetChildText(key, current).value_or(current);
-    } else if constexpr (IsDefaultedText<Value>::value) {
-        std::optional<std::string> text = element.GetChildText(key);
-        return text ? Value(std::move(*text)) : current;
-    } else if constexpr (std::same_as<Value, std::optional<std::string>>) {
-        return element.GetChildText(key, current);
-    } else if constexpr (std::same_as<Value, OptionalText>) {
-        return element.GetChildText(key, current);
+        return ParseEnum<Value>(text, current);
+    } else if constexpr (std::same_as<Value, std::string> || std::same_as<Value, std::optional<std::string>> ||
+                         std::same_as<Value, OptionalText> || IsDefaultedText<Value>::value) {
+        return Value(std::string(text));
     } else if constexpr (std::same_as<Value, std::optional<DateTime>>) {
-        const std::string text = element.GetChildText(key).value_or("");
         const std::optional<DateTime> parsed = InvariantParse::Date(text);
-        if (!parsed) throw DataFormatError("bad date \"" + text + "\" in " + key);
+        if (!parsed) throw DataFormatError("bad date \"" + std::string(text) + "\" in " + key);
         return parsed;
     } else if constexpr (std::same_as<Value, engine::Vec2>) {
-        return GetChildVector2(element, key, current);
+        return TextVector2(text, key, current);
     } else {
         static_assert(std::same_as<Value, engine::Vec3>, "the binder cannot read fields of this type");
-        return GetChildVector3(element, key, current);
+        return TextVector3(text, key, current);
     }
 }
 
@@ -179,16 +262,13 @@ typename FieldBinder<Record>::Field BindField(std::string_view fieldName, Value 
     field.key = KeyOf(fieldName);
     field.levelled = FieldBinding::IsConditionValue<Value>::value;
     if constexpr (FieldBinding::IsConditionValue<Value>::value) {
-        // Joined once here, not for every record.
-        field.read = [member, listKey = field.key + "List", repeatKey = field.key + "Repeat"](
-                         Record& record, const TXMLElement& element, const std::string& key) {
-            record.*member = Value(element, key, listKey, repeatKey, {});
+        field.readLevelled = [member](Record& record, std::span<const LevelledPart> parts, const std::string& key) {
+            record.*member = Value(parts, key, {});
         };
-        field.clear = [member](Record& record) { record.*member = Value(); };
     } else {
-        field.read = [member](Record& record, const TXMLElement& element, const std::string& key) {
+        field.read = [member](Record& record, std::string_view text, const std::string& key) {
             Value& value = record.*member;
-            if (element.HasChild(key)) value = FieldBinding::Read(element, key, value);
+            value = FieldBinding::Read(text, key, value);
         };
     }
     return field;

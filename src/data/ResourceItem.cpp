@@ -183,7 +183,7 @@ ResourceItem::ResourceItem(const SmartXmlNode& node) {
     ReadArt(node);
     ReadTexts(node);
     ReadLists(node);
-    if (id < 0 || type == Type::CARD) Warm();
+    if (UsedInMatches()) WarmTables();
 }
 
 void ResourceItem::ReadArt(const SmartXmlNode& node) {
@@ -239,13 +239,16 @@ void ResourceItem::ReadLists(const SmartXmlNode& node) {
     });
 }
 
-// Cards and the special items are used in matches: their tables and main
-// art are made ready while loading, not in the middle of a match.
-void ResourceItem::Warm() const {
+// Not in the middle of a match.
+void ResourceItem::WarmTables() const {
     for (const auto* table : {&param1, &param2, &param3, &attackTime, &outCriticalPercent, &damage, &damagePercent}) {
         table->Init();
     }
     for (const auto* table : {&outUpgradeCount, &outUpgradePrice, &inUpgradeSPPrice}) table->Init();
+}
+
+void ResourceItem::WarmArt() const {
+    if (!UsedInMatches()) return;
     sprite.Get();
     prefab.Get();
 }

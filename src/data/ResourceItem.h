@@ -89,8 +89,15 @@ public:
         std::int32_t days = 0;
     };
 
-    // Raises DataFormatError for a bad ID, price list or reward line.
+    // Raises DataFormatError for a bad ID, price list or reward line, and for
+    // a bad levelled value of an item used in matches (see WarmArt).
     explicit ResourceItem(const SmartXmlNode& node);
+
+    // Cards and the special items are used in matches: their tables are made
+    // ready as they are read, and their main art by this, which the loader
+    // calls on the main thread once it has stored the item, as art may only
+    // be loaded there. Nothing for other items.
+    void WarmArt() const;
 
     static const ResourceItem* Get(std::int32_t id);
 
@@ -172,7 +179,8 @@ private:
     void ReadArt(const SmartXmlNode& node);
     void ReadTexts(const SmartXmlNode& node);
     void ReadLists(const SmartXmlNode& node);
-    void Warm() const;
+    bool UsedInMatches() const { return id < 0 || type == Type::CARD; }
+    void WarmTables() const;
 };
 
 template <>

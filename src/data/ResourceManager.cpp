@@ -1,84 +1,177 @@
 #include "data/ResourceManager.h"
 
 #include <chrono>
+#include <exception>
+#include <future>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/core/UtilityNumber.h"
 #include "app/core/UtilityResources.h"
 #include "data/DataFormatError.h"
 #include "data/InvariantParse.h"
 #include "data/ItemIDs.h"
-#include "data/RecordDocument.h"
+#include "data/ParsedRecords.h"
 #include "data/SmartXmlNode.h"
 #include "data/XmlStreamReader.h"
 #include "engine/Log.h"
+#include "engine/ParallelBlocks.h"
 #include "engine/Resources.h"
 
 namespace {
 
-// The place of a record in its file, for the report of a bad one.
-std::string Describe(std::size_t number, const SmartXmlNode& node) {
-    return "record " + std::to_string(number) + " (line " + std::to_string(node.line) + ", ID " +
-           (node.id ? "\"" + *node.id + "\"" : "missing") + ")";
-}
-
-// Builds the record and stores it under its id.
+// One record as built, before it is stored: the record or what went wrong,
+// and the lines its building logged, held so that records built on other
+// threads still log in document order when they are stored.
 template <class Record>
-void StoreRecord(RecordStore<Record>& store, std::string_view file, std::size_t number, const SmartXmlNode& node) {
+struct BuiltRecord {
+    std::int32_t key = 0;
+    std::unique_ptr<Record> record;
+    // Of a bad record: the error, its id as written, and its line where the
+    // reader knew it (else 0, and it is counted when the report is made).
+    std::string fault;
+    std::optional<std::string> id;
+    long line = 0;
+    std::exception_ptr failure;
+    std::vector<engine::LogLine> lines;
+};
+
+// Builds the record and reads its id; safe on any thread.
+template <class Record>
+BuiltRecord<Record> BuildRecord(const SmartXmlNode& node) {
+    BuiltRecord<Record> built;
+    engine::LogHold hold;
     try {
         const std::optional<std::int32_t> key = node.id ? Utility::ParseInt32(*node.id) : std::nullopt;
         if (!key) throw DataFormatError("no numeric attribute ID");
-        store.Store(*key, std::make_unique<Record>(node));
+        built.key = *key;
+        built.record = std::make_unique<Record>(node);
     } catch (const DataFormatError& error) {
-        throw DataLoadError(std::string(file) + ": " + Describe(number, node) + ": " + error.what());
+        built.fault = error.what();
+        built.id = node.id;
+        built.line = node.line;
+    } catch (...) {
+        built.failure = std::current_exception();
     }
+    built.lines = hold.Take();
+    return built;
 }
 
-// Reads every record of `text` below its first element named `root` into
-// the store through the streaming reader, which judges every text and
-// reports a fault after storing the records before it.
+// One definition file in three steps: read on the main thread (packs are
+// read there only), parsed and its records built on any thread, then
+// stored on the main thread, where the records' art may be loaded. A file
+// the parse takes is read from the parsed tree, its records built on several
+// threads; any other goes to the streaming reader, which judges every text
+// and reports a fault after the records before it.
 template <class Record>
-void LoadStreamed(RecordStore<Record>& store, std::string_view file, std::string_view root, const std::string& text) {
-    std::size_t number = 0;
-    try {
-        XmlStreamReader reader(text);
-        bool inRoot = false;
-        while (reader.Read()) {
-            if (reader.nodeType() != XmlStreamReader::NodeType::Element) continue;
-            if (!inRoot) {
-                inRoot = reader.name() == root;
-                continue;
-            }
-            ++number;
-            const SmartXmlNode node(reader);
-            StoreRecord(store, file, number, node);
+class PreparedFile {
+public:
+    PreparedFile(std::string_view file, std::string_view root) : file_(file), root_(root) {
+        engine::LogHold hold;
+        text_ = Utility::LoadResource<std::string>(file);
+        if (!text_) end_ = file_ + ": the file could not be loaded";
+        lines_ = hold.Take();
+    }
+
+    PreparedFile(const PreparedFile&) = delete;
+    PreparedFile& operator=(const PreparedFile&) = delete;
+
+    // Parses the text and starts building its records, which a parsed text
+    // has built on threads of its own meanwhile.
+    void Start() {
+        if (!text_) return;
+        engine::LogHold hold;
+        if (!StartParsed(root_)) BuildStreamed(root_);
+        for (engine::LogLine& line : hold.Take()) lines_.push_back(std::move(line));
+    }
+
+    // Starts, then waits until every record is built.
+    void Build() {
+        Start();
+        if (blocks_) blocks_->WaitAll();
+    }
+
+    // Stores the records in document order under their ids, replacing
+    // records of the same id, each once it is built, and logs the count;
+    // raises DataLoadError for a file that could not be loaded whole, after
+    // the records before the fault.
+    void StoreInto(RecordStore<Record>& store, std::string_view kind) {
+        engine::LogHold::Write(lines_);
+        if (blocks_) {
+            blocks_->TakeInOrder([&](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i) Store(store, i);
+            });
+        } else {
+            for (std::size_t i = 0; i < built_.size(); ++i) Store(store, i);
         }
-    } catch (const DataFormatError& error) {
-        throw DataLoadError(std::string(file) + ": after " + std::to_string(number) + " records: " + error.what());
+        if (!end_.empty()) throw DataLoadError(end_);
+        engine::Log::Info("Loaded " + std::to_string(store.size()) + " " + std::string(kind) + ".");
     }
-}
 
-// The same from the whole parsed text, several times faster; false, with
-// nothing stored, for a text the streaming reader must judge.
-template <class Record>
-bool LoadParsed(RecordStore<Record>& store, std::string_view file, std::string_view root, const std::string& text) {
-    RecordDocument document;
-    if (!document.Parse(text)) return false;
-    std::size_t number = 0;
-    for (pugi::xml_node record = document.FirstRecord(root); record; record = document.NextRecord(record)) {
-        const SmartXmlNode node(record.internal_object(), document.LineOf(record));
-        StoreRecord(store, file, ++number, node);
+private:
+    bool StartParsed(std::string_view root) {
+        if (!parsed_.Parse(*text_, root)) return false;
+        // Records do not depend on one another: those of a large file are
+        // built on several threads, a block of them at a time.
+        constexpr std::size_t kRecordsPerBlock = 64;
+        built_.resize(parsed_.size());
+        blocks_.emplace(parsed_.size(), kRecordsPerBlock, [this](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) built_[i] = BuildRecord<Record>(SmartXmlNode(parsed_.Record(i), 0));
+        });
+        return true;
     }
-    return true;
-}
 
-template <class Record>
-void LoadFile(RecordStore<Record>& store, std::string_view file, std::string_view root, std::string_view kind) {
-    const std::optional<std::string> text = Utility::LoadResource<std::string>(file);
-    if (!text) throw DataLoadError(std::string(file) + ": the file could not be loaded");
-    if (!LoadParsed(store, file, root, *text)) LoadStreamed(store, file, root, *text);
-    engine::Log::Info("Loaded " + std::to_string(store.size()) + " " + std::string(kind) + ".");
-}
+    void BuildStreamed(std::string_view root) {
+        // The record in reading counts: a fault inside it comes after it.
+        std::size_t number = 0;
+        try {
+            XmlStreamReader reader(*text_);
+            bool inRoot = false;
+            while (reader.Read()) {
+                if (reader.nodeType() != XmlStreamReader::NodeType::Element) continue;
+                if (!inRoot) {
+                    inRoot = reader.name() == root;
+                    continue;
+                }
+                ++number;
+                built_.push_back(BuildRecord<Record>(SmartXmlNode(reader)));
+                // A bad record ends the file.
+                if (!built_.back().record) return;
+            }
+        } catch (const DataFormatError& error) {
+            end_ = file_ + ": after " + std::to_string(number) + " records: " + error.what();
+        }
+    }
+
+    // Writes what the record's building logged, then stores it and warms
+    // its art, or raises for a bad one with its place in the file.
+    void Store(RecordStore<Record>& store, std::size_t index) {
+        BuiltRecord<Record>& built = built_[index];
+        engine::LogHold::Write(built.lines);
+        if (built.failure) std::rethrow_exception(built.failure);
+        if (!built.record) {
+            const long line = built.line > 0 ? built.line : parsed_.LineOf(index);
+            throw DataLoadError(file_ + ": record " + std::to_string(index + 1) + " (line " + std::to_string(line) +
+                                ", ID " + (built.id ? "\"" + *built.id + "\"" : "missing") + "): " + built.fault);
+        }
+        const Record& record = *built.record;
+        store.Store(built.key, std::move(built.record));
+        if constexpr (requires { record.WarmArt(); }) record.WarmArt();
+    }
+
+    std::string file_;
+    std::string_view root_;
+    std::optional<std::string> text_;
+    ParsedRecords parsed_;
+    std::vector<BuiltRecord<Record>> built_;
+    // What ends the file after the records built, "" for nothing.
+    std::string end_;
+    // What the reading and the building logged beside the records.
+    std::vector<engine::LogLine> lines_;
+    // Last, so that its threads end before what they build into goes.
+    std::optional<engine::ParallelBlocks> blocks_;
+};
 
 }  // namespace
 
@@ -88,12 +181,29 @@ ResourceManager& ResourceManager::Get() {
 }
 
 void ResourceManager::Reload() {
-    // Cards look for their art while they load: each folder is listed once.
+    // Cards look for their art while they are stored: each folder is listed once.
     const engine::Resources::FolderIndex folders;
+    PreparedFile<ResourceUnit> unitFile("Units.xml", "Units");
+    PreparedFile<ResourceItem> itemFile("Items.xml", "Items");
+    PreparedFile<ResourceMap> mapFile("Maps.xml", "Maps");
+    PreparedFile<ResourceBuff> buffFile("Buffs.xml", "Buffs");
+    PreparedFile<ResourceAchievement> achievementFile("Achievements.xml", "Achievements");
+    // The items are most of the data: the other files are built beside them.
+    // Every file is built, and they are stored in order, so that the
+    // outcome is that of loading one after another.
+    std::future<void> others = std::async(std::launch::async | std::launch::deferred, [&] {
+        unitFile.Build();
+        mapFile.Build();
+        buffFile.Build();
+        achievementFile.Build();
+    });
+    // The items are stored as their records are built.
+    itemFile.Start();
+    others.get();
     try {
-        LoadFile(units, "Units.xml", "Units", "units");
+        unitFile.StoreInto(units, "units");
         try {
-            LoadFile(items, "Items.xml", "Items", "items");
+            itemFile.StoreInto(items, "items");
         } catch (const DataLoadError&) {
             // The records stored before the fault may have replaced the one
             // resSpawn points at.
@@ -101,14 +211,14 @@ void ResourceManager::Reload() {
             throw;
         }
         resSpawn = items.Find(ItemIDs::SPAWN_CARD);
-        LoadFile(maps, "Maps.xml", "Maps", "maps");
-        LoadFile(buffs, "Buffs.xml", "Buffs", "buffs");
+        mapFile.StoreInto(maps, "maps");
+        buffFile.StoreInto(buffs, "buffs");
     } catch (const DataLoadError& error) {
         engine::Log::Error(std::string("ResourceManager: ") + error.what());
         throw;
     }
     try {
-        LoadFile(achievements, "Achievements.xml", "Achievements", "achievements");
+        achievementFile.StoreInto(achievements, "achievements");
     } catch (const DataLoadError& error) {
         engine::Log::Warning(std::string("ResourceManager: ") + error.what());
     }

@@ -29,8 +29,10 @@ public:
     // the same id and keeping the others. The first four raise DataLoadError
     // for a file that cannot be loaded whole (missing, not well-formed, a
     // record without a numeric "ID" or that fails to build), leaving the
-    // records stored so far and reading no later file; a failing
-    // achievements file is only logged.
+    // records stored so far and storing nothing of the later files; a
+    // failing achievements file is only logged. The files are read and
+    // their records built at once, on several threads, and stored in order
+    // on the calling thread, which must be the main thread.
     void Reload();
 
     const ResourceUnit* GetUnitByID(std::int32_t id) const { return units.Find(id); }

@@ -288,3 +288,30 @@ std::optional<std::string_view> SmartXmlNode::FindAttribute(std::string_view key
     }
     return std::nullopt;
 }
+
+std::string_view SmartXmlNode::ChildText(std::size_t at) const {
+    const Child& child = children_[at];
+    return child.node ? child.text : std::string_view(child.element->text);
+}
+
+void SmartXmlNode::ChildAttributes(std::size_t at, std::span<const std::string_view> names,
+                                   std::span<std::optional<std::string_view>> values) const {
+    // The first attribute of a name answers, as in the lookups.
+    const auto take = [&](std::string_view name, std::string_view value) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (!values[i] && CaseInsensitive::Equal{}(name, names[i])) {
+                values[i] = value;
+                return;
+            }
+        }
+    };
+    const Child& child = children_[at];
+    if (child.node) {
+        for (pugi::xml_attribute attribute = pugi::xml_node(child.node).first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            take(attribute.name(), attribute.value());
+        }
+        return;
+    }
+    for (const TXMLAttribute& attribute : child.element->attributes) take(attribute.name, attribute.text);
+}

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,18 @@ public:
     void ForEachChildName(const std::function<void(std::string_view)>& visit) const override;
     void ForEachChild(std::string_view key, const std::function<void(const TXMLElement&)>& visit) const override;
     std::optional<std::string_view> FindAttribute(std::string_view key) const override;
+
+    // The direct children by place in document order, for readers that
+    // visit each child once instead of looking their names up.
+    std::size_t ChildCount() const { return children_.size(); }
+    std::string_view ChildName(std::size_t at) const { return children_[at].name; }
+    // The child's last text piece as written, the line-break escape not expanded.
+    std::string_view ChildText(std::size_t at) const;
+    // For each of `names`, the value as written of the child's first
+    // attribute of that name ignoring case, into the same place of
+    // `values`, which start empty; names it lacks stay empty.
+    void ChildAttributes(std::size_t at, std::span<const std::string_view> names,
+                         std::span<std::optional<std::string_view>> values) const;
 
 private:
     struct Child {

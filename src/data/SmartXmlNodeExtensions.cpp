@@ -1,6 +1,6 @@
 #include "data/SmartXmlNodeExtensions.h"
 
-#include <vector>
+#include <array>
 
 #include "app/core/UtilityNumber.h"
 #include "data/DataFormatError.h"
@@ -24,19 +24,16 @@ std::optional<std::string> ChildValue(const TXMLElement& element, std::string_vi
 }
 
 template <class Value, class Parse>
-Value ReadChild(const TXMLElement& element, std::string_view key, Value fallback, std::string_view what,
-                Parse parse) {
-    const std::optional<std::string> text = ChildValue(element, key);
-    if (!text) return fallback;
-    const std::optional<Value> value = parse(*text);
-    if (!value) Fail(what, key, *text);
+Value ReadText(std::string_view text, std::string_view key, Value fallback, std::string_view what, Parse parse) {
+    if (text.empty()) return fallback;
+    const std::optional<Value> value = parse(text);
+    if (!value) Fail(what, key, text);
     return *value;
 }
 
 template <class Value, class Parse>
-Value ReadAttribute(const TXMLElement& element, std::string_view key, Value fallback, std::string_view what,
+Value ReadAttribute(std::optional<std::string_view> raw, std::string_view key, Value fallback, std::string_view what,
                     Parse parse) {
-    const std::optional<std::string_view> raw = element.FindAttribute(key);
     if (!raw) return fallback;
     // Numbers and flags almost never hold the line-break escape: the value
     // is parsed where it stands unless it does.
@@ -48,67 +45,109 @@ Value ReadAttribute(const TXMLElement& element, std::string_view key, Value fall
     return *value;
 }
 
-// The first `count` comma-separated floats of the child's text.
-std::optional<std::vector<float>> ReadComponents(const TXMLElement& element, std::string_view key,
-                                                 std::size_t count) {
-    const std::optional<std::string> text = ChildValue(element, key);
-    if (!text) return std::nullopt;
-    std::vector<float> components;
-    std::string_view rest = *text;
-    while (components.size() < count) {
+// The first `count` comma-separated floats of a text; none for an empty one.
+template <std::size_t count>
+std::optional<std::array<float, count>> ReadComponents(std::string_view text, std::string_view key) {
+    if (text.empty()) return std::nullopt;
+    std::array<float, count> components{};
+    std::string_view rest = text;
+    for (std::size_t read = 0; read < count; ++read) {
         const std::size_t comma = rest.find(',');
         const std::optional<float> value = InvariantParse::Float(rest.substr(0, comma));
-        if (!value) Fail("vector", key, *text);
-        components.push_back(*value);
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
+        if (!value || (comma == std::string_view::npos && read + 1 < count)) Fail("vector", key, text);
+        components[read] = *value;
+        if (comma != std::string_view::npos) rest.remove_prefix(comma + 1);
     }
-    if (components.size() < count) Fail("vector", key, *text);
     return components;
+}
+
+// The child's text through the element's own lookup, "" for none.
+std::string ChildText(const TXMLElement& element, std::string_view key) {
+    return element.GetChildText(key).value_or(std::string());
 }
 
 }  // namespace
 
-std::int32_t GetChildInt(const TXMLElement& element, std::string_view key, std::int32_t fallback) {
-    return ReadChild(element, key, fallback, "32-bit integer", Utility::ParseInt32);
+std::int32_t TextInt(std::string_view text, std::string_view key, std::int32_t fallback) {
+    return ReadText(text, key, fallback, "32-bit integer", Utility::ParseInt32);
 }
 
-std::int64_t GetChildLong(const TXMLElement& element, std::string_view key, std::int64_t fallback) {
-    return ReadChild(element, key, fallback, "64-bit integer", Utility::ParseInt64);
+std::int64_t TextLong(std::string_view text, std::string_view key, std::int64_t fallback) {
+    return ReadText(text, key, fallback, "64-bit integer", Utility::ParseInt64);
 }
 
-float GetChildFloat(const TXMLElement& element, std::string_view key, float fallback) {
-    return ReadChild(element, key, fallback, "number", InvariantParse::Float);
+float TextFloat(std::string_view text, std::string_view key, float fallback) {
+    return ReadText(text, key, fallback, "number", InvariantParse::Float);
 }
 
-bool GetChildBoolean(const TXMLElement& element, std::string_view key, bool fallback) {
-    return ReadChild(element, key, fallback, "boolean", Utility::ParseBoolean);
+bool TextBoolean(std::string_view text, std::string_view key, bool fallback) {
+    return ReadText(text, key, fallback, "boolean", Utility::ParseBoolean);
 }
 
-engine::Vec2 GetChildVector2(const TXMLElement& element, std::string_view key, engine::Vec2 fallback) {
-    const auto c = ReadComponents(element, key, 2);
+engine::Vec2 TextVector2(std::string_view text, std::string_view key, engine::Vec2 fallback) {
+    const auto c = ReadComponents<2>(text, key);
     return c ? engine::Vec2{(*c)[0], (*c)[1]} : fallback;
 }
 
-engine::Vec3 GetChildVector3(const TXMLElement& element, std::string_view key, engine::Vec3 fallback) {
-    const auto c = ReadComponents(element, key, 3);
+engine::Vec3 TextVector3(std::string_view text, std::string_view key, engine::Vec3 fallback) {
+    const auto c = ReadComponents<3>(text, key);
     return c ? engine::Vec3{(*c)[0], (*c)[1], (*c)[2]} : fallback;
 }
 
+std::int32_t AttributeInt(std::optional<std::string_view> value, std::string_view key, std::int32_t fallback) {
+    return ReadAttribute(value, key, fallback, "32-bit integer", Utility::ParseInt32);
+}
+
+float AttributeFloat(std::optional<std::string_view> value, std::string_view key, float fallback) {
+    return ReadAttribute(value, key, fallback, "number", InvariantParse::Float);
+}
+
+double AttributeDouble(std::optional<std::string_view> value, std::string_view key, double fallback) {
+    return ReadAttribute(value, key, fallback, "number", InvariantParse::Double);
+}
+
+bool AttributeBoolean(std::optional<std::string_view> value, std::string_view key, bool fallback) {
+    return ReadAttribute(value, key, fallback, "boolean", Utility::ParseBoolean);
+}
+
+std::int32_t GetChildInt(const TXMLElement& element, std::string_view key, std::int32_t fallback) {
+    return TextInt(ChildText(element, key), key, fallback);
+}
+
+std::int64_t GetChildLong(const TXMLElement& element, std::string_view key, std::int64_t fallback) {
+    return TextLong(ChildText(element, key), key, fallback);
+}
+
+float GetChildFloat(const TXMLElement& element, std::string_view key, float fallback) {
+    return TextFloat(ChildText(element, key), key, fallback);
+}
+
+bool GetChildBoolean(const TXMLElement& element, std::string_view key, bool fallback) {
+    return TextBoolean(ChildText(element, key), key, fallback);
+}
+
+engine::Vec2 GetChildVector2(const TXMLElement& element, std::string_view key, engine::Vec2 fallback) {
+    return TextVector2(ChildText(element, key), key, fallback);
+}
+
+engine::Vec3 GetChildVector3(const TXMLElement& element, std::string_view key, engine::Vec3 fallback) {
+    return TextVector3(ChildText(element, key), key, fallback);
+}
+
 std::int32_t GetAttributeInt(const TXMLElement& element, std::string_view key, std::int32_t fallback) {
-    return ReadAttribute(element, key, fallback, "32-bit integer", Utility::ParseInt32);
+    return AttributeInt(element.FindAttribute(key), key, fallback);
 }
 
 float GetAttributeFloat(const TXMLElement& element, std::string_view key, float fallback) {
-    return ReadAttribute(element, key, fallback, "number", InvariantParse::Float);
+    return AttributeFloat(element.FindAttribute(key), key, fallback);
 }
 
 double GetAttributeDouble(const TXMLElement& element, std::string_view key, double fallback) {
-    return ReadAttribute(element, key, fallback, "number", InvariantParse::Double);
+    return AttributeDouble(element.FindAttribute(key), key, fallback);
 }
 
 bool GetAttributeBoolean(const TXMLElement& element, std::string_view key, bool fallback) {
-    return ReadAttribute(element, key, fallback, "boolean", Utility::ParseBoolean);
+    return AttributeBoolean(element.FindAttribute(key), key, fallback);
 }
 
 std::optional<std::string> GetChildLocalizedText(const TXMLElement& element, std::string_view key,

@@ -30,6 +30,21 @@ bool GetChildBoolean(const TXMLElement& element, std::string_view key, bool fall
 engine::Vec2 GetChildVector2(const TXMLElement& element, std::string_view key, engine::Vec2 fallback);
 engine::Vec3 GetChildVector3(const TXMLElement& element, std::string_view key, engine::Vec3 fallback);
 
+// The same reads of a text or an attribute value already found, for readers
+// that visit each child once: `text` is the child's text with the line-break
+// escape expanded, `value` the attribute's value as written (none when it is
+// absent). `key` only names the field in the error.
+std::int32_t TextInt(std::string_view text, std::string_view key, std::int32_t fallback);
+std::int64_t TextLong(std::string_view text, std::string_view key, std::int64_t fallback);
+float TextFloat(std::string_view text, std::string_view key, float fallback);
+bool TextBoolean(std::string_view text, std::string_view key, bool fallback);
+engine::Vec2 TextVector2(std::string_view text, std::string_view key, engine::Vec2 fallback);
+engine::Vec3 TextVector3(std::string_view text, std::string_view key, engine::Vec3 fallback);
+std::int32_t AttributeInt(std::optional<std::string_view> value, std::string_view key, std::int32_t fallback);
+float AttributeFloat(std::optional<std::string_view> value, std::string_view key, float fallback);
+double AttributeDouble(std::optional<std::string_view> value, std::string_view key, double fallback);
+bool AttributeBoolean(std::optional<std::string_view> value, std::string_view key, bool fallback);
+
 std::int32_t GetAttributeInt(const TXMLElement& element, std::string_view key, std::int32_t fallback);
 float GetAttributeFloat(const TXMLElement& element, std::string_view key, float fallback);
 double GetAttributeDouble(const TXMLElement& element, std::string_view key, double fallback);

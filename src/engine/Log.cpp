@@ -1,6 +1,7 @@
 #include "engine/Log.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace engine {
 
@@ -15,6 +16,9 @@ Log::Sink& CurrentSink() {
     static Log::Sink sink;
     return sink;
 }
+
+// The hold of the calling thread, if any.
+thread_local LogHold* currentHold = nullptr;
 
 void WriteToStandardError(LogLevel level, std::string_view message) {
     std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(ToString(level).size()), ToString(level).data(),
@@ -34,6 +38,10 @@ std::string_view ToString(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view message) {
+    if (currentHold) {
+        currentHold->Hold(level, message);
+        return;
+    }
     std::lock_guard lock(SinkMutex());
     if (CurrentSink()) {
         CurrentSink()(level, message);
@@ -47,6 +55,18 @@ Log::Sink Log::SetSink(Sink sink) {
     Sink previous = std::move(CurrentSink());
     CurrentSink() = std::move(sink);
     return previous;
+}
+
+LogHold::LogHold() : outer_(std::exchange(currentHold, this)) {}
+
+LogHold::~LogHold() { currentHold = outer_; }
+
+void LogHold::Hold(LogLevel level, std::string_view message) { lines_.push_back({level, std::string(message)}); }
+
+std::vector<LogHold::Line> LogHold::Take() { return std::exchange(lines_, {}); }
+
+void LogHold::Write(const std::vector<Line>& lines) {
+    for (const Line& line : lines) Log::Write(line.level, line.text);
 }
 
 LogCapture::LogCapture() {

@@ -31,13 +31,41 @@ public:
     static Sink SetSink(Sink sink);
 };
 
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+// Holds the lines its thread logs while it lives instead of writing them,
+// so that work split across threads can be logged afterwards in the order a
+// single thread would have logged it. Holds nest: the inner one takes the
+// lines while it lives.
+class LogHold {
+public:
+    using Line = LogLine;
+
+    LogHold();
+    ~LogHold();
+    LogHold(const LogHold&) = delete;
+    LogHold& operator=(const LogHold&) = delete;
+
+    // The lines held so far, in order; the hold goes on holding.
+    std::vector<Line> Take();
+    // Writes held lines through the log, on whatever thread calls it.
+    static void Write(const std::vector<Line>& lines);
+
+private:
+    friend class Log;
+    void Hold(LogLevel level, std::string_view message);
+
+    std::vector<Line> lines_;
+    LogHold* outer_;
+};
+
 // Records every line logged while it lives, then puts the previous sink back.
 class LogCapture {
 public:
-    struct Line {
-        LogLevel level;
-        std::string text;
-    };
+    using Line = LogLine;
 
     LogCapture();
     ~LogCapture();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <system_error>
 
@@ -20,7 +22,12 @@ std::filesystem::path& RootPath() {
 // The files of one folder by stem, each the lexically first path of its
 // stem, so that the answer does not depend on the order the file system
 // lists them in.
-using Listing = std::unordered_map<std::string, std::filesystem::path>;
+// Looked up by views of the names, so that a lookup makes no string.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using Listing = std::unordered_map<std::string, std::filesystem::path, NameHash, std::equal_to<>>;
 
 Listing ListFolder(const std::filesystem::path& folder) {
     Listing files;
@@ -36,7 +43,7 @@ Listing ListFolder(const std::filesystem::path& folder) {
 // The listings of the live FolderIndex of this thread, by folder.
 struct Index {
     std::filesystem::path root;
-    std::unordered_map<std::string, Listing> folders;
+    std::unordered_map<std::string, Listing, NameHash, std::equal_to<>> folders;
 };
 thread_local std::unique_ptr<Index> currentIndex;
 
@@ -44,12 +51,12 @@ std::optional<std::filesystem::path> FindInIndex(Index& index, std::string_view 
     const std::size_t slash = name.rfind('/');
     const std::string_view folder = slash == std::string_view::npos ? std::string_view() : name.substr(0, slash);
     const std::string_view stem = slash == std::string_view::npos ? name : name.substr(slash + 1);
-    auto found = index.folders.find(std::string(folder));
+    auto found = index.folders.find(folder);
     if (found == index.folders.end()) {
         const std::filesystem::path path = folder.empty() ? index.root : index.root / folder;
         found = index.folders.emplace(std::string(folder), ListFolder(path)).first;
     }
-    const auto file = found->second.find(std::string(stem));
+    const auto file = found->second.find(stem);
     if (file == found->second.end()) return std::nullopt;
     return file->second;
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "TempResources.h"
+#include "data/ParsedRecords.h"
 #include "engine/Log.h"
 
 namespace {
@@ -45,6 +47,41 @@ TEST_F(ResourceManagerTest, LoadsTheFiveFilesAndLogsTheirCounts) {
     EXPECT_FALSE(manager.GetAchievementByID(-1));
     EXPECT_TRUE(manager.GetAchievementByID(3));
     EXPECT_FALSE(manager.GetItemByID(6));
+}
+
+// Enough records for the items to be parsed in pieces and built on several
+// threads: the warnings of the records and the report of the bad one, with
+// its line across pieces and carriage returns, come out as one thread would
+// have written them, and the records before the bad one are stored.
+TEST_F(ResourceManagerTest, ManyRecordsBuiltAtOnceAreStoredAndLoggedInDocumentOrder) {
+    constexpr int kRecords = 20000;
+    constexpr int kBad = 15000;
+    std::string items = "<Items>\r\n";
+    for (int id = 1; id <= kRecords; ++id) {
+        const std::string n = std::to_string(id);
+        items += id == kBad ? "<Item ID=\"" + n + "\"><PriceList>x</PriceList></Item>\r\n"
+                            : "<Item ID=\"" + n + "\"><Grade>g" + n + "</Grade><DamageList>" + n + ",2</DamageList></Item>\r\n";
+    }
+    items += "</Items>";
+    ASSERT_GT(items.size(), 4 * ParsedRecords::kPieceSize);
+    WriteAll();
+    files.Write("Items.xml", items);
+    engine::LogCapture log;
+    EXPECT_THROW(manager.Reload(), DataLoadError);
+    std::vector<std::string> warnings;
+    for (const engine::LogLine& line : log.Lines()) {
+        if (line.level == engine::LogLevel::Warning) warnings.push_back(line.text);
+    }
+    ASSERT_EQ(warnings.size(), static_cast<std::size_t>(kBad - 1));
+    for (int id = 1; id < kBad; ++id) {
+        EXPECT_EQ(warnings[static_cast<std::size_t>(id - 1)], "Failed to parse value Grade = g" + std::to_string(id));
+    }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Items.xml: record 15000 (line 15001, ID \"15000\"): bad price"));
+    EXPECT_TRUE(log.Contains("Loaded 2 units."));
+    EXPECT_EQ(manager.items.size(), static_cast<std::size_t>(kBad - 1));
+    ASSERT_TRUE(manager.GetItemByID(kBad - 1));
+    EXPECT_EQ(manager.GetItemByID(kBad - 1)->damage.Get(1, 0), static_cast<float>(kBad - 1));
+    EXPECT_FALSE(manager.GetItemByID(kBad + 1));
 }
 
 TEST_F(ResourceManagerTest, ALaterDuplicateTakesTheFirstOnesPlaceAndIsCountedOnce) {
