@@ -135,6 +135,7 @@ void BM_LoadDefinitionFiles(benchmark::State& state) {
         const long allocationsBefore = AllocationCount();
         ResourceManager manager;
         manager.Reload();
+        manager.WaitForRelease();
         state.counters["allocations"] = static_cast<double>(AllocationCount() - allocationsBefore);
         state.counters["retained_bytes"] = static_cast<double>(LiveBytes());
         state.counters["peak_bytes"] = static_cast<double>(PeakBytes());

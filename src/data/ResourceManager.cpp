@@ -3,6 +3,8 @@
 #include <chrono>
 #include <exception>
 #include <future>
+#include <memory>
+#include <system_error>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -180,30 +182,59 @@ ResourceManager& ResourceManager::Get() {
     return manager;
 }
 
+// The five files of one load, from their reading to their storing.
+struct ResourceManager::LoadFiles {
+    PreparedFile<ResourceUnit> units{"Units.xml", "Units"};
+    PreparedFile<ResourceItem> items{"Items.xml", "Items"};
+    PreparedFile<ResourceMap> maps{"Maps.xml", "Maps"};
+    PreparedFile<ResourceBuff> buffs{"Buffs.xml", "Buffs"};
+    PreparedFile<ResourceAchievement> achievements{"Achievements.xml", "Achievements"};
+};
+
+ResourceManager::ResourceManager() = default;
+
+ResourceManager::~ResourceManager() { WaitForRelease(); }
+
+void ResourceManager::WaitForRelease() {
+    if (released_.valid()) released_.get();
+}
+
+void ResourceManager::Release(std::unique_ptr<LoadFiles> files) {
+    // The parsed texts and what was built of them run to several times the
+    // files' size: they are freed beside whatever comes after the load.
+    try {
+        released_ = std::async(std::launch::async, [files = std::move(files)]() mutable { files.reset(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the caller frees them.
+    }
+}
+
 void ResourceManager::Reload() {
+    WaitForRelease();
     // Cards look for their art while they are stored: each folder is listed once.
     const engine::Resources::FolderIndex folders;
-    PreparedFile<ResourceUnit> unitFile("Units.xml", "Units");
-    PreparedFile<ResourceItem> itemFile("Items.xml", "Items");
-    PreparedFile<ResourceMap> mapFile("Maps.xml", "Maps");
-    PreparedFile<ResourceBuff> buffFile("Buffs.xml", "Buffs");
-    PreparedFile<ResourceAchievement> achievementFile("Achievements.xml", "Achievements");
+    auto files = std::make_unique<LoadFiles>();
+    struct ReleaseAtEnd {
+        ResourceManager& manager;
+        std::unique_ptr<LoadFiles>& files;
+        ~ReleaseAtEnd() { manager.Release(std::move(files)); }
+    } releaseAtEnd{*this, files};
     // The items are most of the data: the other files are built beside them.
     // Every file is built, and they are stored in order, so that the
     // outcome is that of loading one after another.
-    std::future<void> others = std::async(std::launch::async | std::launch::deferred, [&] {
-        unitFile.Build();
-        mapFile.Build();
-        buffFile.Build();
-        achievementFile.Build();
+    std::future<void> others = std::async(std::launch::async | std::launch::deferred, [&files] {
+        files->units.Build();
+        files->maps.Build();
+        files->buffs.Build();
+        files->achievements.Build();
     });
     // The items are stored as their records are built.
-    itemFile.Start();
+    files->items.Start();
     others.get();
     try {
-        unitFile.StoreInto(units, "units");
+        files->units.StoreInto(units, "units");
         try {
-            itemFile.StoreInto(items, "items");
+            files->items.StoreInto(items, "items");
         } catch (const DataLoadError&) {
             // The records stored before the fault may have replaced the one
             // resSpawn points at.
@@ -211,14 +242,14 @@ void ResourceManager::Reload() {
             throw;
         }
         resSpawn = items.Find(ItemIDs::SPAWN_CARD);
-        mapFile.StoreInto(maps, "maps");
-        buffFile.StoreInto(buffs, "buffs");
+        files->maps.StoreInto(maps, "maps");
+        files->buffs.StoreInto(buffs, "buffs");
     } catch (const DataLoadError& error) {
         engine::Log::Error(std::string("ResourceManager: ") + error.what());
         throw;
     }
     try {
-        achievementFile.StoreInto(achievements, "achievements");
+        files->achievements.StoreInto(achievements, "achievements");
     } catch (const DataLoadError& error) {
         engine::Log::Warning(std::string("ResourceManager: ") + error.what());
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +26,11 @@ class ResourceManager {
 public:
     static ResourceManager& Get();
 
+    ResourceManager();
+    ~ResourceManager();
+    ResourceManager(const ResourceManager&) = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
+
     // Loads "Units.xml", "Items.xml", "Maps.xml", "Buffs.xml" and
     // "Achievements.xml" in that order into the stores, replacing records of
     // the same id and keeping the others. The first four raise DataLoadError
@@ -34,6 +41,10 @@ public:
     // their records built at once, on several threads, and stored in order
     // on the calling thread, which must be the main thread.
     void Reload();
+    // Returns once what the last load parsed and built, which is freed on a
+    // thread of its own while the caller goes on, is gone: for measurements
+    // of the memory the records keep.
+    void WaitForRelease();
 
     const ResourceUnit* GetUnitByID(std::int32_t id) const { return units.Find(id); }
     const ResourceItem* GetItemByID(std::int32_t id) const { return items.Find(id); }
@@ -59,5 +70,11 @@ public:
     const ResourceItem* resSpawn = nullptr;
 
 private:
+    struct LoadFiles;
+
     const ResourceItem* Current(ResourceItem::Type type) const;
+    void Release(std::unique_ptr<LoadFiles> files);
+
+    // What the last load parsed and built, being freed on a thread of its own.
+    std::future<void> released_;
 };
