@@ -58,11 +58,11 @@ void LoadStreamed(RecordStore<Record>& store, std::string_view file, std::string
     }
 }
 
-// The same from the whole parsed text, several times faster; false, with
-// nothing stored, for a text the streaming reader must judge.
+// The same from the whole text parsed in place, several times faster;
+// false, with nothing stored, for a text the streaming reader must judge.
 template <class Record>
-bool LoadParsed(RecordStore<Record>& store, std::string_view file, std::string_view root, const std::string& text) {
-    RecordDocument document;
+bool LoadParsed(RecordStore<Record>& store, std::string_view file, std::string_view root, RecordDocument& document,
+                std::string& text) {
     if (!document.Parse(text)) return false;
     std::size_t number = 0;
     for (pugi::xml_node record = document.FirstRecord(root); record; record = document.NextRecord(record)) {
@@ -72,11 +72,22 @@ bool LoadParsed(RecordStore<Record>& store, std::string_view file, std::string_v
     return true;
 }
 
+std::string ReadDefinitionFile(std::string_view file) {
+    std::optional<std::string> text = Utility::LoadResource<std::string>(file);
+    if (!text) throw DataLoadError(std::string(file) + ": the file could not be loaded");
+    return std::move(*text);
+}
+
 template <class Record>
 void LoadFile(RecordStore<Record>& store, std::string_view file, std::string_view root, std::string_view kind) {
-    const std::optional<std::string> text = Utility::LoadResource<std::string>(file);
-    if (!text) throw DataLoadError(std::string(file) + ": the file could not be loaded");
-    if (!LoadParsed(store, file, root, *text)) LoadStreamed(store, file, root, *text);
+    std::string text = ReadDefinitionFile(file);
+    RecordDocument document;
+    if (!LoadParsed(store, file, root, document, text)) {
+        // A text refused once parsed was changed by the parse: the streaming
+        // reader judges the file as it is stored.
+        if (document.TextChanged()) text = ReadDefinitionFile(file);
+        LoadStreamed(store, file, root, text);
+    }
     engine::Log::Info("Loaded " + std::to_string(store.size()) + " " + std::string(kind) + ".");
 }
 
