@@ -5,7 +5,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-
+#include <string>
+#include <string_view>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -149,6 +150,7 @@ using ClassifyRun = void (*)(const char*, std::size_t, Chunk*);
 
 ClassifyRun Classifier() {
 #if defined(__x86_64__)
+    __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) return ClassifyAvx2;
 #endif
     return ClassifyPortable;
@@ -163,7 +165,7 @@ struct Scan {
 };
 
 // The closer look at one notable byte at `at`; how far to go on, 0 when
-// the text cannot agree. The markup tests are those of MarkupAgrees:
+// the text cannot agree. The markup tests are those of SectionsAgree:
 // "<?xml" past the start, "--" that neither opens nor closes a comment.
 std::size_t LookCloser(std::string_view text, std::size_t at, Scan& scan) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -204,27 +206,26 @@ public:
     // Which of a chunk's bytes a search looks for.
     using Select = std::uint64_t (*)(const Chunk&);
 
-    // The first byte at or after `from` that `select` picks; npos for none,
-    // or once a closer look has found that the text cannot agree.
+    // The first byte at or after `from` (at most the text's size) that
+    // `select` picks; past the text for none.
     template <Select select>
     [[gnu::always_inline]] std::size_t Next(std::size_t from) {
         std::size_t index = from / kChunk;
-        std::uint64_t bits = index < count_ ? select(At(index)) & ~BitsBelow(from % kChunk) : 0;
-        while (bits == 0) {
-            if (++index >= count_) return std::string_view::npos;
-            bits = select(At(index));
-        }
-        // No chunks are left once a closer look has failed.
-        return index < count_ ? index * kChunk + static_cast<std::size_t>(std::countr_zero(bits)) : std::string_view::npos;
+        std::uint64_t bits = select(At(index)) & ~BitsBelow(from % kChunk);
+        // The chunk after the last picks every byte.
+        while (bits == 0) bits = select(At(++index));
+        return index * kChunk + static_cast<std::size_t>(std::countr_zero(bits));
     }
 
+    // Whether a closer look found that the text cannot agree.
+    bool Failed() const { return !scan_.agrees; }
+
     // Classifies what no search reached.
-    void Finish() {
-        if (count_ > 0) At(count_ - 1);
-    }
+    void Finish() { At(count_); }
 
 private:
     static constexpr std::size_t kRun = 32;
+    static constexpr Chunk kEveryByte{0, 0, ~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}};
 
     [[gnu::always_inline]] const Chunk& At(std::size_t index) {
         while (index >= runEnd_) ClassifyNextRun();
@@ -238,6 +239,7 @@ private:
         const std::size_t base = runStart_ * kChunk;
         const std::size_t chunks = std::min(kRun, count_ - std::min(count_, runStart_));
         const std::size_t whole = std::min(chunks, (text_.size() - std::min(text_.size(), base)) / kChunk);
+        run_[chunks] = kEveryByte;
         classify(text_.data() + base, whole, run_.data());
         if (whole < chunks) {
             // The last, short chunk, as if spaces followed the text.
@@ -246,7 +248,7 @@ private:
             std::memcpy(padded, text_.data() + base + whole * kChunk, text_.size() - base - whole * kChunk);
             classify(padded, 1, run_.data() + whole);
         }
-        for (std::size_t i = 0; i < chunks && count_ > 0; ++i) LookCloserAt(base + i * kChunk, run_[i]);
+        for (std::size_t i = 0; i < chunks && scan_.agrees; ++i) LookCloserAt(base + i * kChunk, run_[i]);
     }
 
     void LookCloserAt(std::size_t base, const Chunk& chunk) {
@@ -256,7 +258,6 @@ private:
             const std::size_t step = LookCloser(text_, at, scan_);
             if (step == 0) {
                 scan_.agrees = false;
-                count_ = 0;
                 return;
             }
             next_ = at + step;
@@ -272,7 +273,8 @@ private:
     std::size_t next_ = 0;
     std::size_t runStart_ = 0;
     std::size_t runEnd_ = 0;
-    std::array<Chunk, kRun> run_;
+    // With room for the chunk after the last.
+    std::array<Chunk, kRun + 1> run_;
 };
 
 std::uint64_t Opens(const Chunk& chunk) { return chunk.opens; }
@@ -301,7 +303,7 @@ public:
     bool Agrees() {
         for (std::size_t from = 0;;) {
             const std::size_t open = chunks_.Next<Opens>(from);
-            if (open == std::string_view::npos) return true;
+            if (open >= text_.size() || chunks_.Failed()) return !chunks_.Failed();
             // The text before it is a node of its own unless it is all
             // white space; the elements open are its depth.
             if (open_ >= SmartXmlNode::kMaxDepth && !AllSpace(text_.substr(from, open - from))) return false;
@@ -318,7 +320,7 @@ private:
             case '/':
                 if (open_ == 0) return std::string_view::npos;
                 --open_;
-                return After(chunks_.Next<Closes>(at), 1);
+                return After(Found(chunks_.Next<Closes>(at)), 1);
             case '?':
                 return After(text_.find("?>", at + 2), 2);
             case '!':
@@ -341,11 +343,14 @@ private:
         return end == std::string_view::npos ? end : end + length;
     }
 
+    // npos for what a search found past the text.
+    std::size_t Found(std::size_t at) const { return at < text_.size() ? at : std::string_view::npos; }
+
     std::size_t StartTagAt(std::size_t at) {
         valueQuotes_.clear();
         for (std::size_t from = at + 1;;) {
             const std::size_t stop = chunks_.Next<TagStops>(from);
-            if (stop == std::string_view::npos) return stop;
+            if (stop >= text_.size()) return std::string_view::npos;
             if (text_[stop] == '>') {
                 if (text_[stop - 1] != '/') ++open_;
                 if (valueQuotes_.size() > 1 && !NamesUnique()) return std::string_view::npos;
@@ -353,7 +358,7 @@ private:
             }
             const std::size_t end = text_[stop] == '"' ? chunks_.Next<DoubleQuotesOrOpens>(stop + 1)
                                                        : chunks_.Next<SingleQuotesOrOpens>(stop + 1);
-            if (end == std::string_view::npos || text_[end] == '<') return std::string_view::npos;
+            if (end >= text_.size() || text_[end] == '<') return std::string_view::npos;
             if (scan_.references && text_.substr(stop + 1, end - stop - 1).find("&lt;") != std::string_view::npos) {
                 return std::string_view::npos;
             }
@@ -406,7 +411,7 @@ private:
 };
 
 // Whether the bytes are UTF-8 of XML characters with no reference but the
-// five named entities, no markup the parse lets through (see MarkupAgrees)
+// five named entities, no markup the parse lets through (see SectionsAgree)
 // and the shape the reader takes (see Structure); whether there is a
 // carriage return or a reference; and the line feeds into `lineFeeds`. One
 // pass of 64 bytes at a time, as almost all are plain.
