@@ -29,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first byte picks the size of the pieces.
     const std::size_t pieceSize = 1 + data[0] % 64;
     const std::string text(fuzz_support::Text(data + 1, size - 1));
+    // The whole parse changes its copy in place; the pieces copy the text.
+    std::string wholeText = text;
     RecordDocument whole;
-    const bool wholeTaken = whole.Parse(text);
+    const bool wholeTaken = whole.Parse(wholeText);
     ParsedRecords pieces;
     const bool piecesTaken = pieces.Parse(text, "Items", pieceSize);
     fuzz_support::Check(wholeTaken || !piecesTaken, "pieces taken where the whole text is refused");

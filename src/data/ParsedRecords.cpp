@@ -87,14 +87,13 @@ bool ParsedRecords::Parse(std::string_view text, std::string_view root, std::siz
     std::atomic<bool> agrees{true};
     engine::ParallelBlocks parse(pieces_.size(), 1, [&](std::size_t index, std::size_t) {
         Piece& piece = *pieces_[index];
-        if (pieces_.size() == 1) {
-            if (!piece.document.Parse(text)) agrees = false;
-            return;
-        }
         const std::size_t end = index + 1 < pieces_.size() ? pieces_[index + 1]->start : text.size();
-        if (index > 0) piece.text += open;
+        const bool first = index == 0;
+        const bool last = index + 1 == pieces_.size();
+        piece.text.reserve((first ? 0 : open.size()) + (end - piece.start) + (last ? 0 : close.size()));
+        if (!first) piece.text += open;
         piece.text += text.substr(piece.start, end - piece.start);
-        if (index + 1 < pieces_.size()) piece.text += close;
+        if (!last) piece.text += close;
         if (!piece.document.Parse(piece.text)) agrees = false;
     });
     parse.WaitAll();

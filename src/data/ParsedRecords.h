@@ -12,7 +12,9 @@
 // The records of a definition text read from its parsed tree: the whole
 // text parsed as one document, or a large one cut between records into
 // pieces that are parsed at once on several threads, each as a document of
-// its own with the root's tags around it. A piece cut anywhere but between
+// its own with the root's tags around it. Each piece is a copy that its
+// parse changes in place, so that the text stays as it was for the
+// streaming reader. A piece cut anywhere but between
 // two records cannot parse (an element, comment or section is left open),
 // and any piece the parse does not take sends the whole text to the
 // streaming reader: the records are those of the whole text either way.
@@ -41,8 +43,8 @@ public:
 
 private:
     struct Piece {
-        // The piece's own text, root tags around it; empty for a text
-        // parsed whole, which is read where it stands.
+        // The piece's own text, with the root's tags around it unless it is
+        // the whole text.
         std::string text;
         RecordDocument document;
         // Where the piece starts in the whole text, and the lines before it.

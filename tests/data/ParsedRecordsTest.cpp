@@ -17,7 +17,7 @@ std::string Describe(pugi::xml_node record, long line) {
 }
 
 // The records of the text parsed whole, none when the parse refuses it.
-std::optional<std::vector<std::string>> Whole(const std::string& text) {
+std::optional<std::vector<std::string>> Whole(std::string text) {
     RecordDocument document;
     if (!document.Parse(text)) return std::nullopt;
     std::vector<std::string> seen;
