@@ -106,6 +106,10 @@ void Component::LateUpdate() {
     Call(*this, "OnLateUpdate", [this] { OnLateUpdate(); });
 }
 
+void Component::ApplicationPause(bool paused) {
+    Call(*this, "OnApplicationPause", [this, paused] { OnApplicationPause(paused); });
+}
+
 void Component::Finish() {
     destroyRequested_ = true;
     Deactivate();

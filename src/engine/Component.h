@@ -62,6 +62,9 @@ protected:
     virtual void OnLateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The application went to the background (true) or came back (false):
+    // every enabled component hears each change.
+    virtual void OnApplicationPause(bool /*paused*/) {}
 
 private:
     friend class SceneObject;
@@ -75,6 +78,7 @@ private:
     void Start();
     void Update();
     void LateUpdate();
+    void ApplicationPause(bool paused);
     void Finish();
 
     SceneObject* owner_ = nullptr;

@@ -116,6 +116,16 @@ void Engine::CollectRootObjects(std::vector<SceneObject*>& out) const {
     for (std::size_t i = 0; i < worldRoot_->ChildCount(); ++i) out.push_back(&worldRoot_->GetChild(i));
 }
 
+void Engine::SetApplicationPaused(bool paused) {
+    if (paused == applicationPaused_) return;
+    applicationPaused_ = paused;
+    // As the updates run: those enabled meanwhile hear the next change, and
+    // those gone meanwhile leave a hole.
+    for (std::size_t i = 0, end = updates_.size(); i < end; ++i) {
+        if (Component* component = updates_[i]) component->ApplicationPause(paused);
+    }
+}
+
 void Engine::AddToUpdates(Component& component) {
     component.updateSlot_ = updates_.size();
     updates_.push_back(&component);

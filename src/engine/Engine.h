@@ -49,6 +49,12 @@ public:
     Vec2 ScreenSize() const;
     void SetScreenSize(Vec2 size);
 
+    // The platform's word that the application went to the background
+    // (true) or came back (false); each change reaches the enabled
+    // components through OnApplicationPause, the same word again nothing.
+    void SetApplicationPaused(bool paused);
+    bool ApplicationPaused() const { return applicationPaused_; }
+
     // The root objects of the loaded scene and of those kept across loads,
     // in order; a copy, to walk while objects come and go.
     std::vector<SceneObject*> RootObjects() const;
@@ -89,6 +95,7 @@ private:
     std::unique_ptr<ObjectPools> pools_;
     std::vector<Component*> updates_;
     bool updatesHaveHoles_ = false;
+    bool applicationPaused_ = false;
     std::vector<Handle<Component>> starting_;
     std::vector<Handle<Component>> startingNow_;
     std::vector<Handle<Object>> destroying_;

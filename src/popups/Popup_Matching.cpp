@@ -55,6 +55,10 @@ void Popup_Matching::OnCancel() {
     UIPopup::OnCancel();
 }
 
+void Popup_Matching::OnApplicationPause(bool paused) {
+    if (paused) OnCancel();
+}
+
 void Popup_Matching::DescribeFields(engine::Fields& fields) {
     UIPopup::DescribeFields(fields);
     fields.Field("txtTitle", txtTitle);

@@ -16,7 +16,8 @@
 // cancel only while its slider, which runs down to 0 over 8 s from the
 // template's value, is still at 0.1 or more: later the server's answer alone
 // ends the wait (a failed join closes it, a match replaces its scene).
-// The close button and the back key lead to OnCancel. Main thread only.
+// The close button and the back key lead to OnCancel, and so does the
+// application going to the background. Main thread only.
 class Popup_Matching : public UIPopup {
 public:
     static constexpr float kCancelSeconds = 8;
@@ -40,6 +41,10 @@ public:
     bool CanCancel() const;
 
     void DescribeFields(engine::Fields& fields) override;
+
+protected:
+    // A player who leaves the game leaves the queue, while a cancel is honoured.
+    void OnApplicationPause(bool paused) override;
 
 private:
     engine::Routine Dots(std::string title);

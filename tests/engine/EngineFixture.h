@@ -35,6 +35,7 @@ protected:
     void OnLateUpdate() override { Note("late"); }
     void OnDisable() override { Note("disable"); }
     void OnDestroy() override { Note("destroy"); }
+    void OnApplicationPause(bool paused) override { Note(paused ? "pause" : "resume"); }
 
 private:
     void Note(const char* step) { journal_.push_back(name_ + ":" + step); }

@@ -32,6 +32,23 @@ TEST_F(LifecycleTest, ActiveObjectRunsTheWholeCycleAndDestructionWaitsForTheEndO
     EXPECT_FALSE(handle);
 }
 
+// Each change of the application's state reaches the enabled components
+// once, started or not; an inactive object hears nothing.
+TEST_F(LifecycleTest, EnabledComponentsHearEachPauseAndResumeOnce) {
+    SceneObject::Create("A").AddComponent<Recorder>(journal_, "a");
+    SceneObject& off = SceneObject::Create("Off");
+    off.AddComponent<Recorder>(journal_, "off");
+    off.SetActive(false);
+    journal_.clear();
+    Engine& engine = Engine::Get();
+    engine.SetApplicationPaused(true);
+    engine.SetApplicationPaused(true);
+    EXPECT_TRUE(engine.ApplicationPaused());
+    engine.SetApplicationPaused(false);
+    engine.SetApplicationPaused(false);
+    EXPECT_EQ(journal_, (Journal{"a:pause", "a:resume"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectDefersCreationToItsFirstActivation) {
     SceneObject& parent = SceneObject::Create("Parent");
     parent.SetActive(false);

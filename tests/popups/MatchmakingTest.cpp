@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RoomsFixture.h"
+#include "engine/Engine.h"
 #include "engine/widgets/Slider.h"
 #include "popups/Popup_Matching.h"
 #include "popups/Popup_SelectMode.h"
@@ -36,6 +37,29 @@ TEST_F(MatchmakingTest, ACancelAtOnceLeavesTheQueueWithJoinRoomIdZero) {
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(Body<JoinRoom>(both[1]).id, 0);
     EXPECT_EQ(Body<JoinRoom>(both[1]).mode, 0);
+}
+
+// Going to the background cancels as the back key does, once per change and
+// only while a cancel is honoured; coming back does nothing.
+TEST_F(MatchmakingTest, TheApplicationGoingToTheBackgroundLeavesTheQueue) {
+    SignIn({});
+    Popup_Matching& matching = Join(1);
+    engine::Engine::Get().SetApplicationPaused(true);
+    engine::Engine::Get().SetApplicationPaused(true);
+    EXPECT_TRUE(matching.IsHidden());
+    engine::Engine::Get().SetApplicationPaused(false);
+    const auto both = EdgeGot(Packet::Type::JoinRoom, 2);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(Body<JoinRoom>(both[1]).id, 0);
+    EdgeRoundTrip();
+    EXPECT_EQ(edge_.WaitForPackets(Packet::Type::JoinRoom, 3, 0s).size(), 2u) << "one cancel per change";
+
+    Popup_Matching& late = Join(2);
+    for (int i = 0; i < 75; ++i) Frame(0.1f);
+    ASSERT_FALSE(late.CanCancel());
+    engine::Engine::Get().SetApplicationPaused(true);
+    EXPECT_FALSE(late.IsHidden()) << "past the cancel window only the server ends the wait";
+    engine::Engine::Get().SetApplicationPaused(false);
 }
 
 TEST_F(MatchmakingTest, TheCancelWindowClosesWhenTheSliderFallsBelowATenth) {

@@ -1,10 +1,15 @@
 #include "engine/platform/Window.h"
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 
 namespace engine::platform {
 
 namespace {
+
+void SetApplicationPaused(bool paused) {
+    if (Engine::Exists()) Engine::Get().SetApplicationPaused(paused);
+}
 
 SDL_Renderer* MakeRenderer(SDL_Window& window, bool vsync, bool& gotVsync) {
     const Uint32 accelerated = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -59,7 +64,13 @@ bool Window::PumpEvents() {
         if (event.type == SDL_QUIT) {
             open = false;
         } else if (event.type == SDL_WINDOWEVENT) {
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == SDL_GetWindowID(window_)) open = false;
+            if (event.window.windowID != SDL_GetWindowID(window_)) continue;
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+            // A desktop window put away stands for a phone game sent to the background.
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) SetApplicationPaused(true);
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED) SetApplicationPaused(false);
+        } else if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_DIDENTERFOREGROUND) {
+            SetApplicationPaused(event.type == SDL_APP_WILLENTERBACKGROUND);
         } else if (handler_) {
             handler_(event);
         }
