@@ -69,6 +69,9 @@ public:
     // The same from the record's elements of the value already found, in
     // document order, as a reader that visits each child once finds them.
     ConditionValue(std::span<const LevelledPart> parts, std::string_view key, T fallback) {
+        // Most tables of a record are absent with a zero default: nothing
+        // to convert and nothing to keep.
+        if (parts.empty() && IsZero(fallback)) return;
         const LevelledPart* repeat = nullptr;
         for (const LevelledPart& part : parts) {
             if (part.kind == LevelledPart::Kind::Repeat) {
