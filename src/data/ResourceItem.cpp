@@ -10,6 +10,8 @@
 
 #include "app/core/UtilityFormat.h"
 #include "app/core/UtilityNumber.h"
+#include "data/CaseInsensitive.h"
+#include "data/DataFormatError.h"
 #include "data/InterfaceLanguage.h"
 #include "data/ItemIDs.h"
 #include "data/LocalizerUtility.h"
@@ -143,26 +145,40 @@ const FieldBinder<ResourceItem>& Fields() {
     return fields;
 }
 
-std::int32_t PriceOf(const TXMLElement& element) {
-    const std::optional<std::int32_t> price = Utility::ParseInt32(element.text);
-    if (!price) throw DataFormatError("bad price \"" + element.text + "\" in " + element.name);
+// The price of a PriceList or CashPriceList child, with its name as
+// written for the report of a bad one.
+std::int32_t PriceOf(std::string_view text, std::string_view name) {
+    const std::optional<std::int32_t> price = Utility::ParseInt32(text);
+    if (!price) throw DataFormatError("bad price \"" + std::string(text) + "\" in " + std::string(name));
     return *price;
 }
 
 }  // namespace
 
-ResourceItem::AddItem::AddItem(const TXMLElement& element)
-    : id(GetAttributeInt(element, "ID", 0)),
-      count(GetAttributeInt(element, "Count", 1)),
-      minCount(GetAttributeInt(element, "MinCount", count)),
-      maxCount(GetAttributeInt(element, "MaxCount", minCount)),
-      days(GetAttributeInt(element, "Days", -1)),
-      percent(GetAttributeFloat(element, "Percent", 100)),
-      individualPercent(GetAttributeFloat(element, "IndividualPercent", 100)),
-      param1(GetAttributeInt(element, "Param1", 0)),
-      required(GetAttributeBoolean(element, "Required", false)),
-      price(GetAttributeInt(element, "Price", -1)),
-      cashPrice(GetAttributeInt(element, "CashPrice", -1)) {}
+namespace {
+
+ResourceItem::AddItem::Attributes AttributesOf(const TXMLElement& element) {
+    ResourceItem::AddItem::Attributes attributes;
+    element.FindAttributes(ResourceItem::AddItem::kAttributes, attributes);
+    return attributes;
+}
+
+}  // namespace
+
+ResourceItem::AddItem::AddItem(const TXMLElement& element) : AddItem(AttributesOf(element)) {}
+
+ResourceItem::AddItem::AddItem(const Attributes& attributes)
+    : id(AttributeInt(attributes[0], kAttributes[0], 0)),
+      count(AttributeInt(attributes[1], kAttributes[1], 1)),
+      minCount(AttributeInt(attributes[2], kAttributes[2], count)),
+      maxCount(AttributeInt(attributes[3], kAttributes[3], minCount)),
+      days(AttributeInt(attributes[4], kAttributes[4], -1)),
+      percent(AttributeFloat(attributes[5], kAttributes[5], 100)),
+      individualPercent(AttributeFloat(attributes[6], kAttributes[6], 100)),
+      param1(AttributeInt(attributes[7], kAttributes[7], 0)),
+      required(AttributeBoolean(attributes[8], kAttributes[8], false)),
+      price(AttributeInt(attributes[9], kAttributes[9], -1)),
+      cashPrice(AttributeInt(attributes[10], kAttributes[10], -1)) {}
 
 std::string ResourceItem::AddItem::GetCountText() const {
     if (individualPercent < 100) return "0 ~ " + std::to_string(maxCount);
@@ -170,11 +186,28 @@ std::string ResourceItem::AddItem::GetCountText() const {
     return std::to_string(minCount) + " ~ " + std::to_string(maxCount);
 }
 
+namespace {
+
+// A group's attributes, read in one pass over them.
+constexpr std::array<std::string_view, 3> kGroupAttributes{"ID", "Percent", "Param1"};
+
+std::array<std::optional<std::string_view>, kGroupAttributes.size()> GroupAttributesOf(const TXMLElement& element) {
+    std::array<std::optional<std::string_view>, kGroupAttributes.size()> attributes;
+    element.FindAttributes(kGroupAttributes, attributes);
+    return attributes;
+}
+
+}  // namespace
+
 ResourceItem::AddItemGroup::AddItemGroup(const TXMLElement& element)
-    : id(GetAttributeInt(element, "ID", 0)),
+    : AddItemGroup(element, GroupAttributesOf(element)) {}
+
+ResourceItem::AddItemGroup::AddItemGroup(const TXMLElement& element,
+                                         std::span<const std::optional<std::string_view>, 3> attributes)
+    : id(AttributeInt(attributes[0], kGroupAttributes[0], 0)),
       names(GetAllChildLocalizedTexts(element, "Name")),
-      percent(GetAttributeFloat(element, "Percent", 100)),
-      param1(GetAttributeInt(element, "Param1", 0)) {
+      percent(AttributeFloat(attributes[1], kGroupAttributes[1], 100)),
+      param1(AttributeInt(attributes[2], kGroupAttributes[2], 0)) {
     element.ForEachChild("AddItem", [this](const TXMLElement& line) { addItems.emplace_back(line); });
 }
 
@@ -186,8 +219,19 @@ ResourceItem::ResourceItem(const SmartXmlNode& node) {
     if (UsedInMatches()) WarmTables();
 }
 
+namespace {
+
+// A child's text with the line-break escape expanded, or none: what
+// GetChildText answers, without its copies.
+std::optional<std::string> ChildTextOf(const SmartXmlNode& node, std::string_view key) {
+    const std::optional<std::string_view> text = node.FindChildText(key);
+    return text ? std::optional(ExpandLineBreaks(*text)) : std::nullopt;
+}
+
+}  // namespace
+
 void ResourceItem::ReadArt(const SmartXmlNode& node) {
-    const std::optional<std::string> spriteName = node.GetChildText("Sprite");
+    const std::optional<std::string> spriteName = ChildTextOf(node, "Sprite");
     SpriteRef::StandIn face;
     if (type == Type::CARD || type == Type::AVATAR) {
         auto shared = std::make_shared<ItemFace>(engine::FaceSpec{
@@ -196,26 +240,29 @@ void ResourceItem::ReadArt(const SmartXmlNode& node) {
         face = [shared](const std::string& missingName) { return shared->Get(missingName); };
     }
     const auto picture = [&](std::optional<std::string> path) { return SpriteRef::WithStandIn(std::move(path), face); };
-    const auto image = [&](std::string_view key) { return picture(node.GetChildText(key, spriteName)); };
-    prefab = TemplateRef(node.GetChildText("Prefab"));
-    nearPrefab = TemplateRef(node.GetChildText("NearPrefab"));
+    const auto image = [&](std::string_view key) {
+        std::optional<std::string> path = ChildTextOf(node, key);
+        return picture(path ? std::move(path) : spriteName);
+    };
+    prefab = TemplateRef(ChildTextOf(node, "Prefab"));
+    nearPrefab = TemplateRef(ChildTextOf(node, "NearPrefab"));
     // Every item without a shot effect of its own shares the default's name;
     // it is never destroyed, so no reference can outlive it at exit.
     static const std::string* const defaultShot = new std::string("Units/VFX/Prefab/fx_damage.prefab");
-    std::optional<std::string> shot = node.GetChildText("ShotPrefab");
+    std::optional<std::string> shot = ChildTextOf(node, "ShotPrefab");
     shotPrefab = shot ? TemplateRef(std::move(shot)) : TemplateRef::Constant(*defaultShot);
     // Most items keep the default names, which are made from the id only
     // when their art is loaded.
     static const NamePattern* const defaultSprite = new NamePattern("Units/Items/item_", ".png");
     static const NamePattern* const defaultProjectile = new NamePattern("Units/Items/item_", "_projectile.png");
-    sprite = spriteName || face ? picture(spriteName.value_or(defaultSprite->With(id))) : SpriteRef::Derived(*defaultSprite, id);
+    sprite = spriteName || face ? picture(spriteName ? *spriteName : defaultSprite->With(id)) : SpriteRef::Derived(*defaultSprite, id);
     spriteSmall = image("SpriteSmall");
     spritePortrait = image("SpritePortrait");
     spriteThumb = image("SpriteThumb");
     spriteSkill = image("SpriteSkill");
-    spriteAni1 = SpriteRef(node.GetChildText("SpriteAni1"));
-    spriteAni2 = SpriteRef(node.GetChildText("SpriteAni2"));
-    std::optional<std::string> projectile = node.GetChildText("SpriteProjectile");
+    spriteAni1 = SpriteRef(ChildTextOf(node, "SpriteAni1"));
+    spriteAni2 = SpriteRef(ChildTextOf(node, "SpriteAni2"));
+    std::optional<std::string> projectile = ChildTextOf(node, "SpriteProjectile");
     spriteProjectile = projectile ? SpriteRef(std::move(projectile)) : SpriteRef::Derived(*defaultProjectile, id);
 }
 
@@ -229,14 +276,36 @@ void ResourceItem::ReadTexts(const SmartXmlNode& node) {
 }
 
 void ResourceItem::ReadLists(const SmartXmlNode& node) {
-    node.ForEachChild("AddItem", [this](const TXMLElement& line) { addItems.emplace_back(line); });
-    node.ForEachChild("AddItemGroup", [this](const TXMLElement& group) { addItemGroups.emplace_back(group); });
-    node.ForEachChild("PriceList", [this](const TXMLElement& entry) {
-        priceList.push_back({PriceOf(entry), -1, GetAttributeInt(entry, "Days", 0)});
-    });
-    node.ForEachChild("CashPriceList", [this](const TXMLElement& entry) {
-        priceList.push_back({-1, PriceOf(entry), GetAttributeInt(entry, "Days", 0)});
-    });
+    // Each kind in its turn, lines, groups, prices, then cash prices, so that
+    // a bad entry of an earlier kind is the one reported; one visit of the
+    // children reads the lines and tells whether there is anything else.
+    const CaseInsensitive::Equal equal;
+    bool groups = false;
+    bool prices = false;
+    for (std::size_t at = 0; at < node.ChildCount(); ++at) {
+        const std::string_view name = node.ChildName(at);
+        if (equal(name, "AddItem")) {
+            AddItem::Attributes attributes;
+            node.ChildAttributes(at, AddItem::kAttributes, attributes);
+            addItems.emplace_back(attributes);
+        }
+        groups = groups || equal(name, "AddItemGroup");
+        prices = prices || equal(name, "PriceList") || equal(name, "CashPriceList");
+    }
+    if (groups) node.ForEachChild("AddItemGroup", [this](const TXMLElement& group) { addItemGroups.emplace_back(group); });
+    if (!prices) return;
+    for (const bool cash : {false, true}) {
+        const std::string_view kind = cash ? "CashPriceList" : "PriceList";
+        for (std::size_t at = 0; at < node.ChildCount(); ++at) {
+            if (!equal(node.ChildName(at), kind)) continue;
+            const std::int32_t price = PriceOf(node.ChildText(at), node.ChildName(at));
+            static constexpr std::array<std::string_view, 1> kDays{"Days"};
+            std::array<std::optional<std::string_view>, 1> days;
+            node.ChildAttributes(at, kDays, days);
+            const std::int32_t forDays = AttributeInt(days[0], kDays[0], 0);
+            priceList.push_back(cash ? PriceList{-1, price, forDays} : PriceList{price, -1, forDays});
+        }
+    }
 }
 
 // Not in the middle of a match.

@@ -56,6 +56,11 @@ public:
         return std::nullopt;
     }
 
+    void FindAttributes(std::span<const std::string_view> names,
+                        std::span<std::optional<std::string_view>> values) const override {
+        for (const auto& [attributeName, value] : views_) TakeAttribute(attributeName, value, names, values);
+    }
+
 private:
     std::vector<std::pair<std::string_view, std::string_view>> views_;
 };
@@ -119,7 +124,7 @@ SmartXmlNode::SmartXmlNode(pugi::xml_node_struct* record, long line) : line(line
             if (type == pugi::node_pcdata || type == pugi::node_cdata) text = inner.value();
             if (type == pugi::node_element) hasElements = true;
         }
-        AddChild({child.name(), text, hasElements, child.internal_object(), nullptr});
+        AddChild(child.name(), text, hasElements, child.internal_object(), nullptr);
     }
 }
 
@@ -131,7 +136,7 @@ void SmartXmlNode::ReadChildren(XmlStreamReader& reader) {
                 auto element = std::make_shared<TXMLElement>(reader.name(), std::string(), reader.attributes());
                 TXMLElement* raw = element.get();
                 if (open.empty()) {
-                    AddChild({raw->name, {}, false, nullptr, std::move(element)});
+                    AddChild(raw->name, {}, false, nullptr, std::move(element));
                 } else {
                     open.back()->AddChildren(std::move(element));
                 }
@@ -159,13 +164,14 @@ void SmartXmlNode::ReadChildren(XmlStreamReader& reader) {
     }
 }
 
-void SmartXmlNode::AddChild(Child child) {
-    const std::uint32_t signature = Signature(child.name);
+void SmartXmlNode::AddChild(std::string_view name, std::string_view text, bool hasElements, pugi::xml_node_struct* node,
+                            ElementPtr element) {
+    const std::uint32_t signature = Signature(name);
     if (children_.size() < kSigned) signatures_[children_.size()] = signature;
     const std::array<std::uint64_t, 2> bits = SeenBits(signature);
     namesSeen_[0] |= bits[0];
     namesSeen_[1] |= bits[1];
-    children_.push_back(std::move(child));
+    children_.push_back({name, text, hasElements, node, std::move(element)});
 }
 
 // Records have a few dozen children at most: a scan that compares
@@ -289,6 +295,24 @@ std::optional<std::string_view> SmartXmlNode::FindAttribute(std::string_view key
     return std::nullopt;
 }
 
+void SmartXmlNode::FindAttributes(std::span<const std::string_view> names,
+                                  std::span<std::optional<std::string_view>> values) const {
+    if (record_) {
+        for (pugi::xml_attribute attribute = pugi::xml_node(record_).first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            TakeAttribute(attribute.name(), attribute.value(), names, values);
+        }
+        return;
+    }
+    for (const Attribute& attribute : attributes_) TakeAttribute(attribute.name, attribute.text, names, values);
+}
+
+std::optional<std::string_view> SmartXmlNode::FindChildText(std::string_view key) const {
+    const Child* child = Find(key);
+    if (!child) return std::nullopt;
+    return child->element ? std::string_view(child->element->text) : child->text;
+}
+
 std::string_view SmartXmlNode::ChildText(std::size_t at) const {
     const Child& child = children_[at];
     return child.node ? child.text : std::string_view(child.element->text);
@@ -296,22 +320,13 @@ std::string_view SmartXmlNode::ChildText(std::size_t at) const {
 
 void SmartXmlNode::ChildAttributes(std::size_t at, std::span<const std::string_view> names,
                                    std::span<std::optional<std::string_view>> values) const {
-    // The first attribute of a name answers, as in the lookups.
-    const auto take = [&](std::string_view name, std::string_view value) {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (!values[i] && CaseInsensitive::Equal{}(name, names[i])) {
-                values[i] = value;
-                return;
-            }
-        }
-    };
     const Child& child = children_[at];
     if (child.node) {
         for (pugi::xml_attribute attribute = pugi::xml_node(child.node).first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
-            take(attribute.name(), attribute.value());
+            TakeAttribute(attribute.name(), attribute.value(), names, values);
         }
         return;
     }
-    for (const TXMLAttribute& attribute : child.element->attributes) take(attribute.name, attribute.text);
+    for (const TXMLAttribute& attribute : child.element->attributes) TakeAttribute(attribute.name, attribute.text, names, values);
 }

@@ -54,6 +54,28 @@ std::optional<std::string_view> TXMLElement::FindAttribute(std::string_view key)
     return std::nullopt;
 }
 
+void TXMLElement::FindAttributes(std::span<const std::string_view> names,
+                                 std::span<std::optional<std::string_view>> values) const {
+    for (const TXMLAttribute& attribute : attributes) TakeAttribute(attribute.name, attribute.text, names, values);
+}
+
+std::optional<std::string_view> TXMLElement::FindChildText(std::string_view key) const {
+    // The child is kept by this element, and so is its text.
+    const ElementPtr child = GetChild(key);
+    if (!child) return std::nullopt;
+    return std::string_view(child->text);
+}
+
+void TakeAttribute(std::string_view name, std::string_view value, std::span<const std::string_view> names,
+                   std::span<std::optional<std::string_view>> values) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (CaseInsensitive::Equal{}(name, names[i])) {
+            if (!values[i]) values[i] = value;
+            return;
+        }
+    }
+}
+
 // Through the virtual lookup, so that a record node, whose own attributes
 // live in its index, answers too.
 bool TXMLElement::HasAttribute(std::string_view key) const { return FindAttribute(key).has_value(); }
