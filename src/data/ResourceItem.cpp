@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "data/LocalizerUtility.h"
 #include "data/ResourceManager.h"
 #include "data/SmartXmlNodeExtensions.h"
+#include "data/TextMemo.h"
 #include "engine/Faces.h"
 
 using namespace SmartXmlNodeExtensions;
@@ -211,27 +214,110 @@ ResourceItem::AddItemGroup::AddItemGroup(const TXMLElement& element,
     element.ForEachChild("AddItem", [this](const TXMLElement& line) { addItems.emplace_back(line); });
 }
 
+// The first child of each name the item reads beyond its fields, letter
+// case ignored, as the lookups by name would find them, and of each
+// localised text the first of its form in the interface language: found in
+// one visit of the children, each name classified once per thread.
+class ResourceItem::NamedChildren {
+public:
+    enum Name : std::uint8_t {
+        Sprite, Prefab, NearPrefab, ShotPrefab, SpriteSmall, SpritePortrait, SpriteThumb, SpriteSkill, SpriteAni1,
+        SpriteAni2, SpriteProjectile,
+        // The localised texts, from here on.
+        ShortDesc, Skill1Name, Skill1Desc, Skill2Name, Skill2Desc, RankEXPDesc,
+        kNames
+    };
+
+    explicit NamedChildren(const SmartXmlNode& node) : node_(node) {
+        const std::string_view language = InterfaceLanguage::Get();
+        thread_local TextMemo<Match> memo;
+        for (std::size_t at = 0; at < node.ChildCount(); ++at) {
+            const std::string_view childName = node.ChildName(at);
+            const Match match = memo.Get(1, childName, MatchOf);
+            if (match.name == kNames) continue;
+            if (!match.variant) {
+                Take(plain_[match.name], at);
+            } else if (CaseInsensitive::Equal{}(childName.substr(kKeys[match.name].size() + 1), language)) {
+                Take(localised_[match.name - kFirstLocalised], at);
+            }
+        }
+    }
+
+    // The child's text with the line-break escape expanded; none without one.
+    std::optional<std::string> Text(Name name) const {
+        const std::uint32_t at = plain_[name];
+        if (at == kAbsent) return std::nullopt;
+        return ExpandLineBreaks(node_.ChildText(at));
+    }
+
+    // The text of the form in the interface language when it is there and
+    // not empty, else of the plain one when it is there and not empty.
+    std::optional<std::string> LocalisedText(Name name) const {
+        for (const std::uint32_t at : {localised_[name - kFirstLocalised], plain_[name]}) {
+            if (at == kAbsent) continue;
+            const std::string_view text = node_.ChildText(at);
+            // The escape never makes an empty text of a full one, nor a full one of an empty.
+            if (!text.empty()) return ExpandLineBreaks(text);
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr std::array<std::string_view, kNames> kKeys{
+        "Sprite",     "Prefab",     "NearPrefab", "ShotPrefab", "SpriteSmall", "SpritePortrait",
+        "SpriteThumb", "SpriteSkill", "SpriteAni1", "SpriteAni2", "SpriteProjectile", "ShortDesc",
+        "Skill1Name", "Skill1Desc", "Skill2Name", "Skill2Desc", "RankEXPDesc"};
+    static constexpr std::size_t kFirstLocalised = ShortDesc;
+    static constexpr std::uint32_t kAbsent = std::numeric_limits<std::uint32_t>::max();
+
+    // What a child name is: one of the names, or a localised text's key, an
+    // underscore and a language (whichever); kNames for anything else.
+    struct Match {
+        std::uint8_t name = kNames;
+        bool variant = false;
+    };
+
+    static Match MatchOf(std::string_view childName) {
+        const CaseInsensitive::Equal equal;
+        for (std::uint8_t i = 0; i < kNames; ++i) {
+            const std::string_view key = kKeys[i];
+            if (equal(childName, key)) return {i, false};
+            if (i >= kFirstLocalised && childName.size() > key.size() && childName[key.size()] == '_' &&
+                equal(childName.substr(0, key.size()), key)) {
+                return {i, true};
+            }
+        }
+        return {};
+    }
+
+    static void Take(std::uint32_t& slot, std::size_t at) {
+        if (slot == kAbsent) slot = static_cast<std::uint32_t>(at);
+    }
+
+    const SmartXmlNode& node_;
+    std::array<std::uint32_t, kNames> plain_ = Absent<kNames>();
+    std::array<std::uint32_t, kNames - kFirstLocalised> localised_ = Absent<kNames - kFirstLocalised>();
+
+    template <std::size_t count>
+    static constexpr std::array<std::uint32_t, count> Absent() {
+        std::array<std::uint32_t, count> slots{};
+        slots.fill(kAbsent);
+        return slots;
+    }
+};
+
 ResourceItem::ResourceItem(const SmartXmlNode& node) {
     Read(*this, Fields(), node);
-    ReadArt(node);
-    ReadTexts(node);
+    const NamedChildren children(node);
+    ReadArt(children);
+    ReadTexts(children);
     ReadLists(node);
     if (UsedInMatches()) WarmTables();
 }
 
-namespace {
-
-// A child's text with the line-break escape expanded, or none: what
-// GetChildText answers, without its copies.
-std::optional<std::string> ChildTextOf(const SmartXmlNode& node, std::string_view key) {
-    const std::optional<std::string_view> text = node.FindChildText(key);
-    return text ? std::optional(ExpandLineBreaks(*text)) : std::nullopt;
-}
-
-}  // namespace
-
-void ResourceItem::ReadArt(const SmartXmlNode& node) {
-    const std::optional<std::string> spriteName = ChildTextOf(node, "Sprite");
+void ResourceItem::ReadArt(const NamedChildren& children) {
+    using enum NamedChildren::Name;
+    const std::optional<std::string> spriteName = children.Text(Sprite);
     SpriteRef::StandIn face;
     if (type == Type::CARD || type == Type::AVATAR) {
         auto shared = std::make_shared<ItemFace>(engine::FaceSpec{
@@ -240,39 +326,40 @@ void ResourceItem::ReadArt(const SmartXmlNode& node) {
         face = [shared](const std::string& missingName) { return shared->Get(missingName); };
     }
     const auto picture = [&](std::optional<std::string> path) { return SpriteRef::WithStandIn(std::move(path), face); };
-    const auto image = [&](std::string_view key) {
-        std::optional<std::string> path = ChildTextOf(node, key);
+    const auto image = [&](NamedChildren::Name key) {
+        std::optional<std::string> path = children.Text(key);
         return picture(path ? std::move(path) : spriteName);
     };
-    prefab = TemplateRef(ChildTextOf(node, "Prefab"));
-    nearPrefab = TemplateRef(ChildTextOf(node, "NearPrefab"));
+    prefab = TemplateRef(children.Text(Prefab));
+    nearPrefab = TemplateRef(children.Text(NearPrefab));
     // Every item without a shot effect of its own shares the default's name;
     // it is never destroyed, so no reference can outlive it at exit.
     static const std::string* const defaultShot = new std::string("Units/VFX/Prefab/fx_damage.prefab");
-    std::optional<std::string> shot = ChildTextOf(node, "ShotPrefab");
+    std::optional<std::string> shot = children.Text(ShotPrefab);
     shotPrefab = shot ? TemplateRef(std::move(shot)) : TemplateRef::Constant(*defaultShot);
     // Most items keep the default names, which are made from the id only
     // when their art is loaded.
     static const NamePattern* const defaultSprite = new NamePattern("Units/Items/item_", ".png");
     static const NamePattern* const defaultProjectile = new NamePattern("Units/Items/item_", "_projectile.png");
     sprite = spriteName || face ? picture(spriteName ? *spriteName : defaultSprite->With(id)) : SpriteRef::Derived(*defaultSprite, id);
-    spriteSmall = image("SpriteSmall");
-    spritePortrait = image("SpritePortrait");
-    spriteThumb = image("SpriteThumb");
-    spriteSkill = image("SpriteSkill");
-    spriteAni1 = SpriteRef(ChildTextOf(node, "SpriteAni1"));
-    spriteAni2 = SpriteRef(ChildTextOf(node, "SpriteAni2"));
-    std::optional<std::string> projectile = ChildTextOf(node, "SpriteProjectile");
+    spriteSmall = image(SpriteSmall);
+    spritePortrait = image(SpritePortrait);
+    spriteThumb = image(SpriteThumb);
+    spriteSkill = image(SpriteSkill);
+    spriteAni1 = SpriteRef(children.Text(SpriteAni1));
+    spriteAni2 = SpriteRef(children.Text(SpriteAni2));
+    std::optional<std::string> projectile = children.Text(SpriteProjectile);
     spriteProjectile = projectile ? SpriteRef(std::move(projectile)) : SpriteRef::Derived(*defaultProjectile, id);
 }
 
-void ResourceItem::ReadTexts(const SmartXmlNode& node) {
-    shortDesc = GetChildLocalizedText(node, "ShortDesc");
-    skill1Name = GetChildLocalizedText(node, "Skill1Name");
-    skill1Desc = GetChildLocalizedText(node, "Skill1Desc");
-    skill2Name = GetChildLocalizedText(node, "Skill2Name");
-    skill2Desc = GetChildLocalizedText(node, "Skill2Desc");
-    if (type == Type::TIER) rankEXPDesc = GetChildLocalizedText(node, "RankEXPDesc");
+void ResourceItem::ReadTexts(const NamedChildren& children) {
+    using enum NamedChildren::Name;
+    shortDesc = children.LocalisedText(ShortDesc);
+    skill1Name = children.LocalisedText(Skill1Name);
+    skill1Desc = children.LocalisedText(Skill1Desc);
+    skill2Name = children.LocalisedText(Skill2Name);
+    skill2Desc = children.LocalisedText(Skill2Desc);
+    if (type == Type::TIER) rankEXPDesc = children.LocalisedText(RankEXPDesc);
 }
 
 void ResourceItem::ReadLists(const SmartXmlNode& node) {

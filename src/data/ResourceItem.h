@@ -191,8 +191,11 @@ public:
     ConditionValue<float> spawnDelay;
 
 private:
-    void ReadArt(const SmartXmlNode& node);
-    void ReadTexts(const SmartXmlNode& node);
+    // The children the item reads by name beyond its fields.
+    class NamedChildren;
+
+    void ReadArt(const NamedChildren& children);
+    void ReadTexts(const NamedChildren& children);
     void ReadLists(const SmartXmlNode& node);
     bool UsedInMatches() const { return id < 0 || type == Type::CARD; }
     void WarmTables() const;
