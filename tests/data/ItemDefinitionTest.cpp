@@ -275,6 +275,32 @@ TEST(ItemDefinitionTest, TextsFollowTheInterfaceLanguage) {
     EXPECT_EQ(notTier.rankEXPDesc, "plain") << "only tiers read the localised form";
 }
 
+// The texts an item reads by name are found in one visit of its children:
+// letter case ignored, the first child of a name answering (an empty first
+// language form falls back to the plain text, not to a later form), on
+// both ways of reading a record.
+TEST(ItemDefinitionTest, NamedTextsTakeTheFirstChildOfTheirNameInAnyCase) {
+    const std::string children =
+        "<shortdesc>a</shortdesc><ShortDesc>b</ShortDesc><SHORTDESC_korean></SHORTDESC_korean>"
+        "<ShortDesc_Korean>k</ShortDesc_Korean><Skill1Name_KOREAN>s</Skill1Name_KOREAN><Skill1Name>p</Skill1Name>"
+        "<Skill2Desc_Korean>x\\ny</Skill2Desc_Korean><Skill2Name_Korea>no</Skill2Name_Korea>";
+    {
+        const LanguageGuard korean("Korean");
+        for (const ResourceItem& item : {Item(children), ParsedItem(children)}) {
+            EXPECT_EQ(item.shortDesc, "a");
+            EXPECT_EQ(item.skill1Name, "s");
+            EXPECT_EQ(item.skill2Desc, "x\ny");
+            EXPECT_FALSE(item.skill2Name);
+            EXPECT_FALSE(item.skill1Desc);
+        }
+    }
+    for (const ResourceItem& item : {Item(children), ParsedItem(children)}) {
+        EXPECT_EQ(item.shortDesc, "a");
+        EXPECT_EQ(item.skill1Name, "p");
+        EXPECT_FALSE(item.skill2Desc);
+    }
+}
+
 struct PriceCase {
     const char* children;
     const char* language;
