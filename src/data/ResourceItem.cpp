@@ -170,7 +170,11 @@ ResourceItem::AddItem::Attributes AttributesOf(const TXMLElement& element) {
 
 ResourceItem::AddItem::AddItem(const TXMLElement& element) : AddItem(AttributesOf(element)) {}
 
-ResourceItem::AddItem::AddItem(const Attributes& attributes)
+ResourceItem::AddItem ResourceItem::AddItem::Of(std::span<const std::optional<std::string_view>> attributes) {
+    return AddItem(attributes.first<kAttributes.size()>());
+}
+
+ResourceItem::AddItem::AddItem(std::span<const std::optional<std::string_view>, kAttributes.size()> attributes)
     : id(AttributeInt(attributes[0], kAttributes[0], 0)),
       count(AttributeInt(attributes[1], kAttributes[1], 1)),
       minCount(AttributeInt(attributes[2], kAttributes[2], count)),
@@ -211,7 +215,9 @@ ResourceItem::AddItemGroup::AddItemGroup(const TXMLElement& element,
       names(GetAllChildLocalizedTexts(element, "Name")),
       percent(AttributeFloat(attributes[1], kGroupAttributes[1], 100)),
       param1(AttributeInt(attributes[2], kGroupAttributes[2], 0)) {
-    element.ForEachChild("AddItem", [this](const TXMLElement& line) { addItems.emplace_back(line); });
+    element.ForEachChildAttributes("AddItem", AddItem::kAttributes, [this](const auto attributes) {
+        addItems.push_back(AddItem::Of(attributes));
+    });
 }
 
 // The first child of each name the item reads beyond its fields, letter

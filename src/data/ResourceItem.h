@@ -61,7 +61,9 @@ public:
         using Attributes = std::array<std::optional<std::string_view>, kAttributes.size()>;
 
         explicit AddItem(const TXMLElement& element);
-        explicit AddItem(const Attributes& attributes);
+        explicit AddItem(std::span<const std::optional<std::string_view>, kAttributes.size()> attributes);
+        // The attributes as a child visit hands them over, `kAttributes` asked for.
+        static AddItem Of(std::span<const std::optional<std::string_view>> attributes);
 
         std::int32_t id = 0;
         std::int32_t count = 1;

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <memory>
 
 #include "data/CaseInsensitive.h"
@@ -305,6 +306,28 @@ void SmartXmlNode::FindAttributes(std::span<const std::string_view> names,
         return;
     }
     for (const Attribute& attribute : attributes_) TakeAttribute(attribute.name, attribute.text, names, values);
+}
+
+void SmartXmlNode::ForEachChildAttributes(
+    std::string_view key, std::span<const std::string_view> names,
+    const std::function<void(std::span<const std::optional<std::string_view>>)>& visit) const {
+    const std::uint32_t signature = Signature(key);
+    if (!MayHave(signature)) return;
+    // Lines hold a dozen attributes at most; longer lists get room of their own.
+    constexpr std::size_t kOnStack = 16;
+    std::array<std::optional<std::string_view>, kOnStack> onStack;
+    std::vector<std::optional<std::string_view>> onHeap;
+    std::span<std::optional<std::string_view>> values(onStack.data(), std::min(names.size(), kOnStack));
+    if (names.size() > kOnStack) {
+        onHeap.resize(names.size());
+        values = onHeap;
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (!MayBe(i, signature) || !CaseInsensitive::Equal{}(children_[i].name, key)) continue;
+        std::fill(values.begin(), values.end(), std::nullopt);
+        ChildAttributes(i, names, values);
+        visit(values);
+    }
 }
 
 std::optional<std::string_view> SmartXmlNode::FindChildText(std::string_view key) const {

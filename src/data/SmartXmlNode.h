@@ -54,6 +54,9 @@ public:
     std::optional<std::string_view> FindAttribute(std::string_view key) const override;
     void FindAttributes(std::span<const std::string_view> names,
                         std::span<std::optional<std::string_view>> values) const override;
+    void ForEachChildAttributes(std::string_view key, std::span<const std::string_view> names,
+                                const std::function<void(std::span<const std::optional<std::string_view>>)>& visit)
+        const override;
     std::optional<std::string_view> FindChildText(std::string_view key) const override;
 
     // The direct children by place in document order, for readers that

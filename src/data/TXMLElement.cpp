@@ -1,5 +1,7 @@
 #include "data/TXMLElement.h"
 
+#include <algorithm>
+
 #include "data/CaseInsensitive.h"
 
 TXMLElement::TXMLElement(std::string name, std::string text, std::vector<TXMLAttribute> attributes)
@@ -57,6 +59,17 @@ std::optional<std::string_view> TXMLElement::FindAttribute(std::string_view key)
 void TXMLElement::FindAttributes(std::span<const std::string_view> names,
                                  std::span<std::optional<std::string_view>> values) const {
     for (const TXMLAttribute& attribute : attributes) TakeAttribute(attribute.name, attribute.text, names, values);
+}
+
+void TXMLElement::ForEachChildAttributes(
+    std::string_view key, std::span<const std::string_view> names,
+    const std::function<void(std::span<const std::optional<std::string_view>>)>& visit) const {
+    std::vector<std::optional<std::string_view>> values(names.size());
+    ForEachChild(key, [&](const TXMLElement& child) {
+        std::fill(values.begin(), values.end(), std::nullopt);
+        child.FindAttributes(names, values);
+        visit(values);
+    });
 }
 
 std::optional<std::string_view> TXMLElement::FindChildText(std::string_view key) const {

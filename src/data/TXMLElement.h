@@ -58,6 +58,12 @@ public:
     // child that has none of its own, so a reader that keeps nothing of it
     // pays for no tree.
     virtual void ForEachChild(std::string_view key, const std::function<void(const TXMLElement&)>& visit) const;
+    // For each child of that name in document order, FindAttributes of
+    // `names` over it, handed over for the call only: readers of reward lines
+    // and points need nothing else of the child, and a record node hands
+    // them over without an element for the child.
+    virtual void ForEachChildAttributes(std::string_view key, std::span<const std::string_view> names,
+                                        const std::function<void(std::span<const std::optional<std::string_view>>)>& visit) const;
     // The value of the first attribute of that name with backslash-n made a
     // line break; `fallback` when there is none. An empty value gives "".
     virtual std::optional<std::string> GetAttributeText(std::string_view key,
