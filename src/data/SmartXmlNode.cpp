@@ -125,7 +125,7 @@ SmartXmlNode::SmartXmlNode(pugi::xml_node_struct* record, long line) : line(line
             if (type == pugi::node_pcdata || type == pugi::node_cdata) text = inner.value();
             if (type == pugi::node_element) hasElements = true;
         }
-        AddChild(child.name(), text, hasElements, child.internal_object(), nullptr);
+        AddChild({child.name(), text, hasElements, child.internal_object(), nullptr});
     }
 }
 
@@ -137,7 +137,7 @@ void SmartXmlNode::ReadChildren(XmlStreamReader& reader) {
                 auto element = std::make_shared<TXMLElement>(reader.name(), std::string(), reader.attributes());
                 TXMLElement* raw = element.get();
                 if (open.empty()) {
-                    AddChild(raw->name, {}, false, nullptr, std::move(element));
+                    AddChild({raw->name, {}, false, nullptr, std::move(element)});
                 } else {
                     open.back()->AddChildren(std::move(element));
                 }
@@ -165,14 +165,13 @@ void SmartXmlNode::ReadChildren(XmlStreamReader& reader) {
     }
 }
 
-void SmartXmlNode::AddChild(std::string_view name, std::string_view text, bool hasElements, pugi::xml_node_struct* node,
-                            ElementPtr element) {
-    const std::uint32_t signature = Signature(name);
+void SmartXmlNode::AddChild(Child child) {
+    const std::uint32_t signature = Signature(child.name);
     if (children_.size() < kSigned) signatures_[children_.size()] = signature;
     const std::array<std::uint64_t, 2> bits = SeenBits(signature);
     namesSeen_[0] |= bits[0];
     namesSeen_[1] |= bits[1];
-    children_.push_back({name, text, hasElements, node, std::move(element)});
+    children_.push_back(std::move(child));
 }
 
 // Records have a few dozen children at most: a scan that compares

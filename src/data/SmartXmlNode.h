@@ -124,8 +124,7 @@ private:
         const std::array<std::uint64_t, 2> bits = SeenBits(signature);
         return (namesSeen_[0] & bits[0]) == bits[0] && (namesSeen_[1] & bits[1]) == bits[1];
     }
-    void AddChild(std::string_view name, std::string_view text, bool hasElements, pugi::xml_node_struct* node,
-                  ElementPtr element);
+    void AddChild(Child child);
     // Whether child `index` may have the name of that signature.
     bool MayBe(std::size_t index, std::uint32_t signature) const {
         return index >= kSigned || signatures_[index] == signature;
