@@ -69,6 +69,9 @@ public:
     // The same from the record's elements of the value already found, in
     // document order, as a reader that visits each child once finds them.
     ConditionValue(std::span<const LevelledPart> parts, std::string_view key, T fallback) {
+        // Most tables of a record are absent with a zero default: nothing
+        // to convert and nothing to keep.
+        if (parts.empty() && IsZero(fallback)) return;
         const LevelledPart* repeat = nullptr;
         for (const LevelledPart& part : parts) {
             if (part.kind == LevelledPart::Kind::Repeat) {
@@ -296,7 +299,10 @@ private:
             if (grade < minGrade) minGrade = grade;
             std::string_view rest = part.text;
             for (std::int32_t item = 0;; ++item) {
-                const std::size_t comma = rest.find(',');
+                // Items are a few characters long: a plain scan beats a call to memchr.
+                const auto found = std::find(rest.begin(), rest.end(), ',');
+                const std::size_t comma =
+                    found == rest.end() ? std::string_view::npos : static_cast<std::size_t>(found - rest.begin());
                 const auto itemLevel =
                     static_cast<std::int32_t>(static_cast<std::uint32_t>(level) + static_cast<std::uint32_t>(item));
                 gathered.emplace_back(GetKey(itemLevel, grade), Parse(rest.substr(0, comma)));

@@ -37,17 +37,20 @@ std::optional<int> Digits(std::string_view text, std::size_t& at, std::size_t wi
     return value;
 }
 
+// Values are a few characters long: a plain scan beats a call to memchr.
+bool HasComma(std::string_view text) { return std::find(text.begin(), text.end(), ',') != text.end(); }
+
 }  // namespace
 
 std::optional<float> Float(std::string_view text) {
     // Almost no value groups its digits: those are read as they stand.
-    if (text.find(',') == std::string_view::npos) return Utility::ParseFloat(text);
+    if (!HasComma(text)) return Utility::ParseFloat(text);
     const std::optional<std::string> plain = WithoutGroupSeparators(text);
     return plain ? Utility::ParseFloat(*plain) : std::nullopt;
 }
 
 std::optional<double> Double(std::string_view text) {
-    if (text.find(',') == std::string_view::npos) return Utility::ParseDouble(text);
+    if (!HasComma(text)) return Utility::ParseDouble(text);
     const std::optional<std::string> plain = WithoutGroupSeparators(text);
     return plain ? Utility::ParseDouble(*plain) : std::nullopt;
 }

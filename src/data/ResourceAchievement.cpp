@@ -32,7 +32,9 @@ const FieldBinder<ResourceAchievement>& Fields() {
 ResourceAchievement::ResourceAchievement(const SmartXmlNode& node) {
     Read(*this, Fields(), node);
     sprite = SpriteRef(node.GetChildText("Sprite"));
-    node.ForEachChild("AddItem", [this](const TXMLElement& line) { addItems.emplace_back(line); });
+    node.ForEachChildAttributes("AddItem", ResourceItem::AddItem::kAttributes, [this](const auto attributes) {
+        addItems.push_back(ResourceItem::AddItem::Of(attributes));
+    });
 }
 
 const ResourceAchievement* ResourceAchievement::Get(std::int32_t id) {

@@ -1,5 +1,6 @@
 #include "data/ResourceBase.h"
 
+#include "data/CaseInsensitive.h"
 #include "data/EnumParse.h"
 #include "data/SmartXmlNodeExtensions.h"
 #include "data/TextMemo.h"
@@ -9,8 +10,9 @@ void ResourceBase::ReadBase(std::int32_t recordId, const SmartXmlNode& node) {
     name = SmartXmlNodeExtensions::GetChildLocalizedText(node, "Name");
     desc = SmartXmlNodeExtensions::GetChildLocalizedText(node, "Desc");
     // The stored text, without the line-break escape of the lookups.
-    node.ForEachChild("Tag", [this](const TXMLElement& tag) {
-        thread_local TextMemo<Tag, 64> memo;
-        tags.insert(memo.Get(1, tag.text, [](std::string_view text) { return ParseEnum<Tag>(text, Tag::UNKNOWN); }));
-    });
+    thread_local TextMemo<Tag, 64> memo;
+    for (std::size_t at = 0; at < node.ChildCount(); ++at) {
+        if (!CaseInsensitive::Equal{}(node.ChildName(at), "Tag")) continue;
+        tags.insert(memo.Get(1, node.ChildText(at), [](std::string_view text) { return ParseEnum<Tag>(text, Tag::UNKNOWN); }));
+    }
 }

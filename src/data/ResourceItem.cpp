@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,11 +12,14 @@
 
 #include "app/core/UtilityFormat.h"
 #include "app/core/UtilityNumber.h"
+#include "data/CaseInsensitive.h"
+#include "data/DataFormatError.h"
 #include "data/InterfaceLanguage.h"
 #include "data/ItemIDs.h"
 #include "data/LocalizerUtility.h"
 #include "data/ResourceManager.h"
 #include "data/SmartXmlNodeExtensions.h"
+#include "data/TextMemo.h"
 #include "engine/Faces.h"
 
 using namespace SmartXmlNodeExtensions;
@@ -143,26 +148,44 @@ const FieldBinder<ResourceItem>& Fields() {
     return fields;
 }
 
-std::int32_t PriceOf(const TXMLElement& element) {
-    const std::optional<std::int32_t> price = Utility::ParseInt32(element.text);
-    if (!price) throw DataFormatError("bad price \"" + element.text + "\" in " + element.name);
+// The price of a PriceList or CashPriceList child, with its name as
+// written for the report of a bad one.
+std::int32_t PriceOf(std::string_view text, std::string_view name) {
+    const std::optional<std::int32_t> price = Utility::ParseInt32(text);
+    if (!price) throw DataFormatError("bad price \"" + std::string(text) + "\" in " + std::string(name));
     return *price;
 }
 
 }  // namespace
 
-ResourceItem::AddItem::AddItem(const TXMLElement& element)
-    : id(GetAttributeInt(element, "ID", 0)),
-      count(GetAttributeInt(element, "Count", 1)),
-      minCount(GetAttributeInt(element, "MinCount", count)),
-      maxCount(GetAttributeInt(element, "MaxCount", minCount)),
-      days(GetAttributeInt(element, "Days", -1)),
-      percent(GetAttributeFloat(element, "Percent", 100)),
-      individualPercent(GetAttributeFloat(element, "IndividualPercent", 100)),
-      param1(GetAttributeInt(element, "Param1", 0)),
-      required(GetAttributeBoolean(element, "Required", false)),
-      price(GetAttributeInt(element, "Price", -1)),
-      cashPrice(GetAttributeInt(element, "CashPrice", -1)) {}
+namespace {
+
+ResourceItem::AddItem::Attributes AttributesOf(const TXMLElement& element) {
+    ResourceItem::AddItem::Attributes attributes;
+    element.FindAttributes(ResourceItem::AddItem::kAttributes, attributes);
+    return attributes;
+}
+
+}  // namespace
+
+ResourceItem::AddItem::AddItem(const TXMLElement& element) : AddItem(AttributesOf(element)) {}
+
+ResourceItem::AddItem ResourceItem::AddItem::Of(std::span<const std::optional<std::string_view>> attributes) {
+    return AddItem(attributes.first<kAttributes.size()>());
+}
+
+ResourceItem::AddItem::AddItem(std::span<const std::optional<std::string_view>, kAttributes.size()> attributes)
+    : id(AttributeInt(attributes[0], kAttributes[0], 0)),
+      count(AttributeInt(attributes[1], kAttributes[1], 1)),
+      minCount(AttributeInt(attributes[2], kAttributes[2], count)),
+      maxCount(AttributeInt(attributes[3], kAttributes[3], minCount)),
+      days(AttributeInt(attributes[4], kAttributes[4], -1)),
+      percent(AttributeFloat(attributes[5], kAttributes[5], 100)),
+      individualPercent(AttributeFloat(attributes[6], kAttributes[6], 100)),
+      param1(AttributeInt(attributes[7], kAttributes[7], 0)),
+      required(AttributeBoolean(attributes[8], kAttributes[8], false)),
+      price(AttributeInt(attributes[9], kAttributes[9], -1)),
+      cashPrice(AttributeInt(attributes[10], kAttributes[10], -1)) {}
 
 std::string ResourceItem::AddItem::GetCountText() const {
     if (individualPercent < 100) return "0 ~ " + std::to_string(maxCount);
@@ -170,24 +193,137 @@ std::string ResourceItem::AddItem::GetCountText() const {
     return std::to_string(minCount) + " ~ " + std::to_string(maxCount);
 }
 
-ResourceItem::AddItemGroup::AddItemGroup(const TXMLElement& element)
-    : id(GetAttributeInt(element, "ID", 0)),
-      names(GetAllChildLocalizedTexts(element, "Name")),
-      percent(GetAttributeFloat(element, "Percent", 100)),
-      param1(GetAttributeInt(element, "Param1", 0)) {
-    element.ForEachChild("AddItem", [this](const TXMLElement& line) { addItems.emplace_back(line); });
+namespace {
+
+// A group's attributes, read in one pass over them.
+constexpr std::array<std::string_view, 3> kGroupAttributes{"ID", "Percent", "Param1"};
+
+std::array<std::optional<std::string_view>, kGroupAttributes.size()> GroupAttributesOf(const TXMLElement& element) {
+    std::array<std::optional<std::string_view>, kGroupAttributes.size()> attributes;
+    element.FindAttributes(kGroupAttributes, attributes);
+    return attributes;
 }
+
+}  // namespace
+
+ResourceItem::AddItemGroup::AddItemGroup(const TXMLElement& element)
+    : AddItemGroup(element, GroupAttributesOf(element)) {}
+
+ResourceItem::AddItemGroup::AddItemGroup(const TXMLElement& element,
+                                         std::span<const std::optional<std::string_view>, 3> attributes)
+    : id(AttributeInt(attributes[0], kGroupAttributes[0], 0)),
+      names(GetAllChildLocalizedTexts(element, "Name")),
+      percent(AttributeFloat(attributes[1], kGroupAttributes[1], 100)),
+      param1(AttributeInt(attributes[2], kGroupAttributes[2], 0)) {
+    element.ForEachChildAttributes("AddItem", AddItem::kAttributes, [this](const auto attributes) {
+        addItems.push_back(AddItem::Of(attributes));
+    });
+}
+
+// The first child of each name the item reads beyond its fields, letter
+// case ignored, as the lookups by name would find them, and of each
+// localised text the first of its form in the interface language: found in
+// one visit of the children, each name classified once per thread.
+class ResourceItem::NamedChildren {
+public:
+    enum Name : std::uint8_t {
+        Sprite, Prefab, NearPrefab, ShotPrefab, SpriteSmall, SpritePortrait, SpriteThumb, SpriteSkill, SpriteAni1,
+        SpriteAni2, SpriteProjectile,
+        // The localised texts, from here on.
+        ShortDesc, Skill1Name, Skill1Desc, Skill2Name, Skill2Desc, RankEXPDesc,
+        kNames
+    };
+
+    explicit NamedChildren(const SmartXmlNode& node) : node_(node) {
+        const std::string_view language = InterfaceLanguage::Get();
+        thread_local TextMemo<Match> memo;
+        for (std::size_t at = 0; at < node.ChildCount(); ++at) {
+            const std::string_view childName = node.ChildName(at);
+            const Match match = memo.Get(1, childName, MatchOf);
+            if (match.name == kNames) continue;
+            if (!match.variant) {
+                Take(plain_[match.name], at);
+            } else if (CaseInsensitive::Equal{}(childName.substr(kKeys[match.name].size() + 1), language)) {
+                Take(localised_[match.name - kFirstLocalised], at);
+            }
+        }
+    }
+
+    // The child's text with the line-break escape expanded; none without one.
+    std::optional<std::string> Text(Name name) const {
+        const std::uint32_t at = plain_[name];
+        if (at == kAbsent) return std::nullopt;
+        return ExpandLineBreaks(node_.ChildText(at));
+    }
+
+    // The text of the form in the interface language when it is there and
+    // not empty, else of the plain one when it is there and not empty.
+    std::optional<std::string> LocalisedText(Name name) const {
+        for (const std::uint32_t at : {localised_[name - kFirstLocalised], plain_[name]}) {
+            if (at == kAbsent) continue;
+            const std::string_view text = node_.ChildText(at);
+            // The escape never makes an empty text of a full one, nor a full one of an empty.
+            if (!text.empty()) return ExpandLineBreaks(text);
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr std::array<std::string_view, kNames> kKeys{
+        "Sprite",     "Prefab",     "NearPrefab", "ShotPrefab", "SpriteSmall", "SpritePortrait",
+        "SpriteThumb", "SpriteSkill", "SpriteAni1", "SpriteAni2", "SpriteProjectile", "ShortDesc",
+        "Skill1Name", "Skill1Desc", "Skill2Name", "Skill2Desc", "RankEXPDesc"};
+    static constexpr std::size_t kFirstLocalised = ShortDesc;
+    static constexpr std::uint32_t kAbsent = std::numeric_limits<std::uint32_t>::max();
+
+    // What a child name is: one of the names, or a localised text's key, an
+    // underscore and a language (whichever); kNames for anything else.
+    struct Match {
+        std::uint8_t name = kNames;
+        bool variant = false;
+    };
+
+    static Match MatchOf(std::string_view childName) {
+        const CaseInsensitive::Equal equal;
+        for (std::uint8_t i = 0; i < kNames; ++i) {
+            const std::string_view key = kKeys[i];
+            if (equal(childName, key)) return {i, false};
+            if (i >= kFirstLocalised && childName.size() > key.size() && childName[key.size()] == '_' &&
+                equal(childName.substr(0, key.size()), key)) {
+                return {i, true};
+            }
+        }
+        return {};
+    }
+
+    static void Take(std::uint32_t& slot, std::size_t at) {
+        if (slot == kAbsent) slot = static_cast<std::uint32_t>(at);
+    }
+
+    const SmartXmlNode& node_;
+    std::array<std::uint32_t, kNames> plain_ = Absent<kNames>();
+    std::array<std::uint32_t, kNames - kFirstLocalised> localised_ = Absent<kNames - kFirstLocalised>();
+
+    template <std::size_t count>
+    static constexpr std::array<std::uint32_t, count> Absent() {
+        std::array<std::uint32_t, count> slots{};
+        slots.fill(kAbsent);
+        return slots;
+    }
+};
 
 ResourceItem::ResourceItem(const SmartXmlNode& node) {
     Read(*this, Fields(), node);
-    ReadArt(node);
-    ReadTexts(node);
+    const NamedChildren children(node);
+    ReadArt(children);
+    ReadTexts(children);
     ReadLists(node);
     if (UsedInMatches()) WarmTables();
 }
 
-void ResourceItem::ReadArt(const SmartXmlNode& node) {
-    const std::optional<std::string> spriteName = node.GetChildText("Sprite");
+void ResourceItem::ReadArt(const NamedChildren& children) {
+    using enum NamedChildren::Name;
+    const std::optional<std::string> spriteName = children.Text(Sprite);
     SpriteRef::StandIn face;
     if (type == Type::CARD || type == Type::AVATAR) {
         auto shared = std::make_shared<ItemFace>(engine::FaceSpec{
@@ -196,47 +332,73 @@ void ResourceItem::ReadArt(const SmartXmlNode& node) {
         face = [shared](const std::string& missingName) { return shared->Get(missingName); };
     }
     const auto picture = [&](std::optional<std::string> path) { return SpriteRef::WithStandIn(std::move(path), face); };
-    const auto image = [&](std::string_view key) { return picture(node.GetChildText(key, spriteName)); };
-    prefab = TemplateRef(node.GetChildText("Prefab"));
-    nearPrefab = TemplateRef(node.GetChildText("NearPrefab"));
+    const auto image = [&](NamedChildren::Name key) {
+        std::optional<std::string> path = children.Text(key);
+        return picture(path ? std::move(path) : spriteName);
+    };
+    prefab = TemplateRef(children.Text(Prefab));
+    nearPrefab = TemplateRef(children.Text(NearPrefab));
     // Every item without a shot effect of its own shares the default's name;
     // it is never destroyed, so no reference can outlive it at exit.
     static const std::string* const defaultShot = new std::string("Units/VFX/Prefab/fx_damage.prefab");
-    std::optional<std::string> shot = node.GetChildText("ShotPrefab");
+    std::optional<std::string> shot = children.Text(ShotPrefab);
     shotPrefab = shot ? TemplateRef(std::move(shot)) : TemplateRef::Constant(*defaultShot);
     // Most items keep the default names, which are made from the id only
     // when their art is loaded.
     static const NamePattern* const defaultSprite = new NamePattern("Units/Items/item_", ".png");
     static const NamePattern* const defaultProjectile = new NamePattern("Units/Items/item_", "_projectile.png");
-    sprite = spriteName || face ? picture(spriteName.value_or(defaultSprite->With(id))) : SpriteRef::Derived(*defaultSprite, id);
-    spriteSmall = image("SpriteSmall");
-    spritePortrait = image("SpritePortrait");
-    spriteThumb = image("SpriteThumb");
-    spriteSkill = image("SpriteSkill");
-    spriteAni1 = SpriteRef(node.GetChildText("SpriteAni1"));
-    spriteAni2 = SpriteRef(node.GetChildText("SpriteAni2"));
-    std::optional<std::string> projectile = node.GetChildText("SpriteProjectile");
+    sprite = spriteName || face ? picture(spriteName ? *spriteName : defaultSprite->With(id)) : SpriteRef::Derived(*defaultSprite, id);
+    spriteSmall = image(SpriteSmall);
+    spritePortrait = image(SpritePortrait);
+    spriteThumb = image(SpriteThumb);
+    spriteSkill = image(SpriteSkill);
+    spriteAni1 = SpriteRef(children.Text(SpriteAni1));
+    spriteAni2 = SpriteRef(children.Text(SpriteAni2));
+    std::optional<std::string> projectile = children.Text(SpriteProjectile);
     spriteProjectile = projectile ? SpriteRef(std::move(projectile)) : SpriteRef::Derived(*defaultProjectile, id);
 }
 
-void ResourceItem::ReadTexts(const SmartXmlNode& node) {
-    shortDesc = GetChildLocalizedText(node, "ShortDesc");
-    skill1Name = GetChildLocalizedText(node, "Skill1Name");
-    skill1Desc = GetChildLocalizedText(node, "Skill1Desc");
-    skill2Name = GetChildLocalizedText(node, "Skill2Name");
-    skill2Desc = GetChildLocalizedText(node, "Skill2Desc");
-    if (type == Type::TIER) rankEXPDesc = GetChildLocalizedText(node, "RankEXPDesc");
+void ResourceItem::ReadTexts(const NamedChildren& children) {
+    using enum NamedChildren::Name;
+    shortDesc = children.LocalisedText(ShortDesc);
+    skill1Name = children.LocalisedText(Skill1Name);
+    skill1Desc = children.LocalisedText(Skill1Desc);
+    skill2Name = children.LocalisedText(Skill2Name);
+    skill2Desc = children.LocalisedText(Skill2Desc);
+    if (type == Type::TIER) rankEXPDesc = children.LocalisedText(RankEXPDesc);
 }
 
 void ResourceItem::ReadLists(const SmartXmlNode& node) {
-    node.ForEachChild("AddItem", [this](const TXMLElement& line) { addItems.emplace_back(line); });
-    node.ForEachChild("AddItemGroup", [this](const TXMLElement& group) { addItemGroups.emplace_back(group); });
-    node.ForEachChild("PriceList", [this](const TXMLElement& entry) {
-        priceList.push_back({PriceOf(entry), -1, GetAttributeInt(entry, "Days", 0)});
-    });
-    node.ForEachChild("CashPriceList", [this](const TXMLElement& entry) {
-        priceList.push_back({-1, PriceOf(entry), GetAttributeInt(entry, "Days", 0)});
-    });
+    // Each kind in its turn, lines, groups, prices, then cash prices, so that
+    // a bad entry of an earlier kind is the one reported; one visit of the
+    // children reads the lines and tells whether there is anything else.
+    const CaseInsensitive::Equal equal;
+    bool groups = false;
+    bool prices = false;
+    for (std::size_t at = 0; at < node.ChildCount(); ++at) {
+        const std::string_view name = node.ChildName(at);
+        if (equal(name, "AddItem")) {
+            AddItem::Attributes attributes;
+            node.ChildAttributes(at, AddItem::kAttributes, attributes);
+            addItems.emplace_back(attributes);
+        }
+        groups = groups || equal(name, "AddItemGroup");
+        prices = prices || equal(name, "PriceList") || equal(name, "CashPriceList");
+    }
+    if (groups) node.ForEachChild("AddItemGroup", [this](const TXMLElement& group) { addItemGroups.emplace_back(group); });
+    if (!prices) return;
+    for (const bool cash : {false, true}) {
+        const std::string_view kind = cash ? "CashPriceList" : "PriceList";
+        for (std::size_t at = 0; at < node.ChildCount(); ++at) {
+            if (!equal(node.ChildName(at), kind)) continue;
+            const std::int32_t price = PriceOf(node.ChildText(at), node.ChildName(at));
+            static constexpr std::array<std::string_view, 1> kDays{"Days"};
+            std::array<std::optional<std::string_view>, 1> days;
+            node.ChildAttributes(at, kDays, days);
+            const std::int32_t forDays = AttributeInt(days[0], kDays[0], 0);
+            priceList.push_back(cash ? PriceList{-1, price, forDays} : PriceList{price, -1, forDays});
+        }
+    }
 }
 
 // Not in the middle of a match.

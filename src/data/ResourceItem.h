@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/ConditionValue.h"
@@ -50,7 +53,17 @@ public:
     // attribute that does not parse raises DataFormatError.
     class AddItem {
     public:
+        // The attributes a line reads, in the order they are read (and a bad
+        // one is reported), and their values as written, none where absent.
+        static constexpr std::array<std::string_view, 11> kAttributes{
+            "ID", "Count", "MinCount", "MaxCount", "Days", "Percent", "IndividualPercent", "Param1", "Required", "Price",
+            "CashPrice"};
+        using Attributes = std::array<std::optional<std::string_view>, kAttributes.size()>;
+
         explicit AddItem(const TXMLElement& element);
+        explicit AddItem(std::span<const std::optional<std::string_view>, kAttributes.size()> attributes);
+        // The attributes as a child visit hands them over, `kAttributes` asked for.
+        static AddItem Of(std::span<const std::optional<std::string_view>> attributes);
 
         std::int32_t id = 0;
         std::int32_t count = 1;
@@ -80,6 +93,10 @@ public:
         std::map<std::string, std::string> names;
         float percent = 100;
         std::int32_t param1 = 0;
+
+    private:
+        // The element with its attributes ID, Percent and Param1 already found.
+        AddItemGroup(const TXMLElement& element, std::span<const std::optional<std::string_view>, 3> attributes);
     };
 
     // One purchase option.
@@ -176,8 +193,11 @@ public:
     ConditionValue<float> spawnDelay;
 
 private:
-    void ReadArt(const SmartXmlNode& node);
-    void ReadTexts(const SmartXmlNode& node);
+    // The children the item reads by name beyond its fields.
+    class NamedChildren;
+
+    void ReadArt(const NamedChildren& children);
+    void ReadTexts(const NamedChildren& children);
     void ReadLists(const SmartXmlNode& node);
     bool UsedInMatches() const { return id < 0 || type == Type::CARD; }
     void WarmTables() const;

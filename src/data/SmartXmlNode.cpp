@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <memory>
 
 #include "data/CaseInsensitive.h"
@@ -54,6 +55,11 @@ public:
             if (CaseInsensitive::Equal{}(attributeName, key)) return value;
         }
         return std::nullopt;
+    }
+
+    void FindAttributes(std::span<const std::string_view> names,
+                        std::span<std::optional<std::string_view>> values) const override {
+        for (const auto& [attributeName, value] : views_) TakeAttribute(attributeName, value, names, values);
     }
 
 private:
@@ -289,6 +295,46 @@ std::optional<std::string_view> SmartXmlNode::FindAttribute(std::string_view key
     return std::nullopt;
 }
 
+void SmartXmlNode::FindAttributes(std::span<const std::string_view> names,
+                                  std::span<std::optional<std::string_view>> values) const {
+    if (record_) {
+        for (pugi::xml_attribute attribute = pugi::xml_node(record_).first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            TakeAttribute(attribute.name(), attribute.value(), names, values);
+        }
+        return;
+    }
+    for (const Attribute& attribute : attributes_) TakeAttribute(attribute.name, attribute.text, names, values);
+}
+
+void SmartXmlNode::ForEachChildAttributes(
+    std::string_view key, std::span<const std::string_view> names,
+    const std::function<void(std::span<const std::optional<std::string_view>>)>& visit) const {
+    const std::uint32_t signature = Signature(key);
+    if (!MayHave(signature)) return;
+    // Lines hold a dozen attributes at most; longer lists get room of their own.
+    constexpr std::size_t kOnStack = 16;
+    std::array<std::optional<std::string_view>, kOnStack> onStack;
+    std::vector<std::optional<std::string_view>> onHeap;
+    std::span<std::optional<std::string_view>> values(onStack.data(), std::min(names.size(), kOnStack));
+    if (names.size() > kOnStack) {
+        onHeap.resize(names.size());
+        values = onHeap;
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (!MayBe(i, signature) || !CaseInsensitive::Equal{}(children_[i].name, key)) continue;
+        std::fill(values.begin(), values.end(), std::nullopt);
+        ChildAttributes(i, names, values);
+        visit(values);
+    }
+}
+
+std::optional<std::string_view> SmartXmlNode::FindChildText(std::string_view key) const {
+    const Child* child = Find(key);
+    if (!child) return std::nullopt;
+    return child->element ? std::string_view(child->element->text) : child->text;
+}
+
 std::string_view SmartXmlNode::ChildText(std::size_t at) const {
     const Child& child = children_[at];
     return child.node ? child.text : std::string_view(child.element->text);
@@ -296,22 +342,13 @@ std::string_view SmartXmlNode::ChildText(std::size_t at) const {
 
 void SmartXmlNode::ChildAttributes(std::size_t at, std::span<const std::string_view> names,
                                    std::span<std::optional<std::string_view>> values) const {
-    // The first attribute of a name answers, as in the lookups.
-    const auto take = [&](std::string_view name, std::string_view value) {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (!values[i] && CaseInsensitive::Equal{}(name, names[i])) {
-                values[i] = value;
-                return;
-            }
-        }
-    };
     const Child& child = children_[at];
     if (child.node) {
         for (pugi::xml_attribute attribute = pugi::xml_node(child.node).first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
-            take(attribute.name(), attribute.value());
+            TakeAttribute(attribute.name(), attribute.value(), names, values);
         }
         return;
     }
-    for (const TXMLAttribute& attribute : child.element->attributes) take(attribute.name, attribute.text);
+    for (const TXMLAttribute& attribute : child.element->attributes) TakeAttribute(attribute.name, attribute.text, names, values);
 }

@@ -52,6 +52,12 @@ public:
     void ForEachChildName(const std::function<void(std::string_view)>& visit) const override;
     void ForEachChild(std::string_view key, const std::function<void(const TXMLElement&)>& visit) const override;
     std::optional<std::string_view> FindAttribute(std::string_view key) const override;
+    void FindAttributes(std::span<const std::string_view> names,
+                        std::span<std::optional<std::string_view>> values) const override;
+    void ForEachChildAttributes(std::string_view key, std::span<const std::string_view> names,
+                                const std::function<void(std::span<const std::optional<std::string_view>>)>& visit)
+        const override;
+    std::optional<std::string_view> FindChildText(std::string_view key) const override;
 
     // The direct children by place in document order, for readers that
     // visit each child once instead of looking their names up.
@@ -59,7 +65,7 @@ public:
     std::string_view ChildName(std::size_t at) const { return children_[at].name; }
     // The child's last text piece as written, the line-break escape not expanded.
     std::string_view ChildText(std::size_t at) const;
-    // For each of `names`, the value as written of the child's first
+    // For each of `names`, which differ ignoring case, the value as written of the child's first
     // attribute of that name ignoring case, into the same place of
     // `values`, which start empty; names it lacks stay empty.
     void ChildAttributes(std::size_t at, std::span<const std::string_view> names,
@@ -107,10 +113,12 @@ private:
     }
     static std::array<std::uint64_t, 2> SeenBits(std::uint32_t signature) {
         const std::uint64_t mixed = std::uint64_t{signature} * 0x9E3779B97F4A7C15ull;
-        std::array<std::uint64_t, 2> bits{};
-        bits[(mixed >> 63) & 1] |= std::uint64_t{1} << ((mixed >> 57) & 63);
-        bits[(mixed >> 50) & 1] |= std::uint64_t{1} << ((mixed >> 44) & 63);
-        return bits;
+        // Selected without indexing, which would keep the pair in memory.
+        const std::uint64_t first = std::uint64_t{1} << ((mixed >> 57) & 63);
+        const std::uint64_t second = std::uint64_t{1} << ((mixed >> 44) & 63);
+        const std::uint64_t firstHigh = 0 - ((mixed >> 63) & 1);
+        const std::uint64_t secondHigh = 0 - ((mixed >> 50) & 1);
+        return {(first & ~firstHigh) | (second & ~secondHigh), (first & firstHigh) | (second & secondHigh)};
     }
     bool MayHave(std::uint32_t signature) const {
         const std::array<std::uint64_t, 2> bits = SeenBits(signature);

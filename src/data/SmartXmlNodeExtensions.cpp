@@ -1,5 +1,6 @@
 #include "data/SmartXmlNodeExtensions.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/core/UtilityNumber.h"
@@ -16,9 +17,10 @@ namespace {
     throw DataFormatError("bad " + std::string(what) + " \"" + std::string(text) + "\" in " + std::string(key));
 }
 
-// A child's text, or none for a missing child or an empty text.
-std::optional<std::string> ChildValue(const TXMLElement& element, std::string_view key) {
-    std::optional<std::string> text = element.GetChildText(key);
+// A child's text as written, or none for a missing child or an empty text
+// (which the line-break escape never makes empty, nor a text not).
+std::optional<std::string_view> ChildValue(const TXMLElement& element, std::string_view key) {
+    const std::optional<std::string_view> text = element.FindChildText(key);
     if (text && text->empty()) return std::nullopt;
     return text;
 }
@@ -39,7 +41,8 @@ Value ReadAttribute(std::optional<std::string_view> raw, std::string_view key, V
     // is parsed where it stands unless it does.
     std::string expanded;
     std::string_view text = *raw;
-    if (text.find('\\') != std::string_view::npos) text = expanded = ExpandLineBreaks(text);
+    // Values are a few characters long: a plain scan beats a call to memchr.
+    if (std::find(text.begin(), text.end(), '\\') != text.end()) text = expanded = ExpandLineBreaks(text);
     const std::optional<Value> value = parse(text);
     if (!value) Fail(what, key, text);
     return *value;
@@ -154,8 +157,8 @@ std::optional<std::string> GetChildLocalizedText(const TXMLElement& element, std
                                                  std::optional<std::string> fallback,
                                                  std::optional<std::string_view> language) {
     const JoinedKey variant{key, "_", language ? *language : std::string_view(InterfaceLanguage::Get())};
-    if (std::optional<std::string> text = ChildValue(element, variant.view())) return text;
-    if (std::optional<std::string> text = ChildValue(element, key)) return text;
+    if (const std::optional<std::string_view> text = ChildValue(element, variant.view())) return ExpandLineBreaks(*text);
+    if (const std::optional<std::string_view> text = ChildValue(element, key)) return ExpandLineBreaks(*text);
     return fallback;
 }
 

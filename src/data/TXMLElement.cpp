@@ -1,5 +1,7 @@
 #include "data/TXMLElement.h"
 
+#include <algorithm>
+
 #include "data/CaseInsensitive.h"
 
 TXMLElement::TXMLElement(std::string name, std::string text, std::vector<TXMLAttribute> attributes)
@@ -52,6 +54,39 @@ std::optional<std::string_view> TXMLElement::FindAttribute(std::string_view key)
         if (CaseInsensitive::Equal{}(attribute.name, key)) return attribute.text;
     }
     return std::nullopt;
+}
+
+void TXMLElement::FindAttributes(std::span<const std::string_view> names,
+                                 std::span<std::optional<std::string_view>> values) const {
+    for (const TXMLAttribute& attribute : attributes) TakeAttribute(attribute.name, attribute.text, names, values);
+}
+
+void TXMLElement::ForEachChildAttributes(
+    std::string_view key, std::span<const std::string_view> names,
+    const std::function<void(std::span<const std::optional<std::string_view>>)>& visit) const {
+    std::vector<std::optional<std::string_view>> values(names.size());
+    ForEachChild(key, [&](const TXMLElement& child) {
+        std::fill(values.begin(), values.end(), std::nullopt);
+        child.FindAttributes(names, values);
+        visit(values);
+    });
+}
+
+std::optional<std::string_view> TXMLElement::FindChildText(std::string_view key) const {
+    // The child is kept by this element, and so is its text.
+    const ElementPtr child = GetChild(key);
+    if (!child) return std::nullopt;
+    return std::string_view(child->text);
+}
+
+void TakeAttribute(std::string_view name, std::string_view value, std::span<const std::string_view> names,
+                   std::span<std::optional<std::string_view>> values) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (CaseInsensitive::Equal{}(name, names[i])) {
+            if (!values[i]) values[i] = value;
+            return;
+        }
+    }
 }
 
 // Through the virtual lookup, so that a record node, whose own attributes

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,12 @@ public:
     // child that has none of its own, so a reader that keeps nothing of it
     // pays for no tree.
     virtual void ForEachChild(std::string_view key, const std::function<void(const TXMLElement&)>& visit) const;
+    // For each child of that name in document order, FindAttributes of
+    // `names` over it, handed over for the call only: readers of reward lines
+    // and points need nothing else of the child, and a record node hands
+    // them over without an element for the child.
+    virtual void ForEachChildAttributes(std::string_view key, std::span<const std::string_view> names,
+                                        const std::function<void(std::span<const std::optional<std::string_view>>)>& visit) const;
     // The value of the first attribute of that name with backslash-n made a
     // line break; `fallback` when there is none. An empty value gives "".
     virtual std::optional<std::string> GetAttributeText(std::string_view key,
@@ -65,6 +72,15 @@ public:
     // line-break escape expanded, for as long as the element lives; none
     // when there is none.
     virtual std::optional<std::string_view> FindAttribute(std::string_view key) const;
+    // FindAttribute of each of `names`, which differ ignoring case, into the
+    // same place of `values`, which start empty, in one pass over the
+    // attributes: a reader of many attributes scans them once.
+    virtual void FindAttributes(std::span<const std::string_view> names,
+                                std::span<std::optional<std::string_view>> values) const;
+    // The text of the first child of that name as written, without the
+    // line-break escape expanded, for as long as the element lives; none
+    // when there is none. Empty exactly when GetChildText is.
+    virtual std::optional<std::string_view> FindChildText(std::string_view key) const;
     bool HasAttribute(std::string_view key) const;
 
 private:
@@ -73,3 +89,10 @@ private:
 
 // The lookups' escape: every backslash followed by n becomes a line feed.
 std::string ExpandLineBreaks(std::string_view text);
+
+// `value` into the place in `values` of the one of `names` (which differ
+// ignoring case) that `name` is, unless that place is taken: fed the
+// attributes in document order, the first of each name answers, as in the
+// lookups.
+void TakeAttribute(std::string_view name, std::string_view value, std::span<const std::string_view> names,
+                   std::span<std::optional<std::string_view>> values);

@@ -33,12 +33,28 @@ private:
         Value value{};
     };
 
+    // Reads of fixed sizes only, which compile to single loads: a copy of
+    // a variable size would call memcpy for every lookup.
+    template <class Word>
+    static std::uint64_t Load(const char* at) {
+        Word word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+
     static std::size_t SlotOf(std::string_view text) {
-        std::uint64_t hash = text.size();
-        for (std::size_t at = 0; at < text.size(); at += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, text.data() + at, std::min<std::size_t>(8, text.size() - at));
-            hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+        constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+        const char* const at = text.data();
+        const std::size_t size = text.size();
+        std::uint64_t hash = size;
+        if (size >= 8) {
+            for (std::size_t word = 0; word + 8 < size; word += 8) hash = (hash ^ Load<std::uint64_t>(at + word)) * kMix;
+            hash = (hash ^ Load<std::uint64_t>(at + size - 8)) * kMix;
+        } else if (size >= 4) {
+            hash = (hash ^ (Load<std::uint32_t>(at) | Load<std::uint32_t>(at + size - 4) << 32)) * kMix;
+        } else if (size > 0) {
+            const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(at[i])}; };
+            hash = (hash ^ (byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16)) * kMix;
         }
         return static_cast<std::size_t>(hash >> 56);
     }

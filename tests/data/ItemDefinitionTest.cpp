@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "LanguageGuard.h"
 #include "TempResources.h"
 #include "XmlTestSupport.h"
+#include "data/DataFormatError.h"
 #include "data/Localizer.h"
 #include "data/ResourceItem.h"
 #include "engine/Faces.h"
@@ -155,6 +160,79 @@ TEST(ItemDefinitionTest, BadRewardOrPriceEntriesFailTheItem) {
     EXPECT_THROW(Item("", "x"), DataFormatError);
 }
 
+// The item of one record read through the parsed document, as the loader
+// reads whole files, instead of the streaming reader.
+ResourceItem ParsedItem(const std::string& children) {
+    pugi::xml_document document;
+    const std::string text = "<Item ID=\"42\">" + children + "</Item>";
+    EXPECT_TRUE(document.load_string(text.c_str()));
+    return ResourceItem(SmartXmlNode(document.document_element().internal_object(), 1));
+}
+
+// Reward lines, groups, prices and tags are read in one visit of the
+// children and one pass over each line's attributes: both ways of reading
+// a record give the same lines, with letter case ignored, the first of two
+// spellings of an attribute winning and every default in place.
+TEST(ItemDefinitionTest, ListsReadAlikeFromTheStreamAndTheDocument) {
+    const std::string children =
+        R"(<Tag>BOSS</Tag><addItem id="7" COUNT="3" count="9" Days="2" percent="12.5" IndividualPercent="40" )"
+        R"(PARAM1="5" required="true" Price="10" cashprice="20"/><PriceList Days="3">500</PriceList>)"
+        R"(<AddItem MinCount="4"><Note/></AddItem><AddItemGroup id="2" PERCENT="30" Param1="1"><name>n</name>)"
+        R"(<AddItem ID="9"/><additem Count="2" MaxCount="6"/></AddItemGroup><cashPRICElist days="1">70</cashPRICElist>)"
+        R"(<AddItem/><tag>MERGE_ANYTHING</tag>)";
+    for (const ResourceItem& item : {Item(children), ParsedItem(children)}) {
+        ASSERT_EQ(item.addItems.size(), 3u);
+        const ResourceItem::AddItem& full = item.addItems[0];
+        EXPECT_EQ(std::tuple(full.id, full.count, full.minCount, full.maxCount, full.days, full.percent,
+                             full.individualPercent, full.param1, full.required, full.price, full.cashPrice),
+                  std::tuple(7, 3, 3, 3, 2, 12.5f, 40.0f, 5, true, 10, 20));
+        const ResourceItem::AddItem& nested = item.addItems[1];
+        EXPECT_EQ(std::tuple(nested.id, nested.count, nested.minCount, nested.maxCount), std::tuple(0, 1, 4, 4));
+        const ResourceItem::AddItem& empty = item.addItems[2];
+        EXPECT_EQ(std::tuple(empty.id, empty.count, empty.minCount, empty.maxCount, empty.days, empty.percent,
+                             empty.individualPercent, empty.param1, empty.required, empty.price, empty.cashPrice),
+                  std::tuple(0, 1, 1, 1, -1, 100.0f, 100.0f, 0, false, -1, -1));
+        ASSERT_EQ(item.addItemGroups.size(), 1u);
+        const ResourceItem::AddItemGroup& group = item.addItemGroups[0];
+        EXPECT_EQ(std::tuple(group.id, group.percent, group.param1), std::tuple(2, 30.0f, 1));
+        EXPECT_EQ(group.names.at(""), "n");
+        ASSERT_EQ(group.addItems.size(), 2u);
+        EXPECT_EQ(group.addItems[0].id, 9);
+        EXPECT_EQ(std::tuple(group.addItems[1].count, group.addItems[1].maxCount), std::tuple(2, 6));
+        ASSERT_EQ(item.priceList.size(), 2u);
+        EXPECT_EQ(std::tuple(item.priceList[0].price, item.priceList[0].cashPrice, item.priceList[0].days),
+                  std::tuple(500, -1, 3));
+        EXPECT_EQ(std::tuple(item.priceList[1].price, item.priceList[1].cashPrice, item.priceList[1].days),
+                  std::tuple(-1, 70, 1));
+        EXPECT_TRUE(item.ContainsTag(Tag::BOSS));
+        EXPECT_TRUE(item.ContainsTag(Tag::MERGE_ANYTHING));
+    }
+}
+
+// The first bad entry of the first kind read fails the item, whichever way
+// it is read: lines before groups before prices before cash prices.
+TEST(ItemDefinitionTest, TheFirstKindReadReportsItsBadEntry) {
+    const auto failure = [](const auto& read, const std::string& children) {
+        try {
+            read(children);
+        } catch (const DataFormatError& error) {
+            return std::string(error.what());
+        }
+        return std::string("no error");
+    };
+    const std::string children = R"(<CashPriceList>c</CashPriceList><PriceList>p</PriceList>)"
+                                 R"(<AddItemGroup Percent="g"/><AddItem ID="1" Count="x" Days="y"/>)";
+    for (const auto& read : {std::function<void(const std::string&)>([](const std::string& c) { Item(c); }),
+                             std::function<void(const std::string&)>([](const std::string& c) { ParsedItem(c); })}) {
+        EXPECT_EQ(failure(read, children), "bad 32-bit integer \"x\" in Count");
+        EXPECT_EQ(failure(read, R"(<CashPriceList>c</CashPriceList><PriceList>p</PriceList><AddItemGroup Percent="g"/>)"),
+                  "bad number \"g\" in Percent");
+        EXPECT_EQ(failure(read, R"(<CashPriceList>c</CashPriceList><priceList>p</priceList>)"),
+                  "bad price \"p\" in priceList");
+        EXPECT_EQ(failure(read, R"(<CashPriceList Days="1">c</CashPriceList>)"), "bad price \"c\" in CashPriceList");
+    }
+}
+
 TEST(ItemDefinitionTest, PriceEntriesComeBeforeCashPriceEntries) {
     const ResourceItem item = Item(R"(<CashPriceList Days="7">100</CashPriceList><PriceList>5000</PriceList>)");
     ASSERT_EQ(item.priceList.size(), 2u);
@@ -195,6 +273,32 @@ TEST(ItemDefinitionTest, TextsFollowTheInterfaceLanguage) {
     const LanguageGuard korean("Korean");
     const ResourceItem notTier = Item("<RankEXPDesc>plain</RankEXPDesc><RankEXPDesc_Korean>한국어</RankEXPDesc_Korean>");
     EXPECT_EQ(notTier.rankEXPDesc, "plain") << "only tiers read the localised form";
+}
+
+// The texts an item reads by name are found in one visit of its children:
+// letter case ignored, the first child of a name answering (an empty first
+// language form falls back to the plain text, not to a later form), on
+// both ways of reading a record.
+TEST(ItemDefinitionTest, NamedTextsTakeTheFirstChildOfTheirNameInAnyCase) {
+    const std::string children =
+        "<shortdesc>a</shortdesc><ShortDesc>b</ShortDesc><SHORTDESC_korean></SHORTDESC_korean>"
+        "<ShortDesc_Korean>k</ShortDesc_Korean><Skill1Name_KOREAN>s</Skill1Name_KOREAN><Skill1Name>p</Skill1Name>"
+        "<Skill2Desc_Korean>x\\ny</Skill2Desc_Korean><Skill2Name_Korea>no</Skill2Name_Korea>";
+    {
+        const LanguageGuard korean("Korean");
+        for (const ResourceItem& item : {Item(children), ParsedItem(children)}) {
+            EXPECT_EQ(item.shortDesc, "a");
+            EXPECT_EQ(item.skill1Name, "s");
+            EXPECT_EQ(item.skill2Desc, "x\ny");
+            EXPECT_FALSE(item.skill2Name);
+            EXPECT_FALSE(item.skill1Desc);
+        }
+    }
+    for (const ResourceItem& item : {Item(children), ParsedItem(children)}) {
+        EXPECT_EQ(item.shortDesc, "a");
+        EXPECT_EQ(item.skill1Name, "p");
+        EXPECT_FALSE(item.skill2Desc);
+    }
 }
 
 struct PriceCase {

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/core/UtilityColor.h"
@@ -85,6 +89,44 @@ TEST(UtilityNumberTest, ParsesTheFormsOfTheDataFiles) {
     EXPECT_EQ(Utility::ParseBoolean("tRUe"), true);
     EXPECT_EQ(Utility::ParseBoolean(" False "), false);
     EXPECT_EQ(Utility::ParseBoolean("1"), std::nullopt);
+}
+
+// Plain decimals take a shorter road than from_chars; both must give the
+// same bits, at the edges of that road (mantissa and power-of-ten limits,
+// signs, zeros, leading zeros) and on many ordinary values.
+template <class T>
+void ExpectSameAsFromChars(const std::string& text) {
+    T expected{};
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_TRUE(result.ec == std::errc() && result.ptr == text.data() + text.size()) << text;
+    std::optional<T> parsed;
+    if constexpr (std::is_same_v<T, float>) parsed = Utility::ParseFloat(text);
+    if constexpr (std::is_same_v<T, double>) parsed = Utility::ParseDouble(text);
+    if constexpr (std::is_same_v<T, std::int32_t>) parsed = Utility::ParseInt32(text);
+    if constexpr (std::is_same_v<T, std::int64_t>) parsed = Utility::ParseInt64(text);
+    ASSERT_TRUE(parsed.has_value()) << text;
+    EXPECT_EQ(std::memcmp(&*parsed, &expected, sizeof(T)), 0) << text;
+}
+
+TEST(UtilityNumberTest, PlainDecimalsReadAsFromCharsReadsThem) {
+    for (const char* text : {"0", "-0", "0.0", "-0.0", "007.50", "16777216", "16777217", "16777217.5", "0.1",
+                             "1.0000000001", "0.00000000001", "1234567.891", "-3.4028235", "999999999999999999",
+                             "9007199254740993", "0.3", "2.675", "1.1", "100"}) {
+        ExpectSameAsFromChars<float>(text);
+        ExpectSameAsFromChars<double>(text);
+    }
+    for (const char* text : {"0", "-0", "999999999", "-999999999", "2147483647", "-2147483648", "0012"}) {
+        ExpectSameAsFromChars<std::int32_t>(text);
+        ExpectSameAsFromChars<std::int64_t>(text);
+    }
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t whole = random() % 100000000;
+        const std::uint64_t decimals = random() % 1000000;
+        const std::string text = (random() % 2 ? "-" : "") + std::to_string(whole) + "." + std::to_string(decimals);
+        ExpectSameAsFromChars<float>(text);
+        ExpectSameAsFromChars<double>(text);
+    }
 }
 
 TEST(UtilityNumberTest, PreferenceDoublesReadBackExactly) {
