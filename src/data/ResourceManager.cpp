@@ -4,8 +4,8 @@
 #include <exception>
 #include <future>
 #include <memory>
-#include <system_error>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
