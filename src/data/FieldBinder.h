@@ -165,14 +165,6 @@ private:
         std::vector<LevelledPart> parts_;
     };
 
-    // The text with every backslash-n made a line break, in `buffer` only
-    // when there is one.
-    static std::string_view WithLineBreaks(std::string_view text, std::string& buffer) {
-        if (text.find('\\') == std::string_view::npos) return text;
-        buffer = ExpandLineBreaks(text);
-        return buffer;
-    }
-
     // The binding of a child name, remembered per thread: the same names
     // come with every record.
     Binding RememberedBindingOf(std::string_view name) const {

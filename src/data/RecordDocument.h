@@ -19,7 +19,8 @@ public:
     // Parses `text` in place, so that a file is held once: the nodes view
     // it from then on, and it must outlive the document. False when the
     // text must go to the streaming reader; TextChanged() then tells whether
-    // the parse had begun, which leaves the text changed (to be read again).
+    // the parse had begun, which leaves the text changed, so that the
+    // streaming reader needs a copy made before.
     bool Parse(std::string& text);
     bool TextChanged() const { return textChanged_; }
 

@@ -230,10 +230,6 @@ ElementPtr SmartXmlNode::GetChild(std::string_view key) const {
 
 bool SmartXmlNode::HasChild(std::string_view key) const { return Find(key) != nullptr; }
 
-void SmartXmlNode::ForEachChildName(const std::function<void(std::string_view)>& visit) const {
-    for (const Child& child : children_) visit(child.name);
-}
-
 void SmartXmlNode::ForEachChild(std::string_view key, const std::function<void(const TXMLElement&)>& visit) const {
     // One element of the thread for every childless child, its texts
     // overwritten in place: no allocation once it has grown. A

@@ -49,7 +49,6 @@ public:
     ElementList GetChildren(std::string_view key) const override;
     ElementPtr GetChild(std::string_view key) const override;
     bool HasChild(std::string_view key) const override;
-    void ForEachChildName(const std::function<void(std::string_view)>& visit) const override;
     void ForEachChild(std::string_view key, const std::function<void(const TXMLElement&)>& visit) const override;
     std::optional<std::string_view> FindAttribute(std::string_view key) const override;
     void FindAttributes(std::span<const std::string_view> names,

@@ -1,6 +1,5 @@
 #include "data/SmartXmlNodeExtensions.h"
 
-#include <algorithm>
 #include <array>
 
 #include "app/core/UtilityNumber.h"
@@ -40,9 +39,7 @@ Value ReadAttribute(std::optional<std::string_view> raw, std::string_view key, V
     // Numbers and flags almost never hold the line-break escape: the value
     // is parsed where it stands unless it does.
     std::string expanded;
-    std::string_view text = *raw;
-    // Values are a few characters long: a plain scan beats a call to memchr.
-    if (std::find(text.begin(), text.end(), '\\') != text.end()) text = expanded = ExpandLineBreaks(text);
+    const std::string_view text = WithLineBreaks(*raw, expanded);
     const std::optional<Value> value = parse(text);
     if (!value) Fail(what, key, text);
     return *value;
@@ -64,9 +61,11 @@ std::optional<std::array<float, count>> ReadComponents(std::string_view text, st
     return components;
 }
 
-// The child's text through the element's own lookup, "" for none.
-std::string ChildText(const TXMLElement& element, std::string_view key) {
-    return element.GetChildText(key).value_or(std::string());
+// The child's text with the line-break escape expanded (in `buffer` where
+// there is one), "" for none.
+std::string_view ChildText(const TXMLElement& element, std::string_view key, std::string& buffer) {
+    const std::optional<std::string_view> text = element.FindChildText(key);
+    return text ? WithLineBreaks(*text, buffer) : std::string_view();
 }
 
 }  // namespace
@@ -114,27 +113,33 @@ bool AttributeBoolean(std::optional<std::string_view> value, std::string_view ke
 }
 
 std::int32_t GetChildInt(const TXMLElement& element, std::string_view key, std::int32_t fallback) {
-    return TextInt(ChildText(element, key), key, fallback);
+    std::string buffer;
+    return TextInt(ChildText(element, key, buffer), key, fallback);
 }
 
 std::int64_t GetChildLong(const TXMLElement& element, std::string_view key, std::int64_t fallback) {
-    return TextLong(ChildText(element, key), key, fallback);
+    std::string buffer;
+    return TextLong(ChildText(element, key, buffer), key, fallback);
 }
 
 float GetChildFloat(const TXMLElement& element, std::string_view key, float fallback) {
-    return TextFloat(ChildText(element, key), key, fallback);
+    std::string buffer;
+    return TextFloat(ChildText(element, key, buffer), key, fallback);
 }
 
 bool GetChildBoolean(const TXMLElement& element, std::string_view key, bool fallback) {
-    return TextBoolean(ChildText(element, key), key, fallback);
+    std::string buffer;
+    return TextBoolean(ChildText(element, key, buffer), key, fallback);
 }
 
 engine::Vec2 GetChildVector2(const TXMLElement& element, std::string_view key, engine::Vec2 fallback) {
-    return TextVector2(ChildText(element, key), key, fallback);
+    std::string buffer;
+    return TextVector2(ChildText(element, key, buffer), key, fallback);
 }
 
 engine::Vec3 GetChildVector3(const TXMLElement& element, std::string_view key, engine::Vec3 fallback) {
-    return TextVector3(ChildText(element, key), key, fallback);
+    std::string buffer;
+    return TextVector3(ChildText(element, key, buffer), key, fallback);
 }
 
 std::int32_t GetAttributeInt(const TXMLElement& element, std::string_view key, std::int32_t fallback) {

@@ -33,10 +33,6 @@ ElementPtr TXMLElement::GetChild(std::string_view key) const {
 
 bool TXMLElement::HasChild(std::string_view key) const { return GetChild(key) != nullptr; }
 
-void TXMLElement::ForEachChildName(const std::function<void(std::string_view)>& visit) const {
-    for (const ElementPtr& child : children_) visit(child->name);
-}
-
 void TXMLElement::ForEachChild(std::string_view key, const std::function<void(const TXMLElement&)>& visit) const {
     for (const ElementPtr& child : children_) {
         if (CaseInsensitive::Equal{}(child->name, key)) visit(*child);
@@ -92,6 +88,13 @@ void TakeAttribute(std::string_view name, std::string_view value, std::span<cons
 // Through the virtual lookup, so that a record node, whose own attributes
 // live in its index, answers too.
 bool TXMLElement::HasAttribute(std::string_view key) const { return FindAttribute(key).has_value(); }
+
+std::string_view WithLineBreaks(std::string_view text, std::string& buffer) {
+    // Texts are mostly a few characters long: a plain scan beats a call to memchr.
+    if (std::find(text.begin(), text.end(), '\\') == text.end()) return text;
+    buffer = ExpandLineBreaks(text);
+    return buffer;
+}
 
 std::string ExpandLineBreaks(std::string_view text) {
     // Every text lookup comes through here; almost none has a backslash.

@@ -50,9 +50,6 @@ public:
     virtual ElementList GetChildren(std::string_view key) const;
     virtual ElementPtr GetChild(std::string_view key) const;
     virtual bool HasChild(std::string_view key) const;
-    // The names of the direct children in document order, without making
-    // elements of them.
-    virtual void ForEachChildName(const std::function<void(std::string_view)>& visit) const;
     // Each child of that name in document order. The element handed over may
     // live only for the call: a record node makes no lasting element of a
     // child that has none of its own, so a reader that keeps nothing of it
@@ -89,6 +86,9 @@ private:
 
 // The lookups' escape: every backslash followed by n becomes a line feed.
 std::string ExpandLineBreaks(std::string_view text);
+// The same without a copy when there is nothing to expand: the text itself,
+// else its expansion into `buffer`.
+std::string_view WithLineBreaks(std::string_view text, std::string& buffer);
 
 // `value` into the place in `values` of the one of `names` (which differ
 // ignoring case) that `name` is, unless that place is taken: fed the
