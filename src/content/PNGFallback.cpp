@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,6 +29,18 @@ void KeepError(png_structp png, png_const_charp message) {
 }
 
 void IgnoreWarning(png_structp, png_const_charp) {}
+
+// libpng's own buffers (a row, a chunk's data) stay far below this, as the
+// pixels are written into room of ours. A chunk that claims more is refused
+// before anything is reserved: without a bound a 70-byte file had it ask for
+// 2 GB, and the chunk limit below does not cover every chunk.
+constexpr png_alloc_size_t kMaxLibpngAllocation = 16u * 1024 * 1024;
+
+png_voidp Allocate(png_structp, png_alloc_size_t size) {
+    return size > kMaxLibpngAllocation ? nullptr : std::malloc(size);
+}
+
+void Release(png_structp, png_voidp memory) { std::free(memory); }
 
 // Everything that must survive a longjmp lives outside the frames that
 // call setjmp; those frames hold nothing but the library calls, so no C++
@@ -73,7 +86,8 @@ bool ReadImage(Decode& decode, png_bytepp rows) {
 PNGPixels DecodePNGWithLibpng(std::span<const std::uint8_t> file) {
     Decode decode;
     decode.reader.file = file;
-    decode.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decode.reader, &KeepError, &IgnoreWarning);
+    decode.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &decode.reader, &KeepError, &IgnoreWarning, nullptr,
+                                          &Allocate, &Release);
     if (decode.png == nullptr) throw PNGException("libpng cannot start");
     decode.info = png_create_info_struct(decode.png);
     if (decode.info == nullptr) throw PNGException("libpng cannot start");
