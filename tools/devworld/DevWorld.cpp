@@ -6,8 +6,12 @@
 #include "net/schema/StatusCode.h"
 #include "net/schema/UtilityPacket.h"
 
+#include "data/ItemIDs.h"
+#include "devworld/Economy.h"
+
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <utility>
 
 namespace devworld {
@@ -46,7 +50,73 @@ Result Failed(std::string message) {
 
 // Tickets sold for a watched video: the product id is the client's server
 // time, and there is no store receipt.
-bool IsVideoTicket(int itemID) { return itemID == 8001 || itemID == 8005; }
+bool IsVideoTicket(int itemID) { return itemID == ItemIDs::TICKET_COOPERATIVE || itemID == ItemIDs::TICKET_SINGLE; }
+
+// The purse of a record that a price is paid from; none for a free one.
+const char* PurseKey(Purse purse) {
+    switch (purse) {
+        case Purse::Coins: return "gameMoney";
+        case Purse::Rubies: return "cashMoney";
+        case Purse::ClanTokens: return "clanMoney";
+        case Purse::Free: break;
+    }
+    return nullptr;
+}
+
+std::string ShortMessage(Purse purse) {
+    switch (purse) {
+        case Purse::Coins: return "Not enough coins.";
+        case Purse::Rubies: return "Not enough rubies.";
+        case Purse::ClanTokens: return "Not enough clan tokens.";
+        case Purse::Free: break;
+    }
+    return {};
+}
+
+// Takes the price from the record's purse; false, nothing taken, when it is short.
+bool Pay(nlohmann::json& record, const Price& price) {
+    const char* purse = PurseKey(price.purse);
+    if (purse == nullptr || price.amount <= 0) return true;
+    const int held = record.value(purse, 0);
+    if (held < price.amount) return false;
+    record[purse] = held - price.amount;
+    return true;
+}
+
+// The draws of one player, each purchase or box a sequence of its own.
+std::mt19937 NextDraw(nlohmann::json& record) {
+    const int draws = record.value("draws", 0);
+    record["draws"] = draws + 1;
+    std::seed_seq seed{static_cast<std::uint32_t>(record.value("id", std::int64_t{0})), static_cast<std::uint32_t>(draws)};
+    return std::mt19937(seed);
+}
+
+// Puts what the item hands out into the record and returns it as received:
+// its reward lines, drawn for a box; the item itself when it has none.
+std::vector<TItem> Grant(nlohmann::json& record, const ResourceItem& item) {
+    std::mt19937 draw = NextDraw(record);
+    std::vector<TItem> lines = DrawContents(item, draw);
+    if (item.addItems.empty() && item.addItemGroups.empty()) {
+        TItem itself;
+        itself.dataID = item.id;
+        itself.count = 1;
+        lines.push_back(std::move(itself));
+    }
+    std::vector<TItem> received;
+    for (const TItem& line : lines) {
+        TItem inBag = PlayerStore::AddTo(record, line.dataID, line.count);
+        inBag.count = line.count;
+        received.push_back(std::move(inBag));
+    }
+    return received;
+}
+
+// The bag item of the pass, made at level 1 when the record has none.
+nlohmann::json& PassItem(nlohmann::json& record, const ResourceItem& pass) {
+    if (nlohmann::json* item = PlayerStore::BagItem(record, pass.id)) return *item;
+    PlayerStore::AddTo(record, pass.id, 1);
+    return *PlayerStore::BagItem(record, pass.id);
+}
 constexpr int kFirstCoopAchievementID = 4033;
 constexpr int kAchievementDone = 100;
 constexpr int kAchievementRewarded = 101;
@@ -110,26 +180,11 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
         }
         case Packet::Type::BuyCashItem: {
             const std::optional<BuyCashItem> buy = Utility::Get<BuyCashItem>(request);
-            if (!buy) return {};
-            if (!buy->productID.empty() && buy->receipt.empty() && !IsVideoTicket(buy->itemID)) {
-                return One(Reply(request, Packet::Type::BuyCashItemResult,
-                              Failed<BuyCashItem::Result>("A store purchase needs its receipt.")));
-            }
-            std::optional<TItem> added = store_.AddItem(SignedIn(), buy->itemID, 1);
-            if (!added) return One(Reply(request, Packet::Type::BuyCashItemResult, Failed<BuyCashItem::Result>("Not signed in.")));
-            BuyCashItem::Result result;
-            result.status = StatusCode::SUCCESS;
-            result.itemDataID = buy->itemID;
-            result.addItems.push_back(std::move(*added));
-            // The result only shows what was bought; the client's record
-            // changes with the pushed player, as after every other change.
-            std::vector<Packet> answer = One(Reply(request, Packet::Type::BuyCashItemResult, result));
-            if (std::optional<TPlayer> player = store_.Player(SignedIn())) {
-                PlayerUpdated updated;
-                updated.player = std::make_unique<TPlayer>(std::move(*player));
-                answer.push_back(Push(Packet::Type::PlayerUpdated, updated));
-            }
-            return answer;
+            return buy ? Buy(request, *buy) : std::vector<Packet>{};
+        }
+        case Packet::Type::UseCashItem: {
+            const std::optional<UseCashItem> use = Utility::Get<UseCashItem>(request);
+            return use ? ClaimSeasonPass(request, *use) : std::vector<Packet>{};
         }
         case Packet::Type::SetDeckCard: {
             const std::optional<SetDeckCard> set = Utility::Get<SetDeckCard>(request);
@@ -163,16 +218,7 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
         }
         case Packet::Type::OpenCardBox: {
             const std::optional<OpenCardBox> open = Utility::Get<OpenCardBox>(request);
-            if (!open) return {};
-            const std::optional<TPlayer> player = store_.Player(SignedIn());
-            const bool hasCards = player && player->privateBag && !player->privateBag->items.empty();
-            if (!hasCards) return One(Reply(request, Packet::Type::OpenCardBoxResult, Failed<OpenCardBox::Result>("No cards.")));
-            // The box holds one more of the player's first card: no draw rule here.
-            std::optional<TItem> added = store_.AddItem(SignedIn(), player->privateBag->items.front().dataID, 1);
-            OpenCardBox::Result result;
-            result.status = StatusCode::SUCCESS;
-            if (added) result.addItems.push_back(std::move(*added));
-            return One(Reply(request, Packet::Type::OpenCardBoxResult, result));
+            return open ? OpenBox(request, *open) : std::vector<Packet>{};
         }
         case Packet::Type::GetRankings: {
             std::vector<TPlayer> players = store_.AllPlayers();
@@ -294,6 +340,169 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
         }
         default: return {};
     }
+}
+
+std::vector<Packet> DevWorld::Buy(const Packet& request, const BuyCashItem& buy) {
+    const auto failed = [&request](std::int32_t status, std::string message) {
+        BuyCashItem::Result result = Failed<BuyCashItem::Result>(std::move(message));
+        result.status = status;
+        return One(Reply(request, Packet::Type::BuyCashItemResult, result));
+    };
+    const std::string snsID = SignedIn();
+    const bool video = (IsVideoTicket(buy.itemID) && !buy.productID.empty()) || buy.itemID == ItemIDs::RANDOM_SHOP;
+    const ResourceItem* item = settings_.items->Find(buy.itemID);
+    if (!video && !buy.productID.empty() && buy.receipt.empty()) {
+        return failed(StatusCode::FAILED, "A store purchase needs its receipt.");
+    }
+    if (item == nullptr) return failed(StatusCode::FAILED, "No such item.");
+    if (item->type == ResourceItem::Type::SEASON_PASS && buy.param1 == 1) return BuySeasonPassUpgrade(request, *item);
+    const bool store = item->realPrice >= 0;
+    if (store && !video && buy.receipt.empty()) return failed(StatusCode::FAILED, "A store purchase needs its receipt.");
+
+    // A watched video or a store receipt has paid already.
+    const Price price = video || store ? Price{} : PriceOf(*item);
+    std::int32_t status = StatusCode::SUCCESS;
+    std::string message;
+    std::vector<TItem> received;
+    const bool signedIn = store_.Update(snsID, [&](nlohmann::json& record) {
+        if (item->ContainsTag(Tag::ONLY_ONCE) && PlayerStore::BagItem(record, item->id) != nullptr) {
+            status = StatusCode::FAILED;
+            message = "This is sold once only.";
+            return;
+        }
+        // The daily shop has no offers here: its reset hands out nothing.
+        if (item->id == ItemIDs::RANDOM_SHOP) return;
+        if (!Pay(record, price)) {
+            status = ShortOf(price.purse);
+            message = ShortMessage(price.purse);
+            return;
+        }
+        received = Grant(record, *item);
+    }).has_value();
+    if (!signedIn) return failed(StatusCode::FAILED, "Not signed in.");
+    if (status != StatusCode::SUCCESS) return failed(status, std::move(message));
+    BuyCashItem::Result result;
+    result.status = StatusCode::SUCCESS;
+    result.itemDataID = buy.itemID;
+    result.addItems = std::move(received);
+    // The result shows what came; the client's record changes with the
+    // pushed player, as after every other change.
+    std::vector<Packet> answer = One(Reply(request, Packet::Type::BuyCashItemResult, result));
+    if (std::optional<TPlayer> player = store_.Player(snsID)) {
+        answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(*player))));
+    }
+    return answer;
+}
+
+std::vector<Packet> DevWorld::BuySeasonPassUpgrade(const Packet& request, const ResourceItem& pass) {
+    const Price price{Purse::Rubies, static_cast<std::int32_t>(pass.param2.Get(1, 0))};
+    std::int32_t status = StatusCode::SUCCESS;
+    std::string message;
+    const std::string snsID = SignedIn();
+    const bool signedIn = store_.Update(snsID, [&](nlohmann::json& record) {
+        nlohmann::json& item = PassItem(record, pass);
+        if (item.value("param1", 0) == 1) {
+            status = StatusCode::FAILED;
+            message = "The pass is upgraded already.";
+        } else if (!Pay(record, price)) {
+            status = ShortOf(price.purse);
+            message = ShortMessage(price.purse);
+        } else {
+            item["param1"] = 1;
+        }
+    }).has_value();
+    BuyCashItem::Result result = Failed<BuyCashItem::Result>(signedIn ? std::move(message) : "Not signed in.");
+    if (signedIn) result.status = status;
+    std::vector<Packet> answer;
+    if (result.status == StatusCode::SUCCESS) {
+        result.message.clear();
+        result.itemDataID = pass.id;
+        answer.push_back(Reply(request, Packet::Type::BuyCashItemResult, result));
+        if (std::optional<TPlayer> player = store_.Player(snsID)) {
+            answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(*player))));
+        }
+        return answer;
+    }
+    answer.push_back(Reply(request, Packet::Type::BuyCashItemResult, result));
+    return answer;
+}
+
+std::vector<Packet> DevWorld::OpenBox(const Packet& request, const OpenCardBox& open) {
+    const ResourceItem* box = settings_.items->Find(open.itemDataID);
+    if (box == nullptr || box->type != ResourceItem::Type::GATCHA) {
+        return One(Reply(request, Packet::Type::OpenCardBoxResult, Failed<OpenCardBox::Result>("No such box.")));
+    }
+    const std::string snsID = SignedIn();
+    bool owned = false;
+    std::vector<TItem> received;
+    const bool signedIn = store_.Update(snsID, [&](nlohmann::json& record) {
+        nlohmann::json* held = PlayerStore::BagItem(record, box->id);
+        owned = held != nullptr && held->value("count", 1) > 0;
+        if (!owned) return;
+        (*held)["count"] = held->value("count", 1) - 1;
+        received = Grant(record, *box);
+    }).has_value();
+    if (!signedIn || !owned) {
+        OpenCardBox::Result result = Failed<OpenCardBox::Result>(signedIn ? "No box to open." : "Not signed in.");
+        if (signedIn) result.status = StatusCode::NOT_ENOUGH_ITEM;
+        return One(Reply(request, Packet::Type::OpenCardBoxResult, result));
+    }
+    OpenCardBox::Result result;
+    result.status = StatusCode::SUCCESS;
+    result.addItems = std::move(received);
+    std::vector<Packet> answer = One(Reply(request, Packet::Type::OpenCardBoxResult, result));
+    if (std::optional<TPlayer> player = store_.Player(snsID)) {
+        answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(*player))));
+    }
+    return answer;
+}
+
+std::vector<Packet> DevWorld::ClaimSeasonPass(const Packet& request, const UseCashItem& use) {
+    // A claim names the pass by its bag item; the rewards are the pass's
+    // free (first) and paid (second) groups, one per level, taken in order.
+    const bool paid = use.param1 == 1;
+    std::vector<TItem> received;
+    std::string refused;
+    const std::string snsID = SignedIn();
+    const bool signedIn = store_.Update(snsID, [&](nlohmann::json& record) {
+        nlohmann::json* item = nullptr;
+        for (nlohmann::json& owned : record["items"]) {
+            if (owned.is_object() && owned.value("id", std::int64_t{0}) == use.itemID) item = &owned;
+        }
+        const ResourceItem* pass = item ? settings_.items->Find(item->value("dataID", 0)) : nullptr;
+        const std::size_t group = paid ? 1 : 0;
+        if (pass == nullptr || pass->type != ResourceItem::Type::SEASON_PASS || pass->addItemGroups.size() <= group) {
+            refused = "No such pass.";
+            return;
+        }
+        const char* next = paid ? "param3" : "param2";
+        const int claimed = item->value(next, 0);
+        const std::vector<ResourceItem::AddItem>& rewards = pass->addItemGroups[group].addItems;
+        if ((paid && item->value("param1", 0) != 1) || claimed >= item->value("level", 1) ||
+            claimed >= static_cast<int>(rewards.size())) {
+            refused = "Nothing to claim.";
+            return;
+        }
+        (*item)[next] = claimed + 1;
+        const ResourceItem::AddItem& reward = rewards[static_cast<std::size_t>(claimed)];
+        TItem inBag = PlayerStore::AddTo(record, reward.id, reward.count);
+        inBag.count = reward.count;
+        received.push_back(std::move(inBag));
+    }).has_value();
+    if (!signedIn || !refused.empty()) {
+        return One(Reply(request, Packet::Type::UseCashItemResult,
+                         Failed<UseCashItem::Result>(signedIn ? refused : "Not signed in.")));
+    }
+    UseCashItem::Result result;
+    result.status = StatusCode::SUCCESS;
+    std::vector<Packet> answer = One(Reply(request, Packet::Type::UseCashItemResult, result));
+    ShowGotItems got;
+    got.items = std::move(received);
+    answer.push_back(Push(Packet::Type::ShowGotItems, got));
+    if (std::optional<TPlayer> player = store_.Player(snsID)) {
+        answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(*player))));
+    }
+    return answer;
 }
 
 void DevWorld::TutorialMatchJoined(int mode) {
