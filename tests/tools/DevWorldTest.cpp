@@ -270,6 +270,48 @@ TEST_F(DevWorldTest, TheSeasonPassRewardsAreClaimedInOrderUpToItsLevel) {
     EXPECT_EQ(claim(0), StatusCode::FAILED) << "level 2 has two free rewards";
 }
 
+TEST_F(DevWorldTest, ACardUpgradeTakesTheCopiesAndCoinsOfItsLevel) {
+    const std::string snsID = SignIn("").snsID;
+    struct Case {
+        const char* name;
+        int dataID, level, copies, coins;
+        int status;
+        int levelAfter, copiesAfter, coinsAfter;
+    };
+    // The dagger's first level needs 2 copies and 5 coins, its top level is 10.
+    const std::vector<Case> cases{
+        {"too few copies", 1000, 1, 1, 100, StatusCode::NOT_ENOUGH_ITEM, 1, 1, 100},
+        {"too few coins", 1000, 1, 2, 4, StatusCode::NOT_ENOUGH_GAME_MONEY, 1, 2, 4},
+        {"enough of both", 1000, 1, 3, 10, StatusCode::SUCCESS, 2, 1, 5},
+        {"at the top level", 1000, 10, 900, 99999, StatusCode::FAILED, 10, 900, 99999},
+        {"a card not owned", 1010, 1, 0, 99999, StatusCode::FAILED, 0, 0, 99999},
+    };
+    for (const Case& c : cases) {
+        store_->Update(snsID, [&c](nlohmann::json& record) {
+            record["gameMoney"] = c.coins;
+            if (nlohmann::json* card = devworld::PlayerStore::BagItem(record, c.dataID)) {
+                (*card)["level"] = c.level;
+                (*card)["count"] = c.copies;
+            }
+        });
+        UpgradeCard upgrade;
+        upgrade.itemDataID = c.dataID;
+        const std::optional<UpgradeCard::Result> result = Ask<UpgradeCard::Result>(Packet::Type::UpgradeCard, upgrade);
+        ASSERT_TRUE(result) << c.name;
+        EXPECT_EQ(result->status, c.status) << c.name;
+        const TPlayer after = *store_->Player(snsID);
+        EXPECT_EQ(after.private_->gameMoney, c.coinsAfter) << c.name;
+        const auto card = std::ranges::find(after.privateBag->items, c.dataID, &TItem::dataID);
+        if (c.levelAfter == 0) {
+            EXPECT_EQ(card, after.privateBag->items.end()) << c.name;
+            continue;
+        }
+        ASSERT_NE(card, after.privateBag->items.end()) << c.name;
+        EXPECT_EQ(card->level, c.levelAfter) << c.name;
+        EXPECT_EQ(card->count, c.copiesAfter) << c.name;
+    }
+}
+
 TEST_F(DevWorldTest, ADamagedPlayersFileIsSetAsideAndANewOneBegun) {
     client_.CloseSilently();
     world_.reset();

@@ -38,6 +38,7 @@ Scenario::Side ReadSide(const json& j) {
     side.spawnCount = j.value("spawnCount", 0);
     side.totalDamage = j.value("totalDamage", 0);
     side.kills = j.value("kills", 0);
+    side.rankPoints = j.value("rankPoints", 0);
     side.seasonPassEXP = j.value("seasonPassEXP", 0);
     return side;
 }

@@ -28,8 +28,9 @@ struct Scenario {
         std::vector<Card> upgradeCards;  // the five cards of the upgrade row
         std::vector<Card> rewards;
         std::int32_t spawnCount = 0, totalDamage = 0, kills = 0;
-        // The experience the match gives the player's current season pass.
-        std::int32_t seasonPassEXP = 0;
+        // What the match gives besides the rewards it shows: rank points,
+        // and experience of the player's current season pass.
+        std::int32_t rankPoints = 0, seasonPassEXP = 0;
     };
     // What the n-th spawn request gets: the card and its board place. Its
     // price is the item data's, not the file's.

@@ -40,10 +40,11 @@ std::vector<Packet> DevEdge::MatchEnded(const devmatch::Scenario& played) {
     if (snsID.empty()) return {};
     const ResourceItem* pass = world_.items().SeasonPass(std::chrono::system_clock::now());
     std::optional<TPlayer> player = store_.Update(snsID, [&](nlohmann::json& record) {
-        // Rank points come as a reward line of their own and move the level.
         for (const devmatch::Scenario::Card& reward : played.player.rewards) {
             PlayerStore::AddTo(record, reward.dataID, reward.count);
         }
+        // The rank points move the level the lobby's header shows.
+        PlayerStore::AddTo(record, PlayerStore::kRankEXPDataID, played.player.rankPoints);
         if (pass == nullptr || played.player.seasonPassEXP <= 0) return;
         nlohmann::json* held = PlayerStore::BagItem(record, pass->id);
         if (held == nullptr) {

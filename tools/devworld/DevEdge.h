@@ -25,9 +25,9 @@ public:
 
     std::vector<Packet> Answer(const Packet& request);
 
-    // Pays the seated player the rewards the ended match showed them (rank
-    // points among them, which move the level) and the season pass
-    // experience the match gives, and returns the world's push of the
+    // Pays the seated player the rewards the ended match showed them, its
+    // rank points (which move the level) and its season pass experience,
+    // and returns the world's push of the
     // changed player (the client's record changes only by pushes); nothing
     // when nobody is seated.
     std::vector<Packet> MatchEnded(const devmatch::Scenario& played);

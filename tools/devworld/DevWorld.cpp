@@ -182,6 +182,10 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             const std::optional<BuyCashItem> buy = Utility::Get<BuyCashItem>(request);
             return buy ? Buy(request, *buy) : std::vector<Packet>{};
         }
+        case Packet::Type::UpgradeCard: {
+            const std::optional<UpgradeCard> upgrade = Utility::Get<UpgradeCard>(request);
+            return upgrade ? UpgradeOwnedCard(request, *upgrade) : std::vector<Packet>{};
+        }
         case Packet::Type::UseCashItem: {
             const std::optional<UseCashItem> use = Utility::Get<UseCashItem>(request);
             return use ? ClaimSeasonPass(request, *use) : std::vector<Packet>{};
@@ -502,6 +506,52 @@ std::vector<Packet> DevWorld::ClaimSeasonPass(const Packet& request, const UseCa
     if (std::optional<TPlayer> player = store_.Player(snsID)) {
         answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(*player))));
     }
+    return answer;
+}
+
+std::vector<Packet> DevWorld::UpgradeOwnedCard(const Packet& request, const UpgradeCard& upgrade) {
+    const ResourceItem* card = settings_.items->Find(upgrade.itemDataID);
+    std::int32_t status = StatusCode::SUCCESS;
+    std::string message;
+    const std::string snsID = SignedIn();
+    const bool signedIn = store_.Update(snsID, [&](nlohmann::json& record) {
+        nlohmann::json* owned = PlayerStore::BagItem(record, upgrade.itemDataID);
+        if (card == nullptr || owned == nullptr) {
+            status = StatusCode::FAILED;
+            message = "You have no such card.";
+            return;
+        }
+        // The copies and coins the card sheet shows for the next level.
+        const int level = owned->value("level", 1);
+        const int copies = owned->value("count", 1);
+        const std::int32_t needed = card->outUpgradeCount.Get(level, 0);
+        const Price price{Purse::Coins, card->outUpgradePrice.Get(level, 0)};
+        if (level >= card->maxLevel || !card->outUpgradable) {
+            status = StatusCode::FAILED;
+            message = "The card is at its top level.";
+        } else if (copies < needed) {
+            status = StatusCode::NOT_ENOUGH_ITEM;
+            message = "Not enough copies.";
+        } else if (!Pay(record, price)) {
+            status = ShortOf(price.purse);
+            message = ShortMessage(price.purse);
+        } else {
+            (*owned)["count"] = copies - needed;
+            (*owned)["level"] = level + 1;
+        }
+    }).has_value();
+    UpgradeCard::Result result = Failed<UpgradeCard::Result>(signedIn ? std::move(message) : "Not signed in.");
+    if (signedIn) result.status = status;
+    std::vector<Packet> answer;
+    // The card sheet reads the upgraded card from the player as the reply
+    // arrives, so the player comes first.
+    if (result.status == StatusCode::SUCCESS) {
+        result.message.clear();
+        if (std::optional<TPlayer> player = store_.Player(snsID)) {
+            answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(*player))));
+        }
+    }
+    answer.push_back(Reply(request, Packet::Type::UpgradeCardResult, result));
     return answer;
 }
 

@@ -18,7 +18,8 @@ namespace devworld {
 // shows and is refused, with nothing changed, when the purse is short; a
 // store purchase needs the store's receipt; what is bought or opened hands
 // out its reward lines (a box draws them from a sequence seeded by the
-// player and the purchase, so a run replays alike). Each handler returns
+// player and the purchase, so a run replays alike); a card's upgrade takes
+// the copies and coins of its level. Each handler returns
 // the packets to send back. Thread-safe.
 class DevWorld {
 public:
@@ -54,6 +55,7 @@ private:
     std::vector<Packet> BuySeasonPassUpgrade(const Packet& request, const ResourceItem& pass);
     std::vector<Packet> OpenBox(const Packet& request, const OpenCardBox& open);
     std::vector<Packet> ClaimSeasonPass(const Packet& request, const UseCashItem& use);
+    std::vector<Packet> UpgradeOwnedCard(const Packet& request, const UpgradeCard& upgrade);
     // The social id the connection signed in with; requests before a
     // sign-in are answered as for nobody. One development player at a time.
     std::string SignedIn() const;
