@@ -211,6 +211,47 @@ TEST_F(DevWorldTest, APurchaseIsChargedAndGrantedOrRefusedWithNothingChanged) {
     EXPECT_EQ(pass->param1, 1);
 }
 
+// The daily slots and the package offer sell what their bag records name.
+TEST_F(DevWorldTest, TheShopsOffersSellWhatTheBagNamesOnce) {
+    const std::string snsID = SignIn("").snsID;
+    store_->Update(snsID, [](nlohmann::json& record) {
+        record["gameMoney"] = 30;
+        record["cashMoney"] = 0;
+        TItem slot;
+        slot.dataID = 7501;
+        slot.param1 = 1002;  // five of the frost card for 40 coins
+        slot.param2 = 5;
+        slot.param3 = 40;
+        record["items"].push_back(devworld::FromItem(slot));
+        TItem package;
+        package.dataID = 7507;
+        package.param1 = 7600;  // the starter package, a store product sold once
+        record["items"].push_back(devworld::FromItem(package));
+    });
+    const auto buy = [this](int itemID, const char* receipt) {
+        BuyCashItem request;
+        request.itemID = itemID;
+        request.receipt = receipt;
+        return Ask<BuyCashItem::Result>(Packet::Type::BuyCashItem, request)->status;
+    };
+    const int frostBefore = CountInBag(*store_->Player(snsID), 1002);
+    EXPECT_EQ(buy(7501, ""), StatusCode::NOT_ENOUGH_GAME_MONEY);
+    store_->Update(snsID, [](nlohmann::json& record) { record["gameMoney"] = 50; });
+    EXPECT_EQ(buy(7501, ""), StatusCode::SUCCESS);
+    EXPECT_EQ(CountInBag(*store_->Player(snsID), 1002), frostBefore + 5);
+    EXPECT_EQ(store_->Player(snsID)->private_->gameMoney, 10);
+    EXPECT_EQ(buy(7501, ""), StatusCode::FAILED) << "a slot sells once";
+    EXPECT_EQ(buy(7502, ""), StatusCode::FAILED) << "an empty slot sells nothing";
+
+    EXPECT_EQ(buy(7507, ""), StatusCode::FAILED) << "the package is paid in the store";
+    EXPECT_EQ(buy(7507, "receipt"), StatusCode::SUCCESS);
+    const TPlayer after = *store_->Player(snsID);
+    EXPECT_EQ(PursesOf(after), (Purses{5010, 300, 0}));
+    EXPECT_EQ(CountInBag(after, 10000), 2) << "the boxes of a package wait in the bag";
+    EXPECT_EQ(CountInBag(after, 7600), 1) << "the bag keeps what is sold once";
+    EXPECT_EQ(buy(7507, "receipt"), StatusCode::FAILED);
+}
+
 TEST_F(DevWorldTest, ABoxOpensIntoCardsAndTheSameDrawGivesTheSameCards) {
     const auto openFirstBox = [this] {
         const std::string snsID = SignIn("").snsID;

@@ -91,16 +91,21 @@ std::mt19937 NextDraw(nlohmann::json& record) {
     return std::mt19937(seed);
 }
 
-// Puts what the item hands out into the record and returns it as received:
-// its reward lines, drawn for a box; the item itself when it has none.
-std::vector<TItem> Grant(nlohmann::json& record, const ResourceItem& item) {
-    std::mt19937 draw = NextDraw(record);
-    std::vector<TItem> lines = DrawContents(item, draw);
+// Puts what `count` of the item hand out into the record and returns it as
+// received: their reward lines, drawn for each box; the items themselves
+// when they have none.
+std::vector<TItem> Grant(nlohmann::json& record, const ResourceItem& item, std::int32_t count) {
+    std::vector<TItem> lines;
     if (item.addItems.empty() && item.addItemGroups.empty()) {
         TItem itself;
         itself.dataID = item.id;
-        itself.count = 1;
+        itself.count = count;
         lines.push_back(std::move(itself));
+    } else {
+        for (std::int32_t k = 0; k < count; ++k) {
+            std::mt19937 draw = NextDraw(record);
+            for (TItem& line : DrawContents(item, draw)) lines.push_back(std::move(line));
+        }
     }
     std::vector<TItem> received;
     for (const TItem& line : lines) {
@@ -109,6 +114,30 @@ std::vector<TItem> Grant(nlohmann::json& record, const ResourceItem& item) {
         received.push_back(std::move(inBag));
     }
     return received;
+}
+
+// What a purchase sells and for how much. The daily shop's slots and the
+// package offer are stand-ins whose bag records name the goods (a slot
+// also its count and prices, and is sold once); anything else sells itself
+// at the price the shop shows. None when the stand-in offers nothing.
+struct Sale {
+    const ResourceItem* goods = nullptr;
+    std::int32_t count = 1;
+    Price price;
+    nlohmann::json* slot = nullptr;
+};
+
+std::optional<Sale> SaleOf(nlohmann::json& record, const ResourceItem& item, const devmatch::ItemCatalogue& items) {
+    const bool daily = item.id >= ItemIDs::RANDOM_SHOP_1 && item.id <= ItemIDs::RANDOM_SHOP_END;
+    if (!daily && item.id != ItemIDs::DAILY_PACKAGE_SHOP) return Sale{.goods = &item, .price = PriceOf(item)};
+    nlohmann::json* slot = PlayerStore::BagItem(record, item.id);
+    const ResourceItem* goods = slot ? items.Find(slot->value("param1", 0)) : nullptr;
+    if (goods == nullptr || (daily && slot->value("exp", 0) != 0)) return std::nullopt;
+    if (!daily) return Sale{.goods = goods, .price = PriceOf(*goods)};
+    const int coins = slot->value("param3", 0);
+    const int rubies = slot->value("param4", 0);
+    const Price price = rubies >= 1 ? Price{Purse::Rubies, rubies} : coins >= 1 ? Price{Purse::Coins, coins} : Price{};
+    return Sale{.goods = goods, .count = std::max(1, slot->value("param2", 1)), .price = price, .slot = slot};
 }
 
 // The bag item of the pass, made at level 1 when the record has none.
@@ -358,30 +387,36 @@ std::vector<Packet> DevWorld::Buy(const Packet& request, const BuyCashItem& buy)
     if (!video && !buy.productID.empty() && buy.receipt.empty()) {
         return failed(StatusCode::FAILED, "A store purchase needs its receipt.");
     }
+    if (IsVideoTicket(buy.itemID) && !video) return failed(StatusCode::FAILED, "A ticket comes with a watched video.");
     if (item == nullptr) return failed(StatusCode::FAILED, "No such item.");
     if (item->type == ResourceItem::Type::SEASON_PASS && buy.param1 == 1) return BuySeasonPassUpgrade(request, *item);
-    const bool store = item->realPrice >= 0;
-    if (store && !video && buy.receipt.empty()) return failed(StatusCode::FAILED, "A store purchase needs its receipt.");
 
-    // A watched video or a store receipt has paid already.
-    const Price price = video || store ? Price{} : PriceOf(*item);
     std::int32_t status = StatusCode::SUCCESS;
     std::string message;
     std::vector<TItem> received;
+    const auto refuse = [&status, &message](std::int32_t why, std::string text) {
+        status = why;
+        message = std::move(text);
+    };
     const bool signedIn = store_.Update(snsID, [&](nlohmann::json& record) {
-        if (item->ContainsTag(Tag::ONLY_ONCE) && PlayerStore::BagItem(record, item->id) != nullptr) {
-            status = StatusCode::FAILED;
-            message = "This is sold once only.";
-            return;
-        }
-        // The daily shop has no offers here: its reset hands out nothing.
+        // The daily shop has no offers of its own here: its reset hands out nothing.
         if (item->id == ItemIDs::RANDOM_SHOP) return;
-        if (!Pay(record, price)) {
-            status = ShortOf(price.purse);
-            message = ShortMessage(price.purse);
-            return;
+        std::optional<Sale> sale = SaleOf(record, *item, *settings_.items);
+        if (!sale) return refuse(StatusCode::FAILED, "Nothing is offered there.");
+        const bool store = sale->goods->realPrice >= 0;
+        if (store && !video && buy.receipt.empty()) return refuse(StatusCode::FAILED, "A store purchase needs its receipt.");
+        if (sale->goods->ContainsTag(Tag::ONLY_ONCE) && PlayerStore::BagItem(record, sale->goods->id) != nullptr) {
+            return refuse(StatusCode::FAILED, "This is sold once only.");
         }
-        received = Grant(record, *item);
+        // A watched video or a store receipt has paid already.
+        if (video) sale->price = {};
+        if (!Pay(record, sale->price)) return refuse(ShortOf(sale->price.purse), ShortMessage(sale->price.purse));
+        if (sale->slot != nullptr) (*sale->slot)["exp"] = 1;
+        received = Grant(record, *sale->goods, sale->count);
+        // The bag keeps what is sold once, which is how the shop knows it was bought.
+        if (sale->goods->ContainsTag(Tag::ONLY_ONCE) && PlayerStore::BagItem(record, sale->goods->id) == nullptr) {
+            PlayerStore::AddTo(record, sale->goods->id, 1);
+        }
     }).has_value();
     if (!signedIn) return failed(StatusCode::FAILED, "Not signed in.");
     if (status != StatusCode::SUCCESS) return failed(status, std::move(message));
@@ -444,7 +479,7 @@ std::vector<Packet> DevWorld::OpenBox(const Packet& request, const OpenCardBox& 
         owned = held != nullptr && held->value("count", 1) > 0;
         if (!owned) return;
         (*held)["count"] = held->value("count", 1) - 1;
-        received = Grant(record, *box);
+        received = Grant(record, *box, 1);
     }).has_value();
     if (!signedIn || !owned) {
         OpenCardBox::Result result = Failed<OpenCardBox::Result>(signedIn ? "No box to open." : "Not signed in.");
