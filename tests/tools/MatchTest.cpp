@@ -236,7 +236,8 @@ TEST_F(MatchBoardTest, ADropMergesOnlyAsTheMergeRuleAllowsAndARefusalLeavesTheBo
     // A dagger on the archer: the rule refuses, nothing moves, no card is lost.
     const std::vector<Client::PacketPtr> refused = Drop(0, 2, 1000, 1);
     ASSERT_EQ(Types(refused), (std::vector{Packet::Type::RoomPlayerUpdated}));
-    const std::vector<TItem>& kept = Body<RoomPlayerUpdated>(refused[0]).player->gameDeck->items;
+    const RoomPlayerUpdated unchanged = Body<RoomPlayerUpdated>(refused[0]);
+    const std::vector<TItem>& kept = unchanged.player->gameDeck->items;
     EXPECT_EQ(kept[0].dataID, 1000);
     EXPECT_EQ(kept[2].dataID, 1001);
     EXPECT_EQ(kept[2].level, 1);
@@ -256,7 +257,8 @@ TEST_F(MatchBoardTest, ADropMergesOnlyAsTheMergeRuleAllowsAndARefusalLeavesTheBo
     EXPECT_EQ(up.card->dataID, 1000);
     EXPECT_EQ(up.card->level, 2);
     EXPECT_GT(up.card->id, archerID);
-    const std::vector<TItem>& after = Body<RoomPlayerUpdated>(merged[1]).player->gameDeck->items;
+    const RoomPlayerUpdated board = Body<RoomPlayerUpdated>(merged[1]);
+    const std::vector<TItem>& after = board.player->gameDeck->items;
     EXPECT_EQ(after[0].id, 0);
     EXPECT_EQ(after[1].level, 2);
 
