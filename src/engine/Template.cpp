@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/ComponentTypes.h"
 #include "engine/Fields.h"
 #include "engine/Guard.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "EngineFixture.h"
+#include "engine/Color.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Fields.h"
 #include "engine/Log.h"
