@@ -52,17 +52,6 @@ Result Failed(std::string message) {
 // time, and there is no store receipt.
 bool IsVideoTicket(int itemID) { return itemID == ItemIDs::TICKET_COOPERATIVE || itemID == ItemIDs::TICKET_SINGLE; }
 
-// The purse of a record that a price is paid from; none for a free one.
-const char* PurseKey(Purse purse) {
-    switch (purse) {
-        case Purse::Coins: return "gameMoney";
-        case Purse::Rubies: return "cashMoney";
-        case Purse::ClanTokens: return "clanMoney";
-        case Purse::Free: break;
-    }
-    return nullptr;
-}
-
 std::string ShortMessage(Purse purse) {
     switch (purse) {
         case Purse::Coins: return "Not enough coins.";
@@ -75,11 +64,10 @@ std::string ShortMessage(Purse purse) {
 
 // Takes the price from the record's purse; false, nothing taken, when it is short.
 bool Pay(nlohmann::json& record, const Price& price) {
-    const char* purse = PurseKey(price.purse);
-    if (purse == nullptr || price.amount <= 0) return true;
-    const int held = record.value(purse, 0);
-    if (held < price.amount) return false;
-    record[purse] = held - price.amount;
+    if (price.purse == Purse::Free || price.amount <= 0) return true;
+    const std::int32_t currency = CurrencyOf(price.purse);
+    if (PlayerStore::Balance(record, currency) < price.amount) return false;
+    PlayerStore::AddTo(record, currency, -price.amount);
     return true;
 }
 

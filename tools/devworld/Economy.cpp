@@ -1,5 +1,6 @@
 #include "devworld/Economy.h"
 
+#include "data/ItemIDs.h"
 #include "net/schema/StatusCode.h"
 
 #include <algorithm>
@@ -61,6 +62,16 @@ std::int32_t ShortOf(Purse purse) {
         case Purse::Free: break;
     }
     return StatusCode::FAILED;
+}
+
+std::int32_t CurrencyOf(Purse purse) {
+    switch (purse) {
+        case Purse::Coins: return ItemIDs::COIN;
+        case Purse::Rubies: return ItemIDs::RUBY;
+        case Purse::ClanTokens: return ItemIDs::CLAN_TOKEN;
+        case Purse::Free: break;
+    }
+    return 0;
 }
 
 std::vector<TItem> DrawContents(const ResourceItem& item, std::mt19937& draw) {

@@ -25,6 +25,8 @@ Price PriceOf(const ResourceItem& item);
 
 // The status of a purchase refused for want of that purse's money.
 std::int32_t ShortOf(Purse purse);
+// The item of the purse's money (coins, rubies, clan tokens); 0 for none.
+std::int32_t CurrencyOf(Purse purse);
 
 // What opening a box (or buying a package) hands out, one line a reward
 // line that came up, with its count: the lines outside the groups, each

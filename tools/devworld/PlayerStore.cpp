@@ -240,6 +240,11 @@ json* PlayerStore::BagItem(json& record, int dataID) {
     return nullptr;
 }
 
+int PlayerStore::Balance(const json& record, int dataID) {
+    const char* purse = PurseOf(dataID);
+    return purse ? record.value(purse, 0) : 0;
+}
+
 TItem PlayerStore::AddTo(json& record, int dataID, int count) {
     if (const char* purse = PurseOf(dataID)) {
         record[purse] = record.value(purse, 0) + count;

@@ -72,6 +72,8 @@ public:
     // Adds `count` of the item to a record (coins, rubies, rank points and
     // clan tokens to their purses) and returns the item as the bag has it now.
     static TItem AddTo(nlohmann::json& record, int dataID, int count);
+    // What a record's purse of that money holds; 0 for an item that is no money.
+    static int Balance(const nlohmann::json& record, int dataID);
     // The bag item of that definition in a record; none when it has none.
     static nlohmann::json* BagItem(nlohmann::json& record, int dataID);
     static constexpr std::size_t kSingleDeckSize = 10;
