@@ -6,6 +6,7 @@
 #include "app/GameManager.h"
 #include "engine/ComponentTypes.h"
 #include "popups/Panel_Deck.h"
+#include "popups/Popup_Achievements.h"
 #include "popups/Popup_BuyItem.h"
 #include "popups/Popup_CreateRoom.h"
 #include "popups/Popup_GameResult.h"
@@ -37,6 +38,7 @@ void Register() {
 
 void RegisterPopupTypes() {
     engine::ComponentTypes::Get().Register<Panel_Deck>("Panel_Deck");
+    Register<Popup_Achievements>();
     Register<Popup_BuyItem>();
     Register<Popup_CreateRoom>();
     Register<Popup_GameResult>();

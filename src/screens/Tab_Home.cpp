@@ -29,6 +29,7 @@
 #include "net/schema/UtilityPacket.h"
 #include "engine/Log.h"
 #include "platform/PlatformManager.h"
+#include "popups/Popup_Achievements.h"
 #include "popups/Popup_GotItems.h"
 #include "screens/Tutorial_Lobby.h"
 #include "social/Popup_Mailbox.h"
@@ -329,9 +330,9 @@ void Tab_Home::ShowBadges() {
     const MyPlayer& player = *MyPlayer::Get();
     const TItem* friends = player.GetItemByItemID(ItemIDs::BADGE_FRIENDS);
     SetShown(imgFriendsNew, friends != nullptr && friends->param1 == 1);
-    // The achievement, quest and season-pass popups own these rules; until
-    // they are built their badges stay off.
-    SetShown(imgAchievementsNew, false);
+    SetShown(imgAchievementsNew, Popup_Achievements::HasNew());
+    // The quest and season-pass popups own these rules; until they are
+    // built their badges stay off.
     SetShown(imgQuestsNew, false);
     SetShown(imgSeasonPassNew, false);
     SetShown(imgMailboxNew, Popup_Mailbox::HasNew());
