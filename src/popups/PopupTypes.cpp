@@ -18,6 +18,7 @@
 #include "popups/Popup_ModeHistory.h"
 #include "popups/Popup_ModeLobby.h"
 #include "popups/Popup_ModeRewardInfo.h"
+#include "popups/Popup_Quests.h"
 #include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_Rooms.h"
 #include "popups/Popup_SelectBoss.h"
@@ -50,6 +51,7 @@ void RegisterPopupTypes() {
     Register<Popup_ModeHistory>();
     Register<Popup_ModeLobby>();
     Register<Popup_ModeRewardInfo>();
+    Register<Popup_Quests>();
     Register<Popup_RankTierChanged>();
     Register<Popup_Rooms>();
     Register<Popup_SelectBoss>();
