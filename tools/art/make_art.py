@@ -162,7 +162,7 @@ GLYPH = {
     "snowflake": 0xF2DC, "star": 0xF005, "sun": 0xF185, "th_large": 0xF009, "thumbs_up": 0xF164,
     "ticket": 0xF145, "times": 0xF00D, "trophy": 0xF091, "user": 0xF007, "user_plus": 0xF234,
     "user_secret": 0xF21B, "users": 0xF0C0, "archive": 0xF187, "bell": 0xF0F3, "chart": 0xF080,
-    "arrow": 0xF124, "flag": 0xF024, "folder_open": 0xF07C,
+    "arrow": 0xF124, "flag": 0xF024, "folder_open": 0xF07C, "building": 0xF1AD,
 }
 
 WHITE = (255, 255, 255, 255)

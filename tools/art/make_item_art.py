@@ -12,7 +12,7 @@ import json
 import os
 import xml.etree.ElementTree as ET
 
-from make_art import GLYPH, WHITE, Canvas, circle, rounded, shade, write_png
+from make_art import GLYPH, PICTOGRAMS, WHITE, Canvas, circle, rounded, shade, write_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "..", "..", "resources", "EmbeddedResources")
@@ -164,9 +164,47 @@ def burst(path, colour, count=12, speed=80, size=9, lifetime=0.5):
         out.write("\n")
 
 
+def figure(path, colour, glyph, size):
+    canvas = Canvas(size, size)
+    canvas.fill(circle(size / 2, size / 2, size / 2 - 1), shade(colour, 0.6))
+    canvas.fill(circle(size / 2, size / 2, size / 2 - 4), colour + (255,))
+    inset = size * 0.25
+    canvas.glyph(GLYPH[glyph], (inset, inset, size - inset, size - inset), WHITE)
+    save(canvas, path)
+
+
+def units():
+    """The pictures of the cards' and heroes' units (a disc with the item's
+    pictogram) and of the tower; monsters are drawn by make_unit_art.py."""
+    items = ET.parse(os.path.join(DATA, "Items.xml")).getroot()
+    by_unit = {}
+    for item in items.iter("Item"):
+        if item.findtext("Type") in ("CARD", "AVATAR") and item.findtext("UnitID"):
+            unit = int(item.findtext("UnitID"))
+            if item.findtext("Type") == "AVATAR" or unit not in by_unit:
+                by_unit[unit] = int(item.get("ID"))
+    for unit in ET.parse(os.path.join(DATA, "Units.xml")).getroot().iter("Unit"):
+        unit_id = int(unit.get("ID"))
+        if unit_id in by_unit:
+            glyph, colour = PICTOGRAMS.get(by_unit[unit_id], "question"), (90, 110, 160)
+        elif unit.findtext("Type") == "BUILDING":
+            glyph, colour = "building", (130, 120, 110)
+        else:
+            continue
+        if unit.findtext("Sprite"):
+            figure(stem_path(unit.findtext("Sprite")), colour, glyph, 64)
+        if unit.findtext("SpriteIcon"):
+            figure(stem_path(unit.findtext("SpriteIcon")), colour, glyph, 32)
+
+
 def effects():
     # Every card's shot without one of its own.
     burst("Units/VFX/Prefab/fx_damage.prefab", [1, 0.45, 0.35, 1], count=6, speed=60, size=7, lifetime=0.3)
+    for item in ET.parse(os.path.join(DATA, "Items.xml")).getroot().iter("Item"):
+        for effect in ("ShotPrefab", "NearPrefab"):
+            name = item.findtext(effect)
+            if name and not os.path.exists(os.path.join(DATA, os.path.splitext(name)[0] + ".json")):
+                burst(name, [1, 0.7, 0.3, 1], count=18, speed=150, size=12, lifetime=0.6)
     root = ET.parse(os.path.join(DATA, "Units.xml")).getroot()
     for unit in root.iter("Unit"):
         if unit.findtext("DeadPrefab"):
@@ -178,6 +216,7 @@ def main():
     items()
     buffs()
     achievements()
+    units()
     effects()
 
 
