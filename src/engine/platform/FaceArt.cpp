@@ -33,6 +33,8 @@ public:
         }
     }
 
+    // Blends a text picture at (left, top): in its own colours, or all in
+    // `tint` (a shadow).
     void Stamp(const Texture& text, int left, int top, std::optional<Color> tint = std::nullopt) {
         const std::vector<std::uint8_t>& source = text.Pixels();
         for (int y = 0; y < text.Height(); ++y) {
@@ -40,7 +42,7 @@ public:
                 const std::uint8_t* pixel = source.data() + (static_cast<std::size_t>(y) * text.Width() + x) * 4;
                 if (pixel[3] == 0) continue;
                 const Color color = tint.value_or(Color{pixel[0] / 255.0f, pixel[1] / 255.0f, pixel[2] / 255.0f, 1});
-                Blend(left + x, top + y, color, pixel[3] / 255.0f * color.a);
+                Blend(left + x, top + y, color, pixel[3] / 255.0f);
             }
         }
     }
