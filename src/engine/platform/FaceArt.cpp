@@ -136,11 +136,12 @@ void DrawPips(Picture& picture, const FaceSpec& spec, float s) {
     }
 }
 
-// The name in white on a dark band across the lower part, as large as fits
-// the band: it must stay readable where a card is drawn at a third of its size.
+// The name in white on a dark band below the middle, as large as fits the
+// band: it must stay readable where a card is drawn at a third of its size,
+// and leave the bottom edge to the level that cells write there.
 void DrawName(Picture& picture, Fonts& fonts, const FaceSpec& spec, float s) {
-    const float bandTop = s * 0.64f;
-    const float bandBottom = s * 0.9f;
+    const float bandTop = s * 0.58f;
+    const float bandBottom = s * 0.82f;
     const float inset = spec.shape == FaceSpec::Shape::Card ? s * 0.1f : s * 0.14f;
     picture.Fill([=](float x, float y) { return y >= bandTop && y <= bandBottom && x >= inset && x <= s - inset; },
                  {0, 0, 0, 0.55f});
@@ -168,7 +169,7 @@ TexturePtr MakeFace(Fonts& fonts, const FaceSpec& spec) {
     DrawFrame(picture, spec, s);
     DrawPips(picture, spec, s);
     if (const TexturePtr pictogram = LoadPictogram(spec.pictogram)) {
-        const float side = s * 0.4f;
+        const float side = s * 0.34f;
         picture.StampMask(*pictogram, (s - side) / 2, s * 0.22f, side, {1, 1, 1, 0.95f});
     }
     DrawName(picture, fonts, spec, s);

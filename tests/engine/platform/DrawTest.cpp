@@ -422,10 +422,10 @@ TEST_F(DrawTest, AFaceDrawsItsPictogramInWhiteAboveItsName) {
     const TexturePtr named = MakeFace(*fonts_, spec);
     ASSERT_TRUE(bare && pictured && named);
     // The pictogram fills the middle; the name the band below it.
-    EXPECT_LT(whiteIn(*bare, 30, 80), 10);
-    EXPECT_GT(whiteIn(*pictured, 30, 80), 200);
-    EXPECT_EQ(whiteIn(*pictured, 84, 114), 0);
-    EXPECT_GT(whiteIn(*named, 84, 114), 60);
+    EXPECT_LT(whiteIn(*bare, 28, 72), 10);
+    EXPECT_GT(whiteIn(*pictured, 28, 72), 200);
+    EXPECT_EQ(whiteIn(*pictured, 76, 104), 0);
+    EXPECT_GT(whiteIn(*named, 76, 104), 60);
     spec.pictogram = "Images/Pictograms/none";
     EXPECT_TRUE(MakeFace(*fonts_, spec)) << "a missing pictogram leaves the frame and the name";
 }
