@@ -233,6 +233,14 @@ MODES = {
 }
 
 
+def ripple():
+    """The ring the tutorial's cursor draws round the button it points at."""
+    canvas = Canvas(96, 96)
+    canvas.fill(lambda x, y: 36 ** 2 <= (x - 48) ** 2 + (y - 48) ** 2 <= 46 ** 2, (255, 255, 255, 150))
+    canvas.fill(lambda x, y: 40 ** 2 <= (x - 48) ** 2 + (y - 48) ** 2 <= 44 ** 2, (255, 255, 255, 255))
+    canvas.save("UI/Ripple")
+
+
 def modes():
     for name, glyph, colour in MODES.values():
         canvas = Canvas(90, 70)
@@ -340,6 +348,7 @@ def main():
     ruby()
     clan_token()
     interface_icons()
+    ripple()
     modes()
     characters()
     pictograms()
