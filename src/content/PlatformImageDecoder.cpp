@@ -52,10 +52,9 @@ public:
                 if (!Take(1) || !SkipSubBlocks()) return false;
             } else if (introducer == kPicture) {
                 if (!Picture()) return false;
-            } else {
-                // Bytes no GIF block starts with end the walk; the library stops there too.
-                return true;
             }
+            // The library passes over a byte no block starts with and looks
+            // for a picture behind it, so the walk does too.
         }
         return true;
     }
@@ -64,6 +63,8 @@ private:
     static constexpr std::uint8_t kExtension = 0x21;
     static constexpr std::uint8_t kPicture = 0x2C;
     static constexpr std::uint8_t kTrailer = 0x3B;
+    static constexpr std::uint8_t kLeastCodeSize = 2;
+    static constexpr std::uint8_t kMostCodeSize = 8;
 
     bool Take(std::size_t count) {
         if (bytes_.size() - at_ < count) return false;
@@ -92,8 +93,13 @@ private:
         const std::size_t descriptor = at_;
         at_ += kDescriptorBytes;
         if (!WithinLimits(LittleEndian(bytes_, descriptor + 4, 2), LittleEndian(bytes_, descriptor + 6, 2))) return false;
-        // The colour table, then the LZW code size, then the data.
-        return SkipColourTable(bytes_[descriptor + 8]) && Take(1) && SkipSubBlocks();
+        // The colour table, then the LZW code size, then the data. The
+        // library refuses a picture of a code size past the format's and
+        // then looks for another picture inside its data, where this walk
+        // does not look: such a file is refused here.
+        if (!SkipColourTable(bytes_[descriptor + 8]) || at_ == bytes_.size()) return false;
+        const std::uint8_t codeSize = bytes_[at_++];
+        return codeSize >= kLeastCodeSize && codeSize <= kMostCodeSize && SkipSubBlocks();
     }
 
     std::span<const std::uint8_t> bytes_;

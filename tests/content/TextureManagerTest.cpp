@@ -255,6 +255,9 @@ TEST(TextureManagerFormats, GifAndBmpComeThroughThePlatformsOwnDecodingWithinThe
     Bytes secondPicture(gif.begin(), gif.end() - 1);
     const Bytes huge = withPicture(0x40, 0x40);
     secondPicture.insert(secondPicture.end(), huge.begin() + 19, huge.end());
+    Bytes behindStrayBytes(gif.begin(), gif.begin() + 19);
+    behindStrayBytes.insert(behindStrayBytes.end(), {'x', 'y', 0});
+    behindStrayBytes.insert(behindStrayBytes.end(), huge.begin() + 19, huge.end());
     const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16000\" height=\"16000\">"
                             "<rect width=\"16000\" height=\"16000\" fill=\"red\"/></svg>";
     const auto behind = [&svg](std::string_view signature) {
@@ -266,6 +269,7 @@ TEST(TextureManagerFormats, GifAndBmpComeThroughThePlatformsOwnDecodingWithinThe
         {"a 1 x 1 canvas whose picture is 16385 x 16385", huge},
         {"a picture of 8193 x 8193, more pixels than are decoded", withPicture(0x20, 0x20)},
         {"a second picture past the limits", secondPicture},
+        {"a picture past the limits behind bytes no block starts with", behindStrayBytes},
         {"a picture's header cut short", Bytes(gif.begin(), gif.begin() + 24)},
         {"GIF then an SVG", behind("GIF")},
         {"GIF89a then an SVG", behind("GIF89a")},
