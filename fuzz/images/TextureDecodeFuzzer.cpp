@@ -19,6 +19,8 @@
 
 namespace {
 
+engine::Image* const kNoWidget = nullptr;
+
 // Any data file's bytes are the input's.
 struct InputFiles : Utility::ResourceSource {
     std::span<const std::uint8_t> bytes;
@@ -40,7 +42,7 @@ void CheckPicture(const engine::TexturePtr& picture, bool square) {
 void Load(engine::Engine& engine, const std::string& url, bool square) {
     int reports = 0;
     engine::Sprite result;
-    TextureManager::Get().LoadImage(url, nullptr, square, false, {}, {}, [&](const engine::Sprite& sprite) {
+    TextureManager::Get().LoadImage(url, kNoWidget, square, false, {}, {}, [&](const engine::Sprite& sprite) {
         ++reports;
         result = sprite;
     });
@@ -78,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)rooted;
             const std::string path(fuzz_support::Text(rest.data(), rest.size()));
             int reports = 0;
-            TextureManager::Get().LoadImage("res://" + path, nullptr, square, false, {}, {},
+            TextureManager::Get().LoadImage("res://" + path, kNoWidget, square, false, {}, {},
                                             [&reports](const engine::Sprite&) { ++reports; });
             fuzz_support::Check(reports == 1, "a built-in picture did not report at once");
             break;

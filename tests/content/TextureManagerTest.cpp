@@ -302,6 +302,13 @@ TEST(TextureManagerFormats, GifAndBmpComeThroughThePlatformsOwnDecodingWithinThe
         changed[27] = heightHigh;
         return changed;
     };
+    const auto changedAt = [&gif](std::size_t at, std::uint8_t value) {
+        Bytes changed = gif;
+        changed[at] = value;
+        return changed;
+    };
+    Bytes largeCanvas = withPicture(0x20, 0x20);
+    largeCanvas[7] = 0x20, largeCanvas[9] = 0x20;
     Bytes secondPicture(gif.begin(), gif.end() - 1);
     const Bytes huge = withPicture(0x40, 0x40);
     secondPicture.insert(secondPicture.end(), huge.begin() + 19, huge.end());
@@ -317,8 +324,9 @@ TEST(TextureManagerFormats, GifAndBmpComeThroughThePlatformsOwnDecodingWithinThe
     };
     const std::vector<std::pair<const char*, Bytes>> refused = {
         {"a 1 x 1 canvas whose picture is 16385 x 16385", huge},
-        {"a picture of 8193 x 8193, more pixels than are decoded", withPicture(0x20, 0x20)},
-        {"a second picture past the limits", secondPicture},
+        {"a canvas and picture of 8193 x 8193, more pixels than are decoded", largeCanvas},
+        {"a picture past its canvas's right edge", changedAt(20, 1)},
+        {"a picture higher than its canvas, which has the library free what it does not own", changedAt(26, 0xFF)},
         {"a picture past the limits behind bytes no block starts with", behindStrayBytes},
         {"a picture's header cut short", Bytes(gif.begin(), gif.begin() + 24)},
         {"GIF then an SVG", behind("GIF")},
@@ -330,6 +338,10 @@ TEST(TextureManagerFormats, GifAndBmpComeThroughThePlatformsOwnDecodingWithinThe
         SCOPED_TRACE(name);
         EXPECT_EQ(TextureManager::Decode(bytes, false), nullptr);
     }
+    // Only the first picture is read: a later one costs nothing, whatever it claims.
+    const engine::TexturePtr first = TextureManager::Decode(secondPicture, false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Pixels(), (Bytes{0xFF, 0, 0, 0xFF}));
 }
 
 // A progressive file whose last scan comes again and again: the decoder
