@@ -144,7 +144,8 @@ def button(name, colour, size=48, radius=14):
     canvas = Canvas(size, size)
     canvas.fill(rounded(0, 2, size, size, radius), shade(colour, 0.6))
     canvas.fill(rounded(0, 0, size, size - 3, radius), colour + (255,))
-    canvas.fill(rounded(4, 3, size - 4, size // 2 - 2, radius - 4), (255, 255, 255, 50))
+    # A faint sheen: white captions keep 4.5:1 on it too.
+    canvas.fill(rounded(4, 3, size - 4, size // 2 - 2, radius - 4), (255, 255, 255, 30))
     canvas.save(name)
 
 
@@ -341,9 +342,10 @@ def medals():
 def main():
     panel("UI/Panel", (245, 240, 228), (120, 100, 80))
     panel("UI/PanelDark", (44, 50, 66), (20, 24, 32))
-    button("UI/Button", (80, 180, 90))
-    button("UI/ButtonBlue", (70, 140, 230))
-    button("UI/ButtonGrey", (150, 150, 150))
+    # Deep enough for the white captions every button carries.
+    button("UI/Button", (25, 100, 40))
+    button("UI/ButtonBlue", (34, 90, 165))
+    button("UI/ButtonGrey", (78, 82, 92))
     coin()
     ruby()
     clan_token()
