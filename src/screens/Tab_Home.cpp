@@ -38,6 +38,7 @@
 #include "net/schema/RecordCopy.h"
 #include "ui/PopupParts.h"
 #include "ui/TextTimeLeft.h"
+#include "ui/RichText.h"
 
 namespace {
 
@@ -307,7 +308,7 @@ std::string Tab_Home::ChatPreview(const ChatManager::Chat& chat) {
         if (it->second.type != ChatMessageType::PARTY_PROMOTION) newest.push_back(&it->second);
     }
     std::string text;
-    for (auto it = newest.rbegin(); it != newest.rend(); ++it) text += (*it)->senderName + ": " + (*it)->text + "\n";
+    for (auto it = newest.rbegin(); it != newest.rend(); ++it) text += RichText::Escape((*it)->senderName) + ": " + RichText::Escape((*it)->text) + "\n";
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of(" \t\r\n");
