@@ -137,7 +137,7 @@ TEST_F(AchievementsTest, TheLevelPanelShowsTheItemItsGoalAndItsReward) {
     cases.push_back({"no level item", {}, "1", "0/50", "0%", false, "500", true});  // 500 coins
     cases.push_back({"half way", ItemList(LevelItem(2, 50, 1)), "2", "50/100", "50%", false, "20", true});
     cases.push_back({"at the goal", ItemList(LevelItem(1, 1234, 3)), "1", "1,234/50", "100%", true, "50", true});
-    cases.push_back({"a box, one of it", ItemList(LevelItem(1, 0, 2)), "1", "0/50", "0%", false, "", false});
+    cases.push_back({"a box, one of it", ItemList(LevelItem(1, 0, 2)), "1", "0/50", "0%", false, "", true});
     cases.push_back({"no reward at that index", ItemList(LevelItem(1, 0, 9)), "1", "0/50", "0%", false, "", false});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
