@@ -14,6 +14,7 @@
 #include "popups/Popup_GameResult_Statistics.h"
 #include "popups/Popup_GotItems.h"
 #include "popups/Popup_GotItems_Simple.h"
+#include "popups/Popup_GuideQuest.h"
 #include "popups/Popup_Matching.h"
 #include "popups/Popup_ModeHistory.h"
 #include "popups/Popup_ModeLobby.h"
@@ -47,6 +48,7 @@ void RegisterPopupTypes() {
     Register<Popup_GameResult_Statistics>();
     Register<Popup_GotItems>();
     Register<Popup_GotItems_Simple>();
+    Register<Popup_GuideQuest>();
     Register<Popup_Matching>();
     Register<Popup_ModeHistory>();
     Register<Popup_ModeLobby>();
