@@ -26,6 +26,8 @@ using PopupParts::SetShown;
 using PopupParts::SetText;
 using State = ResourceAchievement::State;
 
+constexpr float kRowGap = 10;
+
 // The player's record, or a fresh one for a quest not started.
 TAchievement RecordOf(const ResourceAchievement& definition) {
     TAchievement record;
@@ -169,6 +171,11 @@ void Popup_GuideQuest::SetCell(const std::vector<TAchievement>& achs) {
 
 void Popup_GuideQuest::FillRow(int index, engine::SceneObject& row) {
     if (index < 0 || index >= static_cast<int>(quests_.size())) return;
+    // Rows stack down from the top of the list, a little apart; the rows
+    // they replace are still there until the end of the frame, so no layout
+    // group could place them.
+    engine::RectTransform& place = row.Transform();
+    place.SetAnchoredPosition({place.AnchoredPosition().x, -static_cast<float>(index) * (place.SizeDelta().y + kRowGap)});
     const TAchievement& a = quests_[static_cast<std::size_t>(index)];
     const ResourceAchievement* d = ResourceAchievement::Get(a.id);
     if (d == nullptr) return;

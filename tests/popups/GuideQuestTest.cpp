@@ -103,3 +103,22 @@ TEST_F(GuideQuestTest, AClaimAnsweredWithNoItemsShowsTheDefinitionsRewardsAndSta
 
 }  // namespace
 }  // namespace results_testing
+
+namespace results_testing {
+namespace {
+
+TEST_F(GuideQuestTest, RebuiltRowsStandApartWhileTheRowsTheyReplaceAreStillThere) {
+    SignIn();
+    SetProgress({});
+    Popup_GuideQuest* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    popup->Refresh(1);  // the first rows go only at the end of the frame
+    const std::vector<engine::Handle<engine::SceneObject>>& rows = popup->uiTableSet->cellObjects;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NE(rows[0]->Transform().AnchoredPosition().y, rows[1]->Transform().AnchoredPosition().y);
+    Frame();
+    EXPECT_GT(rows[0]->Transform().AnchoredPosition().y, rows[1]->Transform().AnchoredPosition().y);
+}
+
+}  // namespace
+}  // namespace results_testing
