@@ -87,17 +87,23 @@ void SceneRenderer::Draw(const Engine& engine) {
     const Vec2 screen = engine.ScreenSize();
     screenWidth_ = screen.x;
     screenHeight_ = screen.y;
-    int logicalWidth = 0;
-    int logicalHeight = 0;
-    SDL_RenderGetLogicalSize(&renderer_, &logicalWidth, &logicalHeight);
     const int width = static_cast<int>(std::lround(screen.x));
     const int height = static_cast<int>(std::lround(screen.y));
-    if (logicalWidth != width || logicalHeight != height) SDL_RenderSetLogicalSize(&renderer_, width, height);
-    SDL_RenderSetClipRect(&renderer_, nullptr);
-    clipOn_ = false;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(&renderer_, &outputWidth, &outputHeight);
+    FitView(outputWidth, outputHeight);
+    // Drawn in output pixels; the logical size is set again at the end,
+    // as SDL maps pointer events through it.
+    SDL_RenderSetScale(&renderer_, 1, 1);
+    SDL_RenderSetViewport(&renderer_, nullptr);
     const SDL_Color clear = ToSdl(clearColor);
     SDL_SetRenderDrawColor(&renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderSetClipRect(&renderer_, nullptr);
     SDL_RenderClear(&renderer_);
+    clip_ = viewport_;
+    clipOn_ = true;
+    SDL_RenderSetClipRect(&renderer_, &clip_);
 
     engine.CollectRootObjects(roots_);
     world_.clear();
@@ -137,11 +143,39 @@ void SceneRenderer::Draw(const Engine& engine) {
     for (const WorldItem& item : overlays_) DrawTree(*item.canvasRoot, onScreen, 1);
     SDL_RenderSetClipRect(&renderer_, nullptr);
     clipOn_ = false;
+    SDL_RenderSetLogicalSize(&renderer_, width, height);
 
     if (frame_ % kLabelKeepFrames == 0) {
         textures_.DropUnused();
         std::erase_if(labels_, [this](const auto& entry) { return entry.second.lastFrame + kLabelKeepFrames < frame_; });
     }
+}
+
+// The letterbox SDL's logical size makes (its rounding too, so that
+// pointer events land where things are drawn).
+void SceneRenderer::FitView(int outputWidth, int outputHeight) {
+    viewport_ = {0, 0, outputWidth, outputHeight};
+    pixelScale_ = 1;
+    if (!(screenWidth_ > 0) || !(screenHeight_ > 0) || outputWidth <= 0 || outputHeight <= 0) return;
+    const float wanted = screenWidth_ / screenHeight_;
+    const float real = static_cast<float>(outputWidth) / static_cast<float>(outputHeight);
+    if (std::abs(wanted - real) < 0.0001f) {
+        pixelScale_ = static_cast<float>(outputWidth) / screenWidth_;
+    } else if (wanted > real) {
+        pixelScale_ = static_cast<float>(outputWidth) / screenWidth_;
+        viewport_.h = static_cast<int>(std::floor(screenHeight_ * pixelScale_));
+        viewport_.y = (outputHeight - viewport_.h) / 2;
+    } else {
+        pixelScale_ = static_cast<float>(outputHeight) / screenHeight_;
+        viewport_.w = static_cast<int>(std::floor(screenWidth_ * pixelScale_));
+        viewport_.x = (outputWidth - viewport_.w) / 2;
+    }
+}
+
+Vec2 SceneRenderer::ToPixels(Vec2 screenPoint) const {
+    // The engine's y runs up, the renderer's down.
+    return {static_cast<float>(viewport_.x) + screenPoint.x * pixelScale_,
+            static_cast<float>(viewport_.y) + (screenHeight_ - screenPoint.y) * pixelScale_};
 }
 
 void SceneRenderer::Collect(SceneObject& object, std::uint32_t& sequence) {
@@ -166,10 +200,9 @@ void SceneRenderer::DrawLines(const Affine2& view) {
         const SDL_Color color = ToSdl(lines->color);
         SDL_SetRenderDrawColor(&renderer_, color.r, color.g, color.b, color.a);
         for (const auto& [from, to] : lines->segments) {
-            // The engine's y runs up, the renderer's down.
-            const Vec2 a = world.Apply(from.xy());
-            const Vec2 b = world.Apply(to.xy());
-            SDL_RenderDrawLineF(&renderer_, a.x, screenHeight_ - a.y, b.x, screenHeight_ - b.y);
+            const Vec2 a = ToPixels(world.Apply(from.xy()));
+            const Vec2 b = ToPixels(world.Apply(to.xy()));
+            SDL_RenderDrawLineF(&renderer_, a.x, a.y, b.x, b.y);
         }
     }
 }
@@ -204,11 +237,11 @@ bool SceneRenderer::PushClip(const SceneObject& object, const Affine2& world, SD
     const Vec2 corners[] = {local.min, {local.min.x, local.max().y}, local.max(), {local.max().x, local.min.y}};
     float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
     for (const Vec2 corner : corners) {
-        const Vec2 point = world.Apply(corner);
+        const Vec2 point = ToPixels(world.Apply(corner));
         left = std::min(left, point.x);
         right = std::max(right, point.x);
-        top = std::min(top, screenHeight_ - point.y);
-        bottom = std::max(bottom, screenHeight_ - point.y);
+        top = std::min(top, point.y);
+        bottom = std::max(bottom, point.y);
     }
     SDL_Rect mask{static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)), 0, 0};
     mask.w = static_cast<int>(std::ceil(right)) - mask.x;
@@ -236,10 +269,10 @@ SDL_Texture* SceneRenderer::Resolve(const Sprite& sprite, bool greyscale, Textur
 }
 
 void SceneRenderer::AddVertex(const Affine2& world, Vec2 local, Vec2 uv, SDL_Color color) {
-    const Vec2 point = world.Apply(local);
+    const Vec2 point = ToPixels(world.Apply(local));
     // Never past the texture's edge, not even by a rounding error: SDL's
     // software renderer reads outside the texture for such coordinates.
-    vertices_.push_back({{point.x, screenHeight_ - point.y}, color, {std::clamp(uv.x, 0.0f, 1.0f), std::clamp(uv.y, 0.0f, 1.0f)}});
+    vertices_.push_back({{point.x, point.y}, color, {std::clamp(uv.x, 0.0f, 1.0f), std::clamp(uv.y, 0.0f, 1.0f)}});
 }
 
 // An upright quad cut to the screen, so SDL never rasterises triangles
@@ -416,19 +449,21 @@ void SceneRenderer::DrawImage(const Image& image, const Affine2& world, float al
     Flush(uploaded);
 }
 
-SceneRenderer::LabelEntry& SceneRenderer::Rasterised(const Label& label, float width, bool withMask) {
+SceneRenderer::LabelEntry& SceneRenderer::Rasterised(const Label& label, float width, bool withMask, float scale) {
     LabelEntry& entry = labels_[label.Id().Raw()];
     entry.lastFrame = frame_;
     if (!label.wrap) width = 0;
     // The label's own alpha is applied when drawing, so a fade needs no new pixels.
     const Color opaque{label.color.r, label.color.g, label.color.b, 1};
-    const bool same = entry.fontSize == label.fontSize && entry.color == opaque && entry.width == width &&
-                      entry.lineSpacing == label.lineSpacing && entry.richText == label.richText &&
+    const int pixelSize = Fonts::PixelSize(label.fontSize, scale);
+    const bool same = entry.fontSize == label.fontSize && entry.pixelSize == pixelSize && entry.color == opaque &&
+                      entry.width == width && entry.lineSpacing == label.lineSpacing && entry.richText == label.richText &&
                       entry.wrap == label.wrap && entry.alignment == label.alignment && entry.withMask == withMask &&
                       entry.text == label.text;
     if (same) return entry;
     entry.text = label.text;
     entry.fontSize = label.fontSize;
+    entry.pixelSize = pixelSize;
     entry.color = opaque;
     entry.width = width;
     entry.lineSpacing = label.lineSpacing;
@@ -441,14 +476,25 @@ SceneRenderer::LabelEntry& SceneRenderer::Rasterised(const Label& label, float w
         if (span.color == label.color) span.color = opaque;
     }
     entry.size = lines.Size();
-    entry.colour = fonts_.Rasterise(lines, label.fontSize, label.alignment, false);
-    entry.mask = withMask ? fonts_.Rasterise(lines, label.fontSize, label.alignment, true) : nullptr;
+    entry.colour = fonts_.Rasterise(lines, label.fontSize, label.alignment, false, scale);
+    entry.mask = withMask ? fonts_.Rasterise(lines, label.fontSize, label.alignment, true, scale) : nullptr;
     ++rasterisations_;
     return entry;
 }
 
+void SceneRenderer::Copy(SDL_Texture* texture, const SDL_Rect& target, SDL_Color color) {
+    if (!texture || !SDL_HasIntersection(&target, &clip_)) return;
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_RenderCopy(&renderer_, texture, nullptr, &target);
+}
+
 void SceneRenderer::DrawLabel(const Label& label, const Affine2& world, float alpha) {
     if (label.text.empty() || alpha * label.color.a <= 0) return;
+    // Output pixels per unit of the label's rectangle: the letters are
+    // made at that size and drawn one texel to a pixel.
+    const float scale = pixelScale_ * std::sqrt(std::abs(world.a * world.d - world.b * world.c));
+    if (!(scale > 0)) return;
     const SceneObject& object = label.Owner();
     bool withMask = false;
     for (std::size_t i = 0; i < object.ComponentCount() && !withMask; ++i) {
@@ -456,12 +502,18 @@ void SceneRenderer::DrawLabel(const Label& label, const Affine2& world, float al
         withMask = effect && effect->Enabled();
     }
     const Rect rect = label.Transform().LocalRect();
-    const LabelEntry& entry = Rasterised(label, rect.size.x, withMask);
+    const LabelEntry& entry = Rasterised(label, rect.size.x, withMask, scale);
     if (!entry.colour) return;
-    const Vec2 size{static_cast<float>(entry.colour->Width()), static_cast<float>(entry.colour->Height())};
+    const Vec2 pixels{static_cast<float>(entry.colour->Width()), static_cast<float>(entry.colour->Height())};
+    const Vec2 size = pixels * (1 / scale);
     const float left = rect.min.x + (rect.size.x - size.x) * HorizontalShare(label.alignment);
     const float top = rect.max().y - (rect.size.y - size.y) * VerticalShareFromTop(label.alignment);
     const Rect placed{{left, top - size.y}, size};
+    // Upright and not mirrored: whole pixels, so the letters stay as sharp as made.
+    const bool upright = world.b == 0 && world.c == 0 && world.a > 0 && world.d > 0;
+    const Vec2 corner = ToPixels(world.Apply({left, top}));
+    const SDL_Rect target{static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)),
+                          entry.colour->Width(), entry.colour->Height()};
     const UvFrame frame{placed, {0, 1}, {1, 0}};
     if (entry.mask) {
         SDL_Texture* mask = textures_.Upload(entry.mask, false);
@@ -475,6 +527,14 @@ void SceneRenderer::DrawLabel(const Label& label, const Affine2& world, float al
             const bool outline = dynamic_cast<const Outline*>(effect) != nullptr;
             const Vec2 offsets[] = {d, {-d.x, d.y}, {d.x, -d.y}, {-d.x, -d.y}};
             for (int k = 0; k < (outline ? 4 : 1); ++k) {
+                if (upright) {
+                    const Vec2 shift = ToPixels(world.Apply(Vec2{left, top} + offsets[k])) - corner;
+                    SDL_Rect moved = target;
+                    moved.x += static_cast<int>(std::lround(shift.x));
+                    moved.y += static_cast<int>(std::lround(shift.y));
+                    Copy(mask, moved, color);
+                    continue;
+                }
                 UvFrame moved = frame;
                 moved.local.min = moved.local.min + offsets[k];
                 AddQuad(world, moved, color);
@@ -482,8 +542,14 @@ void SceneRenderer::DrawLabel(const Label& label, const Affine2& world, float al
             Flush(mask);
         }
     }
-    AddQuad(world, frame, ToSdl(Color{1, 1, 1, alpha * label.color.a}));
-    Flush(textures_.Upload(entry.colour, false));
+    const SDL_Color color = ToSdl(Color{1, 1, 1, alpha * label.color.a});
+    SDL_Texture* colour = textures_.Upload(entry.colour, false);
+    if (upright) {
+        Copy(colour, target, color);
+        return;
+    }
+    AddQuad(world, frame, color);
+    Flush(colour);
 }
 
 void SceneRenderer::DrawSprite(const SpriteRenderer& renderer, const Affine2& view) {

@@ -28,15 +28,18 @@ namespace engine::platform {
 
 class Fonts;
 
-// Draws the engine's scene into an SDL renderer whose logical size it sets
-// to the engine's screen size. World sprites and camera and world canvases
+// Draws the engine's scene into an SDL renderer, the engine's screen
+// letterboxed into the renderer's output as SDL's logical size would place
+// it (the logical size stays set for input), but drawn in output pixels:
+// labels are rasterised at the size they are drawn at, so a window smaller
+// or larger than the screen, or a denser display, gets whole strokes. World sprites and camera and world canvases
 // come first, by sorting layer, order and hierarchy; then the overlays by
 // sorting order and hierarchy. Within a canvas objects draw in hierarchy
 // order: an inactive object, a disabled graphic or a group faded to nothing
 // draws nothing below it; group alphas multiply down the tree; a rect mask
 // clips everything below it to its rectangle's bounds on the screen (nested
 // masks intersect). A label is rasterised again only when what it shows
-// changed. Main thread only.
+// or the size it is drawn at changed. Main thread only.
 class SceneRenderer {
 public:
     SceneRenderer(SDL_Renderer& renderer, Fonts& fonts);
@@ -62,6 +65,7 @@ private:
     struct LabelEntry {
         std::string text;
         int fontSize = 0;
+        int pixelSize = 0;
         Color color;
         float width = 0;
         float lineSpacing = 0;
@@ -87,7 +91,10 @@ private:
     void DrawImage(const Image& image, const Affine2& world, float alpha);
     void DrawLabel(const Label& label, const Affine2& world, float alpha);
     void DrawSprite(const SpriteRenderer& renderer, const Affine2& view);
-    LabelEntry& Rasterised(const Label& label, float width, bool withMask);
+    LabelEntry& Rasterised(const Label& label, float width, bool withMask, float scale);
+    void FitView(int outputWidth, int outputHeight);
+    Vec2 ToPixels(Vec2 screenPoint) const;
+    void Copy(SDL_Texture* texture, const SDL_Rect& target, SDL_Color color);
 
     SDL_Texture* Resolve(const Sprite& sprite, bool greyscale, TexturePtr& texture);
     void AddVertex(const Affine2& world, Vec2 local, Vec2 uv, SDL_Color color);
@@ -105,6 +112,9 @@ private:
     TextureCache textures_;
     float screenWidth_ = 0;
     float screenHeight_ = 0;
+    // Output pixels per screen point, and where the screen's top left lies.
+    float pixelScale_ = 1;
+    SDL_Rect viewport_{};
     std::uint64_t frame_ = 0;
     std::uint64_t rasterisations_ = 0;
     SDL_Rect clip_{};

@@ -399,5 +399,98 @@ TEST_F(DrawTest, RgbTexturesAndMadeFacesDraw) {
     EXPECT_TRUE(MakeFace(none, {FaceSpec::Shape::Card, "ARC", gold, 9, 8}));
 }
 
+// The bounds of what differs from the clear colour in an off-screen
+// picture, and its pixels' brightness from there, row by row.
+struct Ink {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    std::vector<float> rows;
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+};
+
+Ink InkOf(Offscreen& target) {
+    Ink ink;
+    const int width = target.Width();
+    const int height = target.Height();
+    const auto at = [&](int x, int y) { return target.PixelAt({static_cast<float>(x), static_cast<float>(height - 1 - y)}).r; };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (at(x, y) <= 0) continue;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    }
+    for (int y = ink.top; y <= ink.bottom; ++y) {
+        for (int x = ink.left; x <= ink.right; ++x) ink.rows.push_back(at(x, y));
+    }
+    return ink;
+}
+
+TEST_F(DrawTest, LabelsDrawnSmallerThanLaidOutAreRasterisedAtTheirDrawnSize) {
+    if (!fonts_->HasFont()) GTEST_SKIP() << "no font installed";
+    // A 720 × 1280 screen in a 450 × 800 window: 0.625 pixels a point.
+    auto small = Offscreen::Make(450, 800);
+    ASSERT_TRUE(small);
+    SceneRenderer scaled(small->Renderer(), *fonts_);
+    scaled.clearColor = kBlack;
+    engine_.SetScreenSize({720, 1280});
+    SceneObject& object = SceneObject::Create("Label");
+    object.Transform().SetSizeDelta({720, 200});
+    Label& label = object.AddComponent<Label>();
+    label.fontSize = 64;
+    label.alignment = TextAnchor::MiddleCenter;
+    label.wrap = false;
+    label.text = "HOME Lv1";
+    scaled.Draw(engine_);
+    const Ink drawn = InkOf(*small);
+    EXPECT_EQ(scaled.Rasterisations(), 1u);
+
+    // The same words laid out at 40 on a screen the window's size.
+    auto direct = Offscreen::Make(450, 800);
+    ASSERT_TRUE(direct);
+    SceneRenderer unscaled(direct->Renderer(), *fonts_);
+    unscaled.clearColor = kBlack;
+    engine_.SetScreenSize({450, 800});
+    label.fontSize = 40;
+    object.Transform().SetSizeDelta({450, 125});
+    unscaled.Draw(engine_);
+    const Ink wanted = InkOf(*direct);
+    ASSERT_GT(wanted.Width(), 0);
+    ASSERT_EQ(drawn.Width(), wanted.Width());
+    ASSERT_EQ(drawn.Height(), wanted.Height());
+    float worst = 0;
+    for (std::size_t i = 0; i < wanted.rows.size(); ++i) worst = std::max(worst, std::abs(drawn.rows[i] - wanted.rows[i]));
+    EXPECT_LE(worst, 2 / 255.0f);
+
+    // The window's scale changes: new letters at the new size, once.
+    engine_.SetScreenSize({360, 640});
+    label.fontSize = 64;
+    object.Transform().SetSizeDelta({360, 100});
+    scaled.Draw(engine_);
+    scaled.Draw(engine_);
+    EXPECT_EQ(scaled.Rasterisations(), 2u);
+    const Ink larger = InkOf(*small);
+    EXPECT_NEAR(larger.Height(), drawn.Height() * 2, 3);
+}
+
+TEST_F(DrawTest, AScreenOfOtherProportionsIsLetterboxedIntoTheOutput) {
+    auto window = Offscreen::Make(450, 800);
+    ASSERT_TRUE(window);
+    SceneRenderer renderer(window->Renderer(), *fonts_);
+    renderer.clearColor = kBlack;
+    // 720 × 1000 points at 0.625 pixels each: 625 rows, 87 above and 88 below.
+    engine_.SetScreenSize({720, 1000});
+    Panel("Panel", nullptr, {0, -500}, {100, 100}, kRed);
+    renderer.Draw(engine_);
+    EXPECT_TRUE(Near(window->PixelAt({225, 88.5f}), kRed));     // the panel's upper half, on the screen's lower edge
+    EXPECT_TRUE(Near(window->PixelAt({225, 87.5f}), kBlack));   // below the screen: the bar stays clear
+    int logicalWidth = 0, logicalHeight = 0;
+    SDL_RenderGetLogicalSize(&window->Renderer(), &logicalWidth, &logicalHeight);
+    EXPECT_EQ(logicalWidth, 720);
+    EXPECT_EQ(logicalHeight, 1000);
+}
+
 }  // namespace
 }  // namespace engine::platform
