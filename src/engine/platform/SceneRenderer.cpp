@@ -61,6 +61,20 @@ Rect Fitted(Rect rect, float aspect) {
     return {rect.min + (rect.size - size) * 0.5f, size};
 }
 
+// The part of `rect` a horizontal or vertical fill shows.
+Rect FilledPart(const Rect& rect, const Image& image) {
+    Rect shown = rect;
+    const float amount = std::max(image.FillAmount(), 0.0f);
+    if (image.fillMethod == Image::FillMethod::Horizontal) {
+        shown.size.x *= amount;
+        if (image.fillOrigin == 1) shown.min.x = rect.max().x - shown.size.x;
+    } else {
+        shown.size.y *= amount;
+        if (image.fillOrigin == 1) shown.min.y = rect.max().y - shown.size.y;
+    }
+    return shown;
+}
+
 float HorizontalShare(TextAnchor alignment) {
     const int column = static_cast<int>(alignment) % 3;
     return static_cast<float>(column) * 0.5f;
@@ -80,7 +94,7 @@ Vec2 SceneRenderer::UvFrame::At(Vec2 point) const {
 }
 
 SceneRenderer::SceneRenderer(SDL_Renderer& renderer, Fonts& fonts)
-    : renderer_(renderer), fonts_(fonts), textures_(renderer) {}
+    : renderer_(renderer), fonts_(fonts), textures_(renderer), scaled_(renderer) {}
 
 void SceneRenderer::Draw(const Engine& engine) {
     ++frame_;
@@ -147,6 +161,7 @@ void SceneRenderer::Draw(const Engine& engine) {
 
     if (frame_ % kLabelKeepFrames == 0) {
         textures_.DropUnused();
+        scaled_.DropUnused(frame_);
         std::erase_if(labels_, [this](const auto& entry) { return entry.second.lastFrame + kLabelKeepFrames < frame_; });
     }
 }
@@ -345,14 +360,7 @@ void SceneRenderer::AddFilled(const Affine2& world, const UvFrame& frame, const 
         AddRadial(world, frame, image, color);
         return;
     }
-    Rect shown = frame.local;
-    if (image.fillMethod == Image::FillMethod::Horizontal) {
-        shown.size.x *= amount;
-        if (image.fillOrigin == 1) shown.min.x = frame.local.max().x - shown.size.x;
-    } else {
-        shown.size.y *= amount;
-        if (image.fillOrigin == 1) shown.min.y = frame.local.max().y - shown.size.y;
-    }
+    const Rect shown = FilledPart(frame.local, image);
     AddQuad(world, {shown, frame.At(shown.min), frame.At(shown.max())}, color);
 }
 
@@ -431,6 +439,19 @@ void SceneRenderer::DrawImage(const Image& image, const Affine2& world, float al
     }
     // A grey sprite already carries its grey; the colour is still tinted grey.
     const SDL_Color color = ToSdl(shaded);
+    const bool radial = image.type == Image::Type::Filled && image.fillMethod == Image::FillMethod::Radial360;
+    if (!radial) {
+        Upright drawing{frame.local, frame.local, nullptr, uploaded, {}};
+        if (uploaded) {
+            drawing.texture = &texture;
+            drawing.source = {{frame.uvAtMin.x * textureSize.x, frame.uvAtMax.y * textureSize.y},
+                              {(frame.uvAtMax.x - frame.uvAtMin.x) * textureSize.x, (frame.uvAtMin.y - frame.uvAtMax.y) * textureSize.y}};
+            drawing.greyscale = image.material.greyscale;
+            if (image.type == Image::Type::Sliced && !image.sprite.border.IsZero()) drawing.border = &image.sprite.border;
+        }
+        if (image.type == Image::Type::Filled) drawing.shown = FilledPart(frame.local, image);
+        if (DrawUpright(world, drawing, color)) return;
+    }
     switch (image.type) {
         case Image::Type::Sliced:
             if (uploaded && !image.sprite.border.IsZero()) {
@@ -447,6 +468,110 @@ void SceneRenderer::DrawImage(const Image& image, const Affine2& world, float al
             break;
     }
     Flush(uploaded);
+}
+
+// The direct path: each part scaled by the renderer from its texels.
+void SceneRenderer::CopyParts(SDL_Texture* texture, const ScaledKey& key, const SDL_Rect& whole, const SDL_Rect& shown,
+                              SDL_Color color) {
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    const float us[] = {key.sourceLeft, key.sourceLeft + key.borderLeft, key.sourceRight - key.borderRight, key.sourceRight};
+    const float vs[] = {key.sourceTop, key.sourceTop + key.borderTop, key.sourceBottom - key.borderBottom, key.sourceBottom};
+    const int xs[] = {0, key.cutLeft, key.cutRight, whole.w};
+    const int ys[] = {0, key.cutTop, key.cutBottom, whole.h};
+    const int parts = key.sliced ? 3 : 1;
+    for (int row = 0; row < parts; ++row) {
+        for (int column = 0; column < parts; ++column) {
+            // One part: the whole picture, else the slice's own texels.
+            const int first = key.sliced ? column : 0, last = key.sliced ? column + 1 : 3;
+            const int top = key.sliced ? row : 0, bottom = key.sliced ? row + 1 : 3;
+            const SDL_Rect part{whole.x + xs[first], whole.y + ys[top], xs[last] - xs[first], ys[bottom] - ys[top]};
+            SDL_Rect target;
+            if (!SDL_IntersectRect(&part, &shown, &target)) continue;
+            const float perX = (us[last] - us[first]) / static_cast<float>(part.w);
+            const float perY = (vs[bottom] - vs[top]) / static_cast<float>(part.h);
+            const float left = us[first] + static_cast<float>(target.x - part.x) * perX;
+            const float upper = vs[top] + static_cast<float>(target.y - part.y) * perY;
+            const int x = static_cast<int>(std::lround(left));
+            const int y = static_cast<int>(std::lround(upper));
+            const SDL_Rect source{x, y, std::max(1, static_cast<int>(std::lround(left + static_cast<float>(target.w) * perX)) - x),
+                                  std::max(1, static_cast<int>(std::lround(upper + static_cast<float>(target.h) * perY)) - y)};
+            SDL_RenderCopy(&renderer_, texture, &source, &target);
+        }
+    }
+}
+
+SDL_Rect SceneRenderer::PixelRect(const Affine2& world, const Rect& local) const {
+    const Vec2 a = ToPixels(world.Apply(local.min));
+    const Vec2 b = ToPixels(world.Apply(local.max()));
+    const int left = static_cast<int>(std::lround(std::min(a.x, b.x)));
+    const int top = static_cast<int>(std::lround(std::min(a.y, b.y)));
+    return {left, top, static_cast<int>(std::lround(std::max(a.x, b.x))) - left,
+            static_cast<int>(std::lround(std::max(a.y, b.y))) - top};
+}
+
+// Where a sliced picture's inner edges fall in its pixels: the borders as
+// the direct path lays them out, shrunk alike when they outgrow the rectangle.
+void SceneRenderer::SlicedCuts(const Affine2& world, const Upright& drawing, const SDL_Rect& whole, ScaledKey& key) const {
+    const SpriteBorder& border = *drawing.border;
+    const Rect rect = drawing.local;
+    const float fitX = border.left + border.right > rect.size.x ? rect.size.x / (border.left + border.right) : 1;
+    const float fitY = border.bottom + border.top > rect.size.y ? rect.size.y / (border.bottom + border.top) : 1;
+    const Rect inner{{rect.min.x + border.left * fitX, rect.min.y + border.bottom * fitY},
+                     {rect.size.x - (border.left + border.right) * fitX, rect.size.y - (border.bottom + border.top) * fitY}};
+    const SDL_Rect cuts = PixelRect(world, inner);
+    key.sliced = true;
+    key.borderLeft = border.left;
+    key.borderRight = border.right;
+    key.borderTop = border.top;
+    key.borderBottom = border.bottom;
+    key.cutLeft = std::clamp(cuts.x - whole.x, 0, whole.w);
+    key.cutRight = std::clamp(cuts.x + cuts.w - whole.x, key.cutLeft, whole.w);
+    key.cutTop = std::clamp(cuts.y - whole.y, 0, whole.h);
+    key.cutBottom = std::clamp(cuts.y + cuts.h - whole.y, key.cutTop, whole.h);
+}
+
+bool SceneRenderer::DrawUpright(const Affine2& world, const Upright& drawing, SDL_Color color) {
+    if (world.b != 0 || world.c != 0 || !(world.a > 0) || !(world.d > 0)) return false;
+    const SDL_Rect whole = PixelRect(world, drawing.local);
+    SDL_Rect shown = PixelRect(world, drawing.shown);
+    if (!SDL_IntersectRect(&shown, &whole, &shown) || !SDL_HasIntersection(&shown, &clip_)) return true;
+    const bool opaqueColour = color.a == 255;
+    if (!drawing.texture) {
+        SDL_SetRenderDrawBlendMode(&renderer_, opaqueColour ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(&renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRect(&renderer_, &shown);
+        SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
+        return true;
+    }
+    const TexturePtr& texture = *drawing.texture;
+    ScaledKey key;
+    key.texture = texture.get();
+    key.revision = texture->Revision();
+    key.sourceLeft = drawing.source.min.x;
+    key.sourceTop = drawing.source.min.y;
+    key.sourceRight = drawing.source.max().x;
+    key.sourceBottom = drawing.source.max().y;
+    key.width = whole.w;
+    key.height = whole.h;
+    key.tint[0] = color.r;
+    key.tint[1] = color.g;
+    key.tint[2] = color.b;
+    key.greyscale = drawing.greyscale;
+    key.flipX = drawing.flipX;
+    key.flipY = drawing.flipY;
+    if (drawing.border) SlicedCuts(world, drawing, whole, key);
+    const ScaledSprites::Found found = useScaled_ ? scaled_.Find(texture, key, frame_) : ScaledSprites::Found{};
+    if (!found.texture) {
+        if (key.flipX || key.flipY) return false;
+        CopyParts(drawing.uploaded, key, whole, shown, color);
+        return true;
+    }
+    const SDL_Rect source{shown.x - whole.x, shown.y - whole.y, shown.w, shown.h};
+    SDL_SetTextureAlphaMod(found.texture, color.a);
+    SDL_SetTextureBlendMode(found.texture, found.opaque && opaqueColour ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(&renderer_, found.texture, &source, &shown);
+    return true;
 }
 
 SceneRenderer::LabelEntry& SceneRenderer::Rasterised(const Label& label, float width, bool withMask, float scale) {
@@ -566,12 +691,18 @@ void SceneRenderer::DrawSprite(const SpriteRenderer& renderer, const Affine2& vi
     UvFrame frame{local,
                   {source.min.x / textureSize.x, 1 - source.min.y / textureSize.y},
                   {source.max().x / textureSize.x, 1 - source.max().y / textureSize.y}};
-    if (renderer.flipX) std::swap(frame.uvAtMin.x, frame.uvAtMax.x);
-    if (renderer.flipY) std::swap(frame.uvAtMin.y, frame.uvAtMax.y);
     const RectTransform& transform = renderer.Transform();
     // A sprite sits at its object's pivot point, whatever its rectangle.
     const Affine2 world = view * transform.LocalToWorld();
-    AddQuad(world, frame, ToSdl(shaded));
+    const SDL_Color color = ToSdl(shaded);
+    Upright drawing{local, local, &texture, uploaded, {{source.min.x, textureSize.y - source.max().y}, source.size}, nullptr};
+    drawing.greyscale = renderer.material.greyscale;
+    drawing.flipX = renderer.flipX;
+    drawing.flipY = renderer.flipY;
+    if (DrawUpright(world, drawing, color)) return;
+    if (renderer.flipX) std::swap(frame.uvAtMin.x, frame.uvAtMax.x);
+    if (renderer.flipY) std::swap(frame.uvAtMin.y, frame.uvAtMax.y);
+    AddQuad(world, frame, color);
     Flush(uploaded);
 }
 

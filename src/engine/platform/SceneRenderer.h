@@ -9,8 +9,10 @@
 
 #include "engine/Color.h"
 #include "engine/Math.h"
+#include "engine/platform/ScaledSprites.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/widgets/Label.h"
+#include "engine/widgets/Sprite.h"
 
 namespace engine {
 class Camera;
@@ -50,6 +52,10 @@ public:
 
     void Draw(const Engine& engine);
     TextureCache& Textures() { return textures_; }
+    // Off: every sprite is scaled by the renderer as it is drawn (the direct
+    // path the scaled pictures are checked against).
+    void SetScaledSprites(bool on) { useScaled_ = on; }
+    const ScaledSprites& Scaled() const { return scaled_; }
     // How many times labels were rasterised so far.
     std::uint64_t Rasterisations() const { return rasterisations_; }
 
@@ -104,12 +110,33 @@ private:
     void AddFilled(const Affine2& world, const UvFrame& frame, const Image& image, SDL_Color color);
     void AddRadial(const Affine2& world, const UvFrame& frame, const Image& image, SDL_Color color);
     void Flush(SDL_Texture* texture);
+    // A drawing in whole output pixels: what is cut away is skipped, a
+    // plain colour filled, a picture copied from its scaled copy. False
+    // when it must be drawn directly (turned or mirrored, or no scaled
+    // copy yet).
+    struct Upright {
+        Rect local;
+        Rect shown;  // the part of `local` a fill shows
+        const TexturePtr* texture = nullptr;
+        SDL_Texture* uploaded = nullptr;
+        Rect source;  // texels from the top left
+        const SpriteBorder* border = nullptr;
+        bool greyscale = false;
+        bool flipX = false;
+        bool flipY = false;
+    };
+    bool DrawUpright(const Affine2& world, const Upright& drawing, SDL_Color color);
+    SDL_Rect PixelRect(const Affine2& world, const Rect& local) const;
+    void CopyParts(SDL_Texture* texture, const ScaledKey& key, const SDL_Rect& whole, const SDL_Rect& shown, SDL_Color color);
+    void SlicedCuts(const Affine2& world, const Upright& drawing, const SDL_Rect& whole, ScaledKey& key) const;
     bool PushClip(const SceneObject& object, const Affine2& world, SDL_Rect& saved, bool& savedOn);
     void PopClip(const SDL_Rect& saved, bool savedOn);
 
     SDL_Renderer& renderer_;
     Fonts& fonts_;
     TextureCache textures_;
+    ScaledSprites scaled_;
+    bool useScaled_ = true;
     float screenWidth_ = 0;
     float screenHeight_ = 0;
     // Output pixels per screen point, and where the screen's top left lies.

@@ -492,5 +492,82 @@ TEST_F(DrawTest, AScreenOfOtherProportionsIsLetterboxedIntoTheOutput) {
     EXPECT_EQ(logicalHeight, 1000);
 }
 
+// A picture whose nine parts are each one colour: 2-pixel borders round a
+// 2 × 2 centre.
+TexturePtr NineColours() {
+    const Color colours[] = {kRed, kGreen, kBlue, {1, 1, 0, 1}, {0, 1, 1, 0.5f}, {1, 0, 1, 1}, {1, 1, 1, 1}, {0.5f, 0.25f, 0, 1},
+                             {0, 0, 0, 1}};
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            const Color color = colours[(y / 2) * 3 + x / 2];
+            for (float channel : {color.r, color.g, color.b, color.a}) pixels.push_back(static_cast<std::uint8_t>(channel * 255));
+        }
+    }
+    return std::make_shared<Texture>(6, 6, PixelFormat::RGBA32, std::move(pixels));
+}
+
+TEST_F(DrawTest, ScaledCopiesDrawWhatTheDirectPathDraws) {
+    auto direct = Offscreen::Make(240, 320);
+    ASSERT_TRUE(direct);
+    SceneRenderer unscaled(direct->Renderer(), *fonts_);
+    unscaled.clearColor = kBlack;
+    unscaled.SetScaledSprites(false);
+    const TexturePtr solid = Solid(5, 3, {0.2f, 0.6f, 1, 0.8f});
+    const TexturePtr parts = NineColours();
+    struct Case {
+        const char* name;
+        const TexturePtr* texture;
+        bool sliced;
+        Vec2 size;
+        Color tint;
+        bool grey;
+    };
+    // Plain pictures scale to any size; a many-coloured one only where the
+    // direct path's nearest texel and the linear filter agree: a texel to
+    // a pixel, or sliced into its one-coloured parts.
+    const Case cases[] = {
+        {"solid, larger", &solid, false, {100, 40}, {1, 1, 1, 1}, false},
+        {"solid, odd size", &solid, false, {37, 23}, {1, 1, 1, 1}, false},
+        {"solid, smaller", &solid, false, {2, 2}, {1, 1, 1, 1}, false},
+        {"solid, tinted", &solid, false, {60, 60}, {1, 0.5f, 0.25f, 1}, false},
+        {"solid, faded", &solid, false, {60, 60}, {1, 1, 1, 0.5f}, false},
+        {"parts, as made", &parts, false, {6, 6}, {1, 1, 1, 1}, false},
+        {"parts, sliced", &parts, true, {100, 40}, {1, 1, 1, 1}, false},
+        {"parts, sliced odd", &parts, true, {37, 23}, {1, 1, 1, 1}, false},
+        {"parts, sliced to the borders", &parts, true, {4, 4}, {1, 1, 1, 1}, false},
+        {"parts, sliced tinted and faded", &parts, true, {80, 50}, {0.5f, 1, 0.75f, 0.6f}, false},
+        {"parts, sliced grey", &parts, true, {80, 50}, {1, 1, 1, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Odd sizes sit half a point over so that their edges are whole pixels.
+        const Vec2 offset{std::fmod(c.size.x, 2.0f) / 2, std::fmod(c.size.y, 2.0f) / 2};
+        Image& backdrop = Panel("Backdrop", nullptr, {}, {240, 320}, {0.3f, 0.3f, 0.3f, 1});
+        Image& image = Panel("Picture", &backdrop.Owner(), offset, c.size, c.tint);
+        image.sprite = *c.texture;
+        if (c.sliced) {
+            image.sprite.border = {2, 2, 2, 2};
+            image.type = Image::Type::Sliced;
+        }
+        image.material.greyscale = c.grey;
+        renderer_->Draw(engine_);
+        renderer_->Draw(engine_);
+        unscaled.Draw(engine_);
+        float worst = 0;
+        for (int y = 0; y < 320; ++y) {
+            for (int x = 0; x < 240; ++x) {
+                const Vec2 at{static_cast<float>(x), static_cast<float>(y)};
+                const Color a = target_->PixelAt(at);
+                const Color b = direct->PixelAt(at);
+                worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            }
+        }
+        EXPECT_LE(worst, 1.5f / 255) << "worst difference " << worst * 255 << " levels";
+        backdrop.Owner().Destroy();
+    }
+    EXPECT_GT(renderer_->Scaled().Made(), 0u);
+}
+
 }  // namespace
 }  // namespace engine::platform
