@@ -64,8 +64,9 @@ private:
     SDL_Texture* overlay_ = nullptr;
 };
 
-// A scene drawn by the software renderer into memory, after two frames have
-// rasterised the labels, uploaded and scaled the pictures: the time a frame
+// A scene drawn by the software renderer into memory, after the frames of
+// two label lives and a clean-up have rasterised the labels, uploaded and
+// scaled the pictures: the time a frame
 // takes, in ms and against the floor measured beside it, and the heap
 // allocations and rasterisations one makes (zero once steady).
 void DrawFrames(benchmark::State& state, const std::function<void(engine::platform::Fonts&)>& build,
@@ -81,7 +82,7 @@ void DrawFrames(benchmark::State& state, const std::function<void(engine::platfo
     engine::platform::Fonts fonts;
     engine::platform::SceneRenderer renderer(target->Renderer(), fonts);
     build(fonts);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 150; ++i) {
         if (step) step();
         renderer.Draw(engine);
     }

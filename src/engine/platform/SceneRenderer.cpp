@@ -574,7 +574,8 @@ bool SceneRenderer::DrawUpright(const Affine2& world, const Upright& drawing, SD
     return true;
 }
 
-SceneRenderer::LabelEntry& SceneRenderer::Rasterised(const Label& label, float width, bool withMask, float scale) {
+SceneRenderer::LabelEntry& SceneRenderer::Rasterised(const Label& label, float width, const LabelEffects& effects,
+                                                     float scale) {
     LabelEntry& entry = labels_[label.Id().Raw()];
     entry.lastFrame = frame_;
     if (!label.wrap) width = 0;
@@ -583,7 +584,7 @@ SceneRenderer::LabelEntry& SceneRenderer::Rasterised(const Label& label, float w
     const int pixelSize = Fonts::PixelSize(label.fontSize, scale);
     const bool same = entry.fontSize == label.fontSize && entry.pixelSize == pixelSize && entry.color == opaque &&
                       entry.width == width && entry.lineSpacing == label.lineSpacing && entry.richText == label.richText &&
-                      entry.wrap == label.wrap && entry.alignment == label.alignment && entry.withMask == withMask &&
+                      entry.wrap == label.wrap && entry.alignment == label.alignment && entry.effects == effects &&
                       entry.text == label.text;
     if (same) return entry;
     entry.text = label.text;
@@ -595,16 +596,71 @@ SceneRenderer::LabelEntry& SceneRenderer::Rasterised(const Label& label, float w
     entry.richText = label.richText;
     entry.wrap = label.wrap;
     entry.alignment = label.alignment;
-    entry.withMask = withMask;
+    entry.effects = effects;
     TextLines lines = label.LayOut(width, fonts_);
     for (ColorSpan& span : lines.spans) {
         if (span.color == label.color) span.color = opaque;
     }
-    entry.size = lines.Size();
-    entry.colour = fonts_.Rasterise(lines, label.fontSize, label.alignment, false, scale);
-    entry.mask = withMask ? fonts_.Rasterise(lines, label.fontSize, label.alignment, true, scale) : nullptr;
+    entry.picture = fonts_.Rasterise(lines, label.fontSize, label.alignment, false, scale);
     ++rasterisations_;
+    entry.padLeft = entry.padTop = 0;
+    if (!entry.picture) return entry;
+    entry.lettersWidth = entry.picture->Width();
+    entry.lettersHeight = entry.picture->Height();
+    if (effects.count > 0) BakeEffects(entry, lines, scale);
     return entry;
+}
+
+// The shadows and outlines laid beneath the letters once, in their order,
+// so that a frame copies one picture per label.
+void SceneRenderer::BakeEffects(LabelEntry& entry, const TextLines& lines, float scale) {
+    const TexturePtr mask = fonts_.Rasterise(lines, entry.fontSize, entry.alignment, true, scale);
+    if (!mask) return;
+    struct Offset {
+        int x, y;
+        Color color;
+    };
+    std::vector<Offset> offsets;
+    int left = 0, right = 0, up = 0, down = 0;
+    for (std::size_t i = 0; i < entry.effects.count; ++i) {
+        const LabelEffect& effect = entry.effects.effects[i];
+        // Pixels run down where the engine's y runs up.
+        const int x = static_cast<int>(std::lround(effect.distance.x * scale));
+        const int y = static_cast<int>(std::lround(-effect.distance.y * scale));
+        const Offset ring[] = {{x, y, effect.color}, {-x, y, effect.color}, {x, -y, effect.color}, {-x, -y, effect.color}};
+        for (int k = 0; k < (effect.outline ? 4 : 1); ++k) {
+            offsets.push_back(ring[k]);
+            left = std::max(left, -ring[k].x);
+            right = std::max(right, ring[k].x);
+            up = std::max(up, -ring[k].y);
+            down = std::max(down, ring[k].y);
+        }
+    }
+    const Texture& letters = *entry.picture;
+    const int width = letters.Width() + left + right;
+    const int height = letters.Height() + up + down;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    const auto stamp = [&](const Texture& source, int atX, int atY, const Color* tint) {
+        const std::vector<std::uint8_t>& from = source.Pixels();
+        for (int y = 0; y < source.Height(); ++y) {
+            for (int x = 0; x < source.Width(); ++x) {
+                const std::uint8_t* pixel = from.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(source.Width()) + static_cast<std::size_t>(x)) * 4;
+                if (pixel[3] == 0) continue;
+                std::uint8_t* into = pixels.data() + (static_cast<std::size_t>(atY + y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(atX + x)) * 4;
+                const float coverage = static_cast<float>(pixel[3]) / 255.0f;
+                if (tint) {
+                    BlendOver(into, ToByte(tint->r), ToByte(tint->g), ToByte(tint->b), coverage * tint->a);
+                } else {
+                    BlendOver(into, pixel[0], pixel[1], pixel[2], coverage);
+                }
+            }
+        }
+    };
+    for (const Offset& offset : offsets) stamp(*mask, left + offset.x, up + offset.y, &offset.color);
+    stamp(letters, left, up, nullptr);
+    entry.picture = std::make_shared<Texture>(width, height, PixelFormat::RGBA32, std::move(pixels));
+    entry.padLeft = left;
+    entry.padTop = up;
 }
 
 void SceneRenderer::Copy(SDL_Texture* texture, const SDL_Rect& target, SDL_Color color) {
@@ -621,60 +677,40 @@ void SceneRenderer::DrawLabel(const Label& label, const Affine2& world, float al
     const float scale = pixelScale_ * std::sqrt(std::abs(world.a * world.d - world.b * world.c));
     if (!(scale > 0)) return;
     const SceneObject& object = label.Owner();
-    bool withMask = false;
-    for (std::size_t i = 0; i < object.ComponentCount() && !withMask; ++i) {
+    LabelEffects effects;
+    for (std::size_t i = 0; i < object.ComponentCount() && effects.count < kMostEffects; ++i) {
         const auto* effect = dynamic_cast<const Shadow*>(&object.GetComponentAt(i));
-        withMask = effect && effect->Enabled();
+        if (!effect || !effect->Enabled()) continue;
+        effects.effects[effects.count++] = {effect->effectColor, effect->effectDistance, dynamic_cast<const Outline*>(effect) != nullptr};
     }
     const Rect rect = label.Transform().LocalRect();
-    const LabelEntry& entry = Rasterised(label, rect.size.x, withMask, scale);
-    if (!entry.colour) return;
-    const Vec2 pixels{static_cast<float>(entry.colour->Width()), static_cast<float>(entry.colour->Height())};
+    const LabelEntry& entry = Rasterised(label, rect.size.x, effects, scale);
+    if (!entry.picture) return;
+    const Vec2 pixels{static_cast<float>(entry.lettersWidth), static_cast<float>(entry.lettersHeight)};
     const Vec2 size = pixels * (1 / scale);
     const float left = rect.min.x + (rect.size.x - size.x) * HorizontalShare(label.alignment);
     const float top = rect.max().y - (rect.size.y - size.y) * VerticalShareFromTop(label.alignment);
-    const Rect placed{{left, top - size.y}, size};
-    // Upright and not mirrored: whole pixels, so the letters stay as sharp as made.
-    const bool upright = world.b == 0 && world.c == 0 && world.a > 0 && world.d > 0;
-    const Vec2 corner = ToPixels(world.Apply({left, top}));
-    const SDL_Rect target{static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)),
-                          entry.colour->Width(), entry.colour->Height()};
-    const UvFrame frame{placed, {0, 1}, {1, 0}};
-    if (entry.mask) {
-        SDL_Texture* mask = textures_.Upload(entry.mask, false);
-        for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-            const auto* effect = dynamic_cast<const Shadow*>(&object.GetComponentAt(i));
-            if (!effect || !effect->Enabled()) continue;
-            Color tint = effect->effectColor;
-            tint.a *= alpha * label.color.a;
-            const SDL_Color color = ToSdl(tint);
-            const Vec2 d = effect->effectDistance;
-            const bool outline = dynamic_cast<const Outline*>(effect) != nullptr;
-            const Vec2 offsets[] = {d, {-d.x, d.y}, {d.x, -d.y}, {-d.x, -d.y}};
-            for (int k = 0; k < (outline ? 4 : 1); ++k) {
-                if (upright) {
-                    const Vec2 shift = ToPixels(world.Apply(Vec2{left, top} + offsets[k])) - corner;
-                    SDL_Rect moved = target;
-                    moved.x += static_cast<int>(std::lround(shift.x));
-                    moved.y += static_cast<int>(std::lround(shift.y));
-                    Copy(mask, moved, color);
-                    continue;
-                }
-                UvFrame moved = frame;
-                moved.local.min = moved.local.min + offsets[k];
-                AddQuad(world, moved, color);
-            }
-            Flush(mask);
-        }
+    SDL_Color color = ToSdl(Color{1, 1, 1, alpha * label.color.a});
+    // A fading label draws from a faded copy of its own.
+    SDL_Texture* picture = textures_.Upload(entry.picture, false);
+    if (color.a != 255) {
+        picture = textures_.UploadFaded(entry.picture, color.a);
+        color.a = 255;
     }
-    const SDL_Color color = ToSdl(Color{1, 1, 1, alpha * label.color.a});
-    SDL_Texture* colour = textures_.Upload(entry.colour, false);
-    if (upright) {
-        Copy(colour, target, color);
+    // Upright and not mirrored: whole pixels, so the letters stay as sharp as made.
+    if (world.b == 0 && world.c == 0 && world.a > 0 && world.d > 0) {
+        const Vec2 corner = ToPixels(world.Apply({left, top}));
+        const SDL_Rect target{static_cast<int>(std::lround(corner.x)) - entry.padLeft,
+                              static_cast<int>(std::lround(corner.y)) - entry.padTop, entry.picture->Width(),
+                              entry.picture->Height()};
+        Copy(picture, target, color);
         return;
     }
-    AddQuad(world, frame, color);
-    Flush(colour);
+    const Vec2 whole{static_cast<float>(entry.picture->Width()) / scale, static_cast<float>(entry.picture->Height()) / scale};
+    const Vec2 pad{static_cast<float>(entry.padLeft) / scale, static_cast<float>(entry.padTop) / scale};
+    const Rect placed{{left - pad.x, top + pad.y - whole.y}, whole};
+    AddQuad(world, {placed, {0, 1}, {1, 0}}, color);
+    Flush(picture);
 }
 
 void SceneRenderer::DrawSprite(const SpriteRenderer& renderer, const Affine2& view) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -68,6 +69,19 @@ private:
         int order;
         std::uint32_t sequence;
     };
+    // A shadow or an outline, as the label's picture carries it.
+    struct LabelEffect {
+        Color color;
+        Vec2 distance;
+        bool outline = false;
+        friend bool operator==(const LabelEffect&, const LabelEffect&) = default;
+    };
+    static constexpr std::size_t kMostEffects = 4;
+    struct LabelEffects {
+        std::array<LabelEffect, kMostEffects> effects{};
+        std::size_t count = 0;
+        friend bool operator==(const LabelEffects&, const LabelEffects&) = default;
+    };
     struct LabelEntry {
         std::string text;
         int fontSize = 0;
@@ -78,10 +92,14 @@ private:
         bool richText = false;
         bool wrap = false;
         TextAnchor alignment = TextAnchor::UpperLeft;
-        bool withMask = false;
-        TexturePtr colour;
-        TexturePtr mask;
-        Vec2 size;
+        LabelEffects effects;
+        // The letters with their shadows and outlines beneath, and where
+        // the letters' own top left lies in it, in pixels.
+        TexturePtr picture;
+        int padLeft = 0;
+        int padTop = 0;
+        int lettersWidth = 0;
+        int lettersHeight = 0;
         std::uint64_t lastFrame = 0;
     };
     struct UvFrame {
@@ -97,7 +115,8 @@ private:
     void DrawImage(const Image& image, const Affine2& world, float alpha);
     void DrawLabel(const Label& label, const Affine2& world, float alpha);
     void DrawSprite(const SpriteRenderer& renderer, const Affine2& view);
-    LabelEntry& Rasterised(const Label& label, float width, bool withMask, float scale);
+    LabelEntry& Rasterised(const Label& label, float width, const LabelEffects& effects, float scale);
+    void BakeEffects(LabelEntry& entry, const TextLines& lines, float scale);
     void FitView(int outputWidth, int outputHeight);
     Vec2 ToPixels(Vec2 screenPoint) const;
     void Copy(SDL_Texture* texture, const SDL_Rect& target, SDL_Color color);
