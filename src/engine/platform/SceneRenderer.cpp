@@ -97,27 +97,41 @@ SceneRenderer::SceneRenderer(SDL_Renderer& renderer, Fonts& fonts)
     : renderer_(renderer), fonts_(fonts), textures_(renderer), scaled_(renderer) {}
 
 void SceneRenderer::Draw(const Engine& engine) {
+    Record(engine);
+    Replay();
+    drawnHash_ = FrameHash();
+    drawnOnce_ = true;
+}
+
+bool SceneRenderer::DrawIfChanged(const Engine& engine) {
+    Record(engine);
+    const std::uint64_t hash = FrameHash();
+    if (drawnOnce_ && hash == drawnHash_) return false;
+    Replay();
+    drawnHash_ = hash;
+    drawnOnce_ = true;
+    return true;
+}
+
+void SceneRenderer::Record(const Engine& engine) {
     ++frame_;
     const Vec2 screen = engine.ScreenSize();
     screenWidth_ = screen.x;
     screenHeight_ = screen.y;
-    const int width = static_cast<int>(std::lround(screen.x));
-    const int height = static_cast<int>(std::lround(screen.y));
+    logicalWidth_ = static_cast<int>(std::lround(screen.x));
+    logicalHeight_ = static_cast<int>(std::lround(screen.y));
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(&renderer_, &outputWidth, &outputHeight);
     FitView(outputWidth, outputHeight);
-    // Drawn in output pixels; the logical size is set again at the end,
-    // as SDL maps pointer events through it.
-    SDL_RenderSetScale(&renderer_, 1, 1);
-    SDL_RenderSetViewport(&renderer_, nullptr);
-    const SDL_Color clear = ToSdl(clearColor);
-    SDL_SetRenderDrawColor(&renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderSetClipRect(&renderer_, nullptr);
-    SDL_RenderClear(&renderer_);
+    clear_ = ToSdl(clearColor);
+    commands_.clear();
+    vertices_.clear();
+    indices_.clear();
+    batchVertex_ = batchIndex_ = 0;
     clip_ = viewport_;
     clipOn_ = true;
-    SDL_RenderSetClipRect(&renderer_, &clip_);
+    SetClip();
 
     engine.CollectRootObjects(roots_);
     world_.clear();
@@ -155,15 +169,127 @@ void SceneRenderer::Draw(const Engine& engine) {
     }
     if (camera_) DrawLines(throughCamera);
     for (const WorldItem& item : overlays_) DrawTree(*item.canvasRoot, onScreen, 1);
-    SDL_RenderSetClipRect(&renderer_, nullptr);
-    clipOn_ = false;
-    SDL_RenderSetLogicalSize(&renderer_, width, height);
 
     if (frame_ % kLabelKeepFrames == 0) {
         textures_.DropUnused();
         scaled_.DropUnused(frame_);
         std::erase_if(labels_, [this](const auto& entry) { return entry.second.lastFrame + kLabelKeepFrames < frame_; });
     }
+}
+
+namespace {
+
+void Mix(std::uint64_t& hash, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+}
+
+template <class T>
+void Mix(std::uint64_t& hash, const T& value) {
+    Mix(hash, &value, sizeof value);
+}
+
+}  // namespace
+
+// Everything a frame's pixels depend on: its commands, their vertices, the
+// output, and whether any picture's pixels were made or changed since.
+std::uint64_t SceneRenderer::FrameHash() const {
+    std::uint64_t hash = 1469598103934665603ull;
+    Mix(hash, viewport_);
+    Mix(hash, clear_);
+    Mix(hash, textures_.Uploads());
+    Mix(hash, scaled_.Made());
+    Mix(hash, rasterisations_);
+    for (const Command& command : commands_) {
+        Mix(hash, command.kind);
+        Mix(hash, command.blend);
+        Mix(hash, command.color);
+        Mix(hash, command.texture);
+        Mix(hash, command.wholeSource);
+        Mix(hash, command.source);
+        Mix(hash, command.target);
+        Mix(hash, command.firstVertex);
+        Mix(hash, command.indexCount);
+        Mix(hash, command.from);
+        Mix(hash, command.to);
+    }
+    for (const SDL_Vertex& vertex : vertices_) {
+        Mix(hash, vertex.position);
+        Mix(hash, vertex.color);
+        Mix(hash, vertex.tex_coord);
+    }
+    Mix(hash, indices_.data(), indices_.size() * sizeof(int));
+    return hash;
+}
+
+void SceneRenderer::Replay() {
+    // Drawn in output pixels; the logical size is set again at the end,
+    // as SDL maps pointer events through it.
+    SDL_RenderSetScale(&renderer_, 1, 1);
+    SDL_RenderSetViewport(&renderer_, nullptr);
+    SDL_RenderSetClipRect(&renderer_, nullptr);
+    SDL_SetRenderDrawColor(&renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+    SDL_RenderClear(&renderer_);
+    for (const Command& command : commands_) {
+        switch (command.kind) {
+            case Command::Kind::Clip:
+                SDL_RenderSetClipRect(&renderer_, &command.target);
+                break;
+            case Command::Kind::Fill:
+                SDL_SetRenderDrawBlendMode(&renderer_, command.blend);
+                SDL_SetRenderDrawColor(&renderer_, command.color.r, command.color.g, command.color.b, command.color.a);
+                SDL_RenderFillRect(&renderer_, &command.target);
+                break;
+            case Command::Kind::Copy:
+                SDL_SetTextureColorMod(command.texture, command.color.r, command.color.g, command.color.b);
+                SDL_SetTextureAlphaMod(command.texture, command.color.a);
+                SDL_SetTextureBlendMode(command.texture, command.blend);
+                SDL_RenderCopy(&renderer_, command.texture, command.wholeSource ? nullptr : &command.source, &command.target);
+                break;
+            case Command::Kind::Geometry:
+                SDL_RenderGeometry(&renderer_, command.texture, vertices_.data() + command.firstVertex, command.vertexCount,
+                                   indices_.data() + command.firstIndex, command.indexCount);
+                break;
+            case Command::Kind::Line:
+                SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(&renderer_, command.color.r, command.color.g, command.color.b, command.color.a);
+                SDL_RenderDrawLineF(&renderer_, command.from.x, command.from.y, command.to.x, command.to.y);
+                break;
+        }
+    }
+    SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(&renderer_, nullptr);
+    SDL_RenderSetLogicalSize(&renderer_, logicalWidth_, logicalHeight_);
+}
+
+void SceneRenderer::SetClip() {
+    Command command;
+    command.kind = Command::Kind::Clip;
+    command.target = clip_;
+    commands_.push_back(command);
+}
+
+void SceneRenderer::Fill(const SDL_Rect& target, SDL_Color color) {
+    Command command;
+    command.kind = Command::Kind::Fill;
+    command.blend = color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    command.color = color;
+    command.target = target;
+    commands_.push_back(command);
+}
+
+void SceneRenderer::CopyTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& target, SDL_Color color,
+                                SDL_BlendMode blend) {
+    if (!texture) return;
+    Command command;
+    command.kind = Command::Kind::Copy;
+    command.blend = blend;
+    command.color = color;
+    command.texture = texture;
+    command.wholeSource = source == nullptr;
+    if (source) command.source = *source;
+    command.target = target;
+    commands_.push_back(command);
 }
 
 // The letterbox SDL's logical size makes (its rounding too, so that
@@ -212,12 +338,15 @@ void SceneRenderer::Collect(SceneObject& object, std::uint32_t& sequence) {
 void SceneRenderer::DrawLines(const Affine2& view) {
     for (const LineRenderer* lines : lines_) {
         const Affine2 world = view * lines->Transform().LocalToWorld();
-        const SDL_Color color = ToSdl(lines->color);
-        SDL_SetRenderDrawColor(&renderer_, color.r, color.g, color.b, color.a);
+        Command command;
+        command.kind = Command::Kind::Line;
+        command.color = ToSdl(lines->color);
         for (const auto& [from, to] : lines->segments) {
             const Vec2 a = ToPixels(world.Apply(from.xy()));
             const Vec2 b = ToPixels(world.Apply(to.xy()));
-            SDL_RenderDrawLineF(&renderer_, a.x, a.y, b.x, b.y);
+            command.from = {a.x, a.y};
+            command.to = {b.x, b.y};
+            commands_.push_back(command);
         }
     }
 }
@@ -267,7 +396,7 @@ bool SceneRenderer::PushClip(const SceneObject& object, const Affine2& world, SD
     if (clipped.w <= 0 || clipped.h <= 0) return false;
     clip_ = clipped;
     clipOn_ = true;
-    SDL_RenderSetClipRect(&renderer_, &clip_);
+    SetClip();
     return true;
 }
 
@@ -275,7 +404,7 @@ void SceneRenderer::PopClip(const SDL_Rect& saved, bool savedOn) {
     if (saved.x == clip_.x && saved.y == clip_.y && saved.w == clip_.w && saved.h == clip_.h && savedOn == clipOn_) return;
     clip_ = saved;
     clipOn_ = savedOn;
-    SDL_RenderSetClipRect(&renderer_, clipOn_ ? &clip_ : nullptr);
+    SetClip();
 }
 
 SDL_Texture* SceneRenderer::Resolve(const Sprite& sprite, bool greyscale, TexturePtr& texture) {
@@ -317,7 +446,7 @@ void SceneRenderer::AddQuad(const Affine2& world, const UvFrame& whole, SDL_Colo
     if (whole.local.size.x == 0 || whole.local.size.y == 0) return;
     UvFrame frame = whole;
     if (!CutToScreen(world, frame)) return;
-    const int first = static_cast<int>(vertices_.size());
+    const int first = static_cast<int>(vertices_.size() - batchVertex_);
     const Vec2 min = frame.local.min;
     const Vec2 max = frame.local.max();
     AddVertex(world, min, frame.uvAtMin, color);
@@ -381,7 +510,7 @@ void SceneRenderer::AddRadial(const Affine2& world, const UvFrame& frame, const 
     // The corners' angles split the sweep so each triangle lies along one edge.
     const float cornerAngle = std::atan2(half.y, half.x);
     const float corners[] = {cornerAngle, kPi - cornerAngle, kPi + cornerAngle, 2 * kPi - cornerAngle};
-    const int first = static_cast<int>(vertices_.size());
+    const int first = static_cast<int>(vertices_.size() - batchVertex_);
     AddVertex(world, centre, frame.At(centre), color);
     const auto addEdgePoint = [&](float angle) {
         const Vec2 point = edge(angle);
@@ -403,7 +532,7 @@ void SceneRenderer::AddRadial(const Affine2& world, const UvFrame& frame, const 
         }
     }
     addEdgePoint(end);
-    const int last = static_cast<int>(vertices_.size()) - 1;
+    const int last = static_cast<int>(vertices_.size() - batchVertex_) - 1;
     for (int at = first + 1; at < last; ++at) {
         indices_.push_back(first);
         indices_.push_back(at);
@@ -412,12 +541,18 @@ void SceneRenderer::AddRadial(const Affine2& world, const UvFrame& frame, const 
 }
 
 void SceneRenderer::Flush(SDL_Texture* texture) {
-    if (!indices_.empty()) {
-        SDL_RenderGeometry(&renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+    if (indices_.size() > batchIndex_) {
+        Command command;
+        command.kind = Command::Kind::Geometry;
+        command.texture = texture;
+        command.firstVertex = static_cast<int>(batchVertex_);
+        command.vertexCount = static_cast<int>(vertices_.size() - batchVertex_);
+        command.firstIndex = static_cast<int>(batchIndex_);
+        command.indexCount = static_cast<int>(indices_.size() - batchIndex_);
+        commands_.push_back(command);
     }
-    vertices_.clear();
-    indices_.clear();
+    batchVertex_ = vertices_.size();
+    batchIndex_ = indices_.size();
 }
 
 void SceneRenderer::DrawImage(const Image& image, const Affine2& world, float alpha) {
@@ -473,8 +608,6 @@ void SceneRenderer::DrawImage(const Image& image, const Affine2& world, float al
 // The direct path: each part scaled by the renderer from its texels.
 void SceneRenderer::CopyParts(SDL_Texture* texture, const ScaledKey& key, const SDL_Rect& whole, const SDL_Rect& shown,
                               SDL_Color color) {
-    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(texture, color.a);
     const float us[] = {key.sourceLeft, key.sourceLeft + key.borderLeft, key.sourceRight - key.borderRight, key.sourceRight};
     const float vs[] = {key.sourceTop, key.sourceTop + key.borderTop, key.sourceBottom - key.borderBottom, key.sourceBottom};
     const int xs[] = {0, key.cutLeft, key.cutRight, whole.w};
@@ -496,7 +629,7 @@ void SceneRenderer::CopyParts(SDL_Texture* texture, const ScaledKey& key, const 
             const int y = static_cast<int>(std::lround(upper));
             const SDL_Rect source{x, y, std::max(1, static_cast<int>(std::lround(left + static_cast<float>(target.w) * perX)) - x),
                                   std::max(1, static_cast<int>(std::lround(upper + static_cast<float>(target.h) * perY)) - y)};
-            SDL_RenderCopy(&renderer_, texture, &source, &target);
+            CopyTexture(texture, &source, target, color, SDL_BLENDMODE_BLEND);
         }
     }
 }
@@ -538,10 +671,7 @@ bool SceneRenderer::DrawUpright(const Affine2& world, const Upright& drawing, SD
     if (!SDL_IntersectRect(&shown, &whole, &shown) || !SDL_HasIntersection(&shown, &clip_)) return true;
     const bool opaqueColour = color.a == 255;
     if (!drawing.texture) {
-        SDL_SetRenderDrawBlendMode(&renderer_, opaqueColour ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(&renderer_, color.r, color.g, color.b, color.a);
-        SDL_RenderFillRect(&renderer_, &shown);
-        SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
+        Fill(shown, color);
         return true;
     }
     const TexturePtr& texture = *drawing.texture;
@@ -568,9 +698,8 @@ bool SceneRenderer::DrawUpright(const Affine2& world, const Upright& drawing, SD
         return true;
     }
     const SDL_Rect source{shown.x - whole.x, shown.y - whole.y, shown.w, shown.h};
-    SDL_SetTextureAlphaMod(found.texture, color.a);
-    SDL_SetTextureBlendMode(found.texture, found.opaque && opaqueColour ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(&renderer_, found.texture, &source, &shown);
+    CopyTexture(found.texture, &source, shown, {255, 255, 255, color.a},
+                found.opaque && opaqueColour ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return true;
 }
 
@@ -665,9 +794,7 @@ void SceneRenderer::BakeEffects(LabelEntry& entry, const TextLines& lines, float
 
 void SceneRenderer::Copy(SDL_Texture* texture, const SDL_Rect& target, SDL_Color color) {
     if (!texture || !SDL_HasIntersection(&target, &clip_)) return;
-    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(texture, color.a);
-    SDL_RenderCopy(&renderer_, texture, nullptr, &target);
+    CopyTexture(texture, nullptr, target, color, SDL_BLENDMODE_BLEND);
 }
 
 void SceneRenderer::DrawLabel(const Label& label, const Affine2& world, float alpha) {

@@ -52,6 +52,11 @@ public:
     Color clearColor{0.08f, 0.09f, 0.12f, 1};
 
     void Draw(const Engine& engine);
+    // Draws only when the frame would differ from the one this renderer
+    // drew last (what is drawn, where, the pictures' contents, the output's
+    // size); false when the target already shows it. For a window whose
+    // picture nothing else touches: an idle screen costs no drawing.
+    bool DrawIfChanged(const Engine& engine);
     TextureCache& Textures() { return textures_; }
     // Off: every sprite is scaled by the renderer as it is drawn (the direct
     // path the scaled pictures are checked against).
@@ -108,6 +113,27 @@ private:
         Vec2 uvAtMax;
         Vec2 At(Vec2 point) const;
     };
+
+    // What a frame draws, recorded first so that an unchanged frame can be
+    // told before anything is drawn, then replayed into the renderer.
+    struct Command {
+        enum class Kind : std::uint8_t { Clip, Fill, Copy, Geometry, Line };
+        Kind kind = Kind::Clip;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_Color color{255, 255, 255, 255};
+        SDL_Texture* texture = nullptr;
+        bool wholeSource = true;
+        SDL_Rect source{};
+        SDL_Rect target{};
+        int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        SDL_FPoint from{}, to{};
+    };
+    void Record(const Engine& engine);
+    std::uint64_t FrameHash() const;
+    void Replay();
+    void SetClip();
+    void Fill(const SDL_Rect& target, SDL_Color color);
+    void CopyTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& target, SDL_Color color, SDL_BlendMode blend);
 
     void Collect(SceneObject& object, std::uint32_t& sequence);
     void DrawTree(const SceneObject& object, const Affine2& view, float alpha);
@@ -172,6 +198,14 @@ private:
     std::vector<const LineRenderer*> lines_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::size_t batchVertex_ = 0;
+    std::size_t batchIndex_ = 0;
+    std::vector<Command> commands_;
+    SDL_Color clear_{};
+    int logicalWidth_ = 0;
+    int logicalHeight_ = 0;
+    std::uint64_t drawnHash_ = 0;
+    bool drawnOnce_ = false;
     std::unordered_map<std::uint64_t, LabelEntry> labels_;
 };
 

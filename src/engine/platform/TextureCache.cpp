@@ -68,6 +68,7 @@ void TextureCache::Release(Uploaded& uploaded) {
 }
 
 SDL_Texture* TextureCache::Make(const Texture& texture, const std::vector<std::uint8_t>& pixels, SDL_Texture* reuse) {
+    ++uploads_;
     int width = 0;
     int height = 0;
     Uint32 format = 0;

@@ -38,6 +38,8 @@ public:
     SDL_Texture* UploadFaded(const TexturePtr& texture, std::uint8_t alpha);
     // Null when no image of that name loads.
     const TexturePtr& BuiltIn(const std::string& name);
+    // How many times pixels were uploaded so far.
+    std::uint64_t Uploads() const { return uploads_; }
     // Drops the copies whose texture is gone; the renderer calls it now and then.
     void DropUnused();
 
@@ -61,6 +63,7 @@ private:
     std::unordered_map<std::string, TexturePtr> builtIn_;
     std::vector<std::uint8_t> greyPixels_;
     std::vector<std::uint8_t> fadedPixels_;
+    std::uint64_t uploads_ = 0;
 };
 
 }  // namespace engine::platform

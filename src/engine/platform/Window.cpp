@@ -17,6 +17,7 @@ SDL_Renderer* MakeRenderer(SDL_Window& window, bool vsync, bool& gotVsync) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer, &info);
         gotVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        Log::Info(std::string("window: drawing with ") + (info.name ? info.name : "?") + (gotVsync ? ", vsync on" : ", no vsync"));
         return renderer;
     }
     Log::Warning(std::string("window: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
@@ -66,6 +67,10 @@ bool Window::PumpEvents() {
         } else if (event.type == SDL_WINDOWEVENT) {
             if (event.window.windowID != SDL_GetWindowID(window_)) continue;
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                exposed_ = true;
+            }
             // A desktop window put away stands for a phone game sent to the background.
             if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) SetApplicationPaused(true);
             if (event.window.event == SDL_WINDOWEVENT_RESTORED) SetApplicationPaused(false);
@@ -79,6 +84,12 @@ bool Window::PumpEvents() {
 }
 
 void Window::Present() { SDL_RenderPresent(renderer_); }
+
+bool Window::TakeExposed() {
+    const bool exposed = exposed_;
+    exposed_ = false;
+    return exposed;
+}
 
 Vec2 Window::LogicalToScreen(Vec2 logicalPoint) const {
     int width = 0;

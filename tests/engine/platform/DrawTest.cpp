@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "engine/Camera.h"
@@ -567,6 +568,35 @@ TEST_F(DrawTest, ScaledCopiesDrawWhatTheDirectPathDraws) {
         backdrop.Owner().Destroy();
     }
     EXPECT_GT(renderer_->Scaled().Made(), 0u);
+}
+
+TEST_F(DrawTest, AFrameLikeTheLastIsNotDrawnAgain) {
+    Image& panel = Panel("Panel", nullptr, {}, {100, 100}, kRed);
+    const TexturePtr picture = Solid(4, 4, kGreen);
+    Image& sprite = Panel("Sprite", nullptr, {60, 0}, {20, 20}, {1, 1, 1, 1});
+    sprite.sprite = picture;
+    EXPECT_TRUE(renderer_->DrawIfChanged(engine_));
+    EXPECT_TRUE(renderer_->DrawIfChanged(engine_));  // the scaled copy was made: new pixels
+    EXPECT_FALSE(renderer_->DrawIfChanged(engine_));
+    EXPECT_TRUE(Near(target_->PixelAt({120, 160}), kRed));
+
+    // Each change shows in the frame it is made.
+    const auto changes = std::vector<std::function<void()>>{
+        [&] { panel.Owner().Transform().SetAnchoredPosition({1, 0}); },
+        [&] { panel.color = kBlue; },
+        [&] { panel.Owner().SetActive(false); },
+        [&] { picture->SetPixels(4, 4, PixelFormat::RGBA32, Solid(4, 4, kBlue)->Pixels()); },
+        [&] { engine_.SetScreenSize({240, 300}); },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        changes[i]();
+        EXPECT_TRUE(renderer_->DrawIfChanged(engine_));
+        // At most once more, for a new scaled copy; then still.
+        renderer_->DrawIfChanged(engine_);
+        EXPECT_FALSE(renderer_->DrawIfChanged(engine_));
+    }
+    EXPECT_TRUE(Near(target_->PixelAt({180, 150}), kBlue));
 }
 
 }  // namespace
