@@ -11,6 +11,7 @@
 #include "AllocationCounter.h"
 #include "LobbyFrame.h"
 #include "MatchFrame.h"
+#include "TemplateScreens.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/platform/Fonts.h"
@@ -140,5 +141,17 @@ void BM_MatchFrameDrawn(benchmark::State& state) {
         [&match] { match->Step(); }, "MATCH_SHOT");
 }
 BENCHMARK(BM_MatchFrameDrawn)->Unit(benchmark::kMillisecond);
+
+// The lobby's home page as the game's templates lay it out.
+void BM_LobbyHomeFromTemplates(benchmark::State& state) {
+    DrawFrames(state, [](engine::platform::Fonts&) { BuildLobbyHomeFromTemplates(); }, {}, "HOME_SHOT");
+}
+BENCHMARK(BM_LobbyHomeFromTemplates)->Unit(benchmark::kMillisecond);
+
+void BM_ResultPopupOverLobby(benchmark::State& state) {
+    DrawFrames(
+        state, [](engine::platform::Fonts&) { OpenResultWithStatistics(BuildLobbyHomeFromTemplates()); }, {}, "POPUP_SHOT");
+}
+BENCHMARK(BM_ResultPopupOverLobby)->Unit(benchmark::kMillisecond);
 
 }  // namespace

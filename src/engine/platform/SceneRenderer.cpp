@@ -222,7 +222,47 @@ std::uint64_t SceneRenderer::FrameHash() const {
     return hash;
 }
 
+// Drawings that opaque ones drawn later cover entirely are left out, as
+// a popup's backdrop covers the screen below. The largest few opaque
+// rectangles are kept to test against.
+void SceneRenderer::HideCovered() {
+    SDL_Rect clip = viewport_;
+    for (Command& command : commands_) {
+        if (command.kind == Command::Kind::Clip) {
+            clip = command.target;
+        } else if (!SDL_IntersectRect(&command.target, &clip, &command.shown)) {
+            command.shown = {};
+        }
+    }
+    constexpr std::size_t kCovers = 8;
+    std::array<SDL_Rect, kCovers> covers{};
+    std::size_t count = 0;
+    const auto area = [](const SDL_Rect& rect) { return static_cast<long>(rect.w) * rect.h; };
+    for (auto it = commands_.rbegin(); it != commands_.rend(); ++it) {
+        Command& command = *it;
+        if (command.kind != Command::Kind::Fill && command.kind != Command::Kind::Copy) continue;
+        const SDL_Rect& shown = command.shown;
+        if (shown.w <= 0 || shown.h <= 0) {
+            command.hidden = true;
+            continue;
+        }
+        command.hidden = std::any_of(covers.begin(), covers.begin() + static_cast<std::ptrdiff_t>(count), [&shown](const SDL_Rect& cover) {
+            return shown.x >= cover.x && shown.y >= cover.y && shown.x + shown.w <= cover.x + cover.w &&
+                   shown.y + shown.h <= cover.y + cover.h;
+        });
+        const bool opaque = command.blend == SDL_BLENDMODE_NONE && command.color.a == 255;
+        if (command.hidden || !opaque) continue;
+        if (count < kCovers) {
+            covers[count++] = shown;
+            continue;
+        }
+        auto smallest = std::min_element(covers.begin(), covers.end(), [&](const SDL_Rect& a, const SDL_Rect& b) { return area(a) < area(b); });
+        if (area(*smallest) < area(shown)) *smallest = shown;
+    }
+}
+
 void SceneRenderer::Replay() {
+    HideCovered();
     // Drawn in output pixels; the logical size is set again at the end,
     // as SDL maps pointer events through it.
     SDL_RenderSetScale(&renderer_, 1, 1);
@@ -231,6 +271,7 @@ void SceneRenderer::Replay() {
     SDL_SetRenderDrawColor(&renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
     SDL_RenderClear(&renderer_);
     for (const Command& command : commands_) {
+        if (command.hidden) continue;
         switch (command.kind) {
             case Command::Kind::Clip:
                 SDL_RenderSetClipRect(&renderer_, &command.target);
@@ -407,9 +448,11 @@ void SceneRenderer::PopClip(const SDL_Rect& saved, bool savedOn) {
     SetClip();
 }
 
-SDL_Texture* SceneRenderer::Resolve(const Sprite& sprite, bool greyscale, TexturePtr& texture) {
-    texture = sprite.texture ? sprite.texture : (sprite.name.empty() ? nullptr : textures_.BuiltIn(sprite.name));
-    return texture ? textures_.Upload(texture, greyscale) : nullptr;
+// A picture is uploaded to the renderer only when drawn directly: most
+// frames copy its scaled copies.
+TexturePtr SceneRenderer::Resolve(const Sprite& sprite) {
+    TexturePtr texture = sprite.texture ? sprite.texture : (sprite.name.empty() ? nullptr : textures_.BuiltIn(sprite.name));
+    return texture && !texture->IsEmpty() ? texture : nullptr;
 }
 
 void SceneRenderer::AddVertex(const Affine2& world, Vec2 local, Vec2 uv, SDL_Color color) {
@@ -558,12 +601,12 @@ void SceneRenderer::Flush(SDL_Texture* texture) {
 void SceneRenderer::DrawImage(const Image& image, const Affine2& world, float alpha) {
     const Color shaded = Shade(image.color, image.material, alpha);
     if (shaded.a <= 0) return;
-    TexturePtr texture;
-    SDL_Texture* uploaded = image.sprite ? Resolve(image.sprite, image.material.greyscale, texture) : nullptr;
+    const TexturePtr texture = image.sprite ? Resolve(image.sprite) : nullptr;
+    const bool textured = texture != nullptr;
     const Rect rect = image.Transform().LocalRect();
     Vec2 textureSize{1, 1};
     UvFrame frame{rect, {0, 1}, {1, 0}};
-    if (uploaded) {
+    if (textured) {
         textureSize = {static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
         const Rect source = image.sprite.RectIn(texture->Width(), texture->Height());
         frame.uvAtMin = {source.min.x / textureSize.x, 1 - source.min.y / textureSize.y};
@@ -576,8 +619,8 @@ void SceneRenderer::DrawImage(const Image& image, const Affine2& world, float al
     const SDL_Color color = ToSdl(shaded);
     const bool radial = image.type == Image::Type::Filled && image.fillMethod == Image::FillMethod::Radial360;
     if (!radial) {
-        Upright drawing{frame.local, frame.local, nullptr, uploaded, {}};
-        if (uploaded) {
+        Upright drawing{frame.local, frame.local, nullptr, {}};
+        if (textured) {
             drawing.texture = &texture;
             drawing.source = {{frame.uvAtMin.x * textureSize.x, frame.uvAtMax.y * textureSize.y},
                               {(frame.uvAtMax.x - frame.uvAtMin.x) * textureSize.x, (frame.uvAtMin.y - frame.uvAtMax.y) * textureSize.y}};
@@ -589,7 +632,7 @@ void SceneRenderer::DrawImage(const Image& image, const Affine2& world, float al
     }
     switch (image.type) {
         case Image::Type::Sliced:
-            if (uploaded && !image.sprite.border.IsZero()) {
+            if (textured && !image.sprite.border.IsZero()) {
                 AddSliced(world, frame, image.sprite, textureSize, color);
                 break;
             }
@@ -602,7 +645,7 @@ void SceneRenderer::DrawImage(const Image& image, const Affine2& world, float al
             AddQuad(world, frame, color);
             break;
     }
-    Flush(uploaded);
+    Flush(textured ? textures_.Upload(texture, image.material.greyscale) : nullptr);
 }
 
 // The direct path: each part scaled by the renderer from its texels.
@@ -694,7 +737,7 @@ bool SceneRenderer::DrawUpright(const Affine2& world, const Upright& drawing, SD
     const ScaledSprites::Found found = useScaled_ ? scaled_.Find(texture, key, frame_) : ScaledSprites::Found{};
     if (!found.texture) {
         if (key.flipX || key.flipY) return false;
-        CopyParts(drawing.uploaded, key, whole, shown, color);
+        CopyParts(textures_.Upload(texture, drawing.greyscale), key, whole, shown, color);
         return true;
     }
     const SDL_Rect source{shown.x - whole.x, shown.y - whole.y, shown.w, shown.h};
@@ -841,9 +884,8 @@ void SceneRenderer::DrawLabel(const Label& label, const Affine2& world, float al
 }
 
 void SceneRenderer::DrawSprite(const SpriteRenderer& renderer, const Affine2& view) {
-    TexturePtr texture;
-    SDL_Texture* uploaded = Resolve(renderer.sprite, renderer.material.greyscale, texture);
-    if (!uploaded) return;
+    const TexturePtr texture = Resolve(renderer.sprite);
+    if (!texture) return;
     const Color shaded = Shade(renderer.color, renderer.material, 1);
     if (shaded.a <= 0) return;
     const Sprite& sprite = renderer.sprite;
@@ -858,7 +900,7 @@ void SceneRenderer::DrawSprite(const SpriteRenderer& renderer, const Affine2& vi
     // A sprite sits at its object's pivot point, whatever its rectangle.
     const Affine2 world = view * transform.LocalToWorld();
     const SDL_Color color = ToSdl(shaded);
-    Upright drawing{local, local, &texture, uploaded, {{source.min.x, textureSize.y - source.max().y}, source.size}, nullptr};
+    Upright drawing{local, local, &texture, {{source.min.x, textureSize.y - source.max().y}, source.size}, nullptr};
     drawing.greyscale = renderer.material.greyscale;
     drawing.flipX = renderer.flipX;
     drawing.flipY = renderer.flipY;
@@ -866,7 +908,7 @@ void SceneRenderer::DrawSprite(const SpriteRenderer& renderer, const Affine2& vi
     if (renderer.flipX) std::swap(frame.uvAtMin.x, frame.uvAtMax.x);
     if (renderer.flipY) std::swap(frame.uvAtMin.y, frame.uvAtMax.y);
     AddQuad(world, frame, color);
-    Flush(uploaded);
+    Flush(textures_.Upload(texture, renderer.material.greyscale));
 }
 
 }  // namespace engine::platform

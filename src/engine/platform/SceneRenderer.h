@@ -127,10 +127,15 @@ private:
         SDL_Rect target{};
         int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
         SDL_FPoint from{}, to{};
+        // Where it draws after its clip, and whether later opaque drawings
+        // cover all of that.
+        SDL_Rect shown{};
+        bool hidden = false;
     };
     void Record(const Engine& engine);
     std::uint64_t FrameHash() const;
     void Replay();
+    void HideCovered();
     void SetClip();
     void Fill(const SDL_Rect& target, SDL_Color color);
     void CopyTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& target, SDL_Color color, SDL_BlendMode blend);
@@ -147,7 +152,7 @@ private:
     Vec2 ToPixels(Vec2 screenPoint) const;
     void Copy(SDL_Texture* texture, const SDL_Rect& target, SDL_Color color);
 
-    SDL_Texture* Resolve(const Sprite& sprite, bool greyscale, TexturePtr& texture);
+    TexturePtr Resolve(const Sprite& sprite);
     void AddVertex(const Affine2& world, Vec2 local, Vec2 uv, SDL_Color color);
     bool CutToScreen(const Affine2& world, UvFrame& frame) const;
     void AddQuad(const Affine2& world, const UvFrame& whole, SDL_Color color);
@@ -163,7 +168,6 @@ private:
         Rect local;
         Rect shown;  // the part of `local` a fill shows
         const TexturePtr* texture = nullptr;
-        SDL_Texture* uploaded = nullptr;
         Rect source;  // texels from the top left
         const SpriteBorder* border = nullptr;
         bool greyscale = false;

@@ -599,5 +599,22 @@ TEST_F(DrawTest, AFrameLikeTheLastIsNotDrawnAgain) {
     EXPECT_TRUE(Near(target_->PixelAt({180, 150}), kBlue));
 }
 
+TEST_F(DrawTest, OnlyWhatOpaqueDrawingsCoverEntirelyIsLeftOut) {
+    Panel("Below", nullptr, {}, {200, 200}, kRed);
+    // Opaque, but cut by its mask to the left half: the right half still shows what is below.
+    Image& mask = Panel("Mask", nullptr, {-50, 0}, {100, 240}, {0, 0, 0, 0});
+    mask.Owner().AddComponent<RectMask>();
+    Panel("Cover", &mask.Owner(), {50, 0}, {240, 240}, kBlue);
+    // Translucent over the whole: never hides anything.
+    Panel("Veil", nullptr, {}, {240, 320}, {0, 1, 0, 0.5f});
+    EXPECT_TRUE(Near(At(90, 160), {0, 0.5f, 0.5f, 1}));
+    EXPECT_TRUE(Near(At(150, 160), {0.5f, 0.5f, 0, 1}));
+    // Opaque over everything: what is below is left out, the picture is that colour.
+    Panel("Backdrop", nullptr, {}, {240, 320}, kBlack);
+    Panel("Front", nullptr, {}, {20, 20}, kGreen);
+    EXPECT_TRUE(Near(At(150, 160), kBlack));
+    EXPECT_TRUE(Near(At(120, 160), kGreen));
+}
+
 }  // namespace
 }  // namespace engine::platform
