@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/ComponentTypes.h"
 #include "engine/Fields.h"
 #include "engine/Guard.h"
@@ -133,22 +135,7 @@ public:
         const json& id = Member(node, "id");
         if (id.is_number_unsigned()) copies_[id.get<std::uint64_t>()] = &object;
         if (const Template* included = Included(scope.tree, node)) {
-            // The included template's references are resolved as soon as its
-            // tree stands, before the overrides here rename any of its parts.
-            const std::size_t itsOwn = pending_.size();
-            Build(included->Parsed().root, object, {*included, included->Parsed(), object});
-            SetFields(itsOwn);
-            Override(node, object, scope, {.mergeComponents = true});
-            for (const auto& [path, override] : Member(node, "overrides").items()) {
-                SceneObject* target = object.FindChild(path);
-                if (!target) {
-                    Log::Error(Context(scope, object, "override") + ": nothing at '" + path + "' in '" + included->Name() + "'");
-                    continue;
-                }
-                if (const json& name = Member(override, "name"); name.is_string()) target->SetName(name.get<std::string>());
-                if (const json& active = Member(override, "active"); active.is_boolean()) target->SetActive(active.get<bool>());
-                Override(override, *target, scope, {.mergeComponents = true});
-            }
+            BuildIncluded(*included, node, object, scope);
         } else {
             Override(node, object, scope, {.mergeComponents = false});
         }
@@ -171,6 +158,27 @@ public:
     }
 
 private:
+    // The included template's tree on `object`, then what the including node
+    // changes in it.
+    void BuildIncluded(const Template& included, const json& node, SceneObject& object, const Scope& scope) {
+        // The included template's references are resolved as soon as its
+        // tree stands, before the overrides here rename any of its parts.
+        const std::size_t itsOwn = pending_.size();
+        Build(included.Parsed().root, object, {included, included.Parsed(), object});
+        SetFields(itsOwn);
+        Override(node, object, scope, {.mergeComponents = true});
+        for (const auto& [path, override] : Member(node, "overrides").items()) {
+            SceneObject* target = object.FindChild(path);
+            if (!target) {
+                Log::Error(Context(scope, object, "override") + ": nothing at '" + path + "' in '" + included.Name() + "'");
+                continue;
+            }
+            if (const json& name = Member(override, "name"); name.is_string()) target->SetName(name.get<std::string>());
+            if (const json& active = Member(override, "active"); active.is_boolean()) target->SetActive(active.get<bool>());
+            Override(override, *target, scope, {.mergeComponents = true});
+        }
+    }
+
     struct Pending {
         Component* component;
         const json* fields;

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 namespace engine {
 
 class Component;
@@ -44,9 +42,10 @@ class SceneObject;
 // component when there is none. "overrides" does the same, with "name",
 // "active", "rect" and "components", for the objects at paths inside the
 // included tree. "children" are added after the included ones. References
-// resolve in the file they are written in: the included template's own
-// against its root, the including node's against the including template's
-// root. Included templates are looked up once, when the including one is
+// resolve in the file they are written in, against the tree as that file
+// describes it: the included template's own against its root with its own
+// names, the including node's against the including template's root with
+// the names the overrides give. Included templates are looked up once, when the including one is
 // read; one that is missing, malformed, includes itself on the way or
 // nests deeper than kMaxIncludeDepth is logged with the chain of names and
 // left out, and the node is built from its own keys alone.

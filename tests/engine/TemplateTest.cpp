@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "EngineFixture.h"
+#include "engine/Color.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Fields.h"
 #include "engine/Log.h"
@@ -323,10 +324,14 @@ TEST_F(IncludeTest, AnIncludedTemplateIsBuiltInPlaceWithTheIncludingNodesOverrid
              EXPECT_EQ(labels[2]->text, "added");
          }},
         {R"({"template": "UI/Deck", "overrides": {"Cards/Name": {"name": "Title", "active": false, "rect": {"z": 2},
-              "components": [{"type": "Label", "fields": {"text": "renamed"}}]}}})",
+              "components": [{"type": "Label", "fields": {"text": "renamed"}}]}},
+              "components": [{"type": "Panel", "fields": {"contents": "Holder/Deck/Cards/Title"}}]})",
          [](SceneObject& deck, SceneObject&) {
              SceneObject* title = deck.FindChild("Cards/Title");
              ASSERT_NE(title, nullptr);
+             // Each file's paths name the parts as that file knows them.
+             EXPECT_EQ(deck.GetComponent<Panel>()->contents.Get(), title);
+             EXPECT_EQ(deck.GetComponent<Panel>()->label.Get(), title->GetComponent<Label>());
              EXPECT_FALSE(title->ActiveSelf());
              EXPECT_EQ(title->Transform().LocalPosition().z, 2);
              EXPECT_EQ(title->GetComponent<Label>()->text, "renamed");
