@@ -1,0 +1,199 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../app/scene/SceneTestSupport.h"
+#include "../e2e/DevRunClient.h"
+#include "Gallery.h"
+#include "devmatch/Match.h"
+#include "devmatch/Rooms.h"
+#include "devmatch/Scenario.h"
+#include "devworld/DevEdge.h"
+#include "devworld/DevWorld.h"
+#include "devworld/PlayerStore.h"
+#include "engine/Faces.h"
+#include "engine/Input.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+#include "engine/platform/FaceArt.h"
+#include "engine/platform/Fonts.h"
+#include "platform/ScriptedServices.h"
+#include "screens/Scene_Lobby.h"
+#include "server/LoopbackServer.h"
+#include "ui/TabView.h"
+#include "ui/UIPopup.h"
+#include "update_server/UpdateServer.h"
+
+namespace gallery {
+
+inline std::string SizeName(const ::testing::TestParamInfo<ScreenSize>& info) { return info.param.Name(); }
+
+// A development run of the client in the test process (every server on
+// loopback, the guest past the tutorial, the program's fonts and faces) at
+// one screen size and the phone's safe area, with the frames it is asked to
+// check drawn off-screen into the build folder's "gallery" and their
+// breaches compared, at the end, with the reviewed known list.
+class GalleryTest : public scene_test::SceneTest, public ::testing::WithParamInterface<ScreenSize> {
+protected:
+    GalleryTest()
+        : inspector_(GetParam(), Folder(), Allowances::FromFile(CLIENT_SOURCE_DIR "/tests/gallery/allowed.txt")),
+          playersFile_(userData_.path().string() + "_players.json"),
+          players_(playersFile_, *devworld::StarterKit::FromItemsFile(
+                                     CLIENT_SOURCE_DIR "/resources/EmbeddedResources/Items.xml",
+                                     devworld::PlayerStore::kSingleDeckSize)),
+          edge_({.role = loopback::LoopbackServer::Role::Edge}),
+          dev_(players_, {.edgePort = edge_.port()}),
+          match_(*devmatch::Scenario::FromFile(CLIENT_SOURCE_DIR "/tools/devmatch/scenario.json"),
+                 [this] { return now_.load(); }),
+          rooms_(devworld::DevEdge::StartIn(match_)) {
+        engine_.SetScreenSize(GetParam().Points());
+        engine::Screen::SetSafeAreaInsets({kSafeLeft, kSafeBottom, kSafeRight, kSafeTop});
+        engine::TextMetrics::Install(&inspector_.Fonts());
+        engine::SetFaceProvider([this](const engine::FaceSpec& spec) {
+            const std::lock_guard lock(facesMutex_);
+            return engine::platform::MakeFace(faces_, spec);
+        });
+        engine::Time::SetWallClock([this] { return now_.load(); });
+        e2e::SetUpDevRunClient(world_.port(), updates_.UrlPrefix(), scripted::MakeServices(e2e::DevRunScript()));
+        e2e::FirstGuestPastTheTutorial(players_);
+        if (auto open = devmatch::DevRooms::LoadRooms(CLIENT_SOURCE_DIR "/tools/devmatch/rooms.json")) {
+            for (devmatch::DevRooms::Room& room : *open) rooms_.AddRoom(std::move(room));
+        }
+        world_.SetHandler([this](const Packet& request) { return dev_.AnswerWorld(request); });
+        edge_.SetHandler([this](const Packet& request) { return devEdge_.Answer(request); });
+    }
+    ~GalleryTest() override {
+        e2e::LetTheDevRunClientGo(world_, edge_);
+        Frame();
+        e2e::ResetDevRunClient();
+        engine::SetFaceProvider(nullptr);
+        engine::TextMetrics::Install(nullptr);
+        engine::Screen::SetSafeAreaInsets({});
+        std::filesystem::remove(playersFile_);
+    }
+
+    static std::filesystem::path Folder() { return CLIENT_BINARY_DIR "/gallery"; }
+
+    // The comparison with the known list, once the test has shown its screens.
+    void TearDown() override {
+        const KnownBreaches known = KnownBreaches::FromFile(CLIENT_SOURCE_DIR "/tests/gallery/known_breaches.txt");
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string file = test;
+        std::ranges::replace(file, '/', '-');
+        std::ofstream keys(Folder() / (file + ".breaches"));
+        for (const Breach& breach : found_) keys << breach.Key() << "\n";
+        std::ofstream(Folder() / (file + ".txt")) << Readable(found_);
+        std::cout << "Breaches of " << test << ":\n" << Readable(found_);
+        for (const std::string& line : known.Gone(found_, screens_)) {
+            std::cout << "Listed but no longer found (take it off tests/gallery/known_breaches.txt): " << line << "\n";
+        }
+        const std::vector<Breach> fresh = known.New(found_);
+        EXPECT_TRUE(fresh.empty()) << "New breaches (fix them; never list a new one without review):\n"
+                                   << Readable(fresh);
+    }
+
+    // Draws the frame and checks the objects of the screen: the popup, or
+    // every root of the scene when none is given.
+    void Shoot(const std::string& screen, std::vector<engine::SceneObject*> subjects = {}) {
+        if (subjects.empty()) subjects = engine_.RootObjects();
+        screens_.push_back(screen + "@" + GetParam().Name());
+        const std::vector<Breach> breaches = inspector_.Check(engine_, subjects, screen);
+        found_.insert(found_.end(), breaches.begin(), breaches.end());
+    }
+    void Shoot(const std::string& screen, UIPopup& popup) { Shoot(screen, std::vector{&popup.Owner()}); }
+
+    // One frame of `seconds` on the client's and the match's clock.
+    void Step(float seconds = 1.0f / 60) {
+        now_ = now_.load() + seconds;
+        for (const Packet& packet : match_.Due()) edge_.SendPacket(packet);
+        Frame(seconds);
+    }
+    void Steps(int frames, float seconds = 1.0f / 60) {
+        for (int i = 0; i < frames; ++i) Step(seconds);
+    }
+    // Frames until the condition holds, each after a moment for the sockets;
+    // false after `maxFrames` or 20 s.
+    bool StepUntil(const std::function<bool()>& condition, float seconds = 1.0f / 60, int maxFrames = 4000) {
+        using namespace std::chrono_literals;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        for (int frame = 0; frame < maxFrames && std::chrono::steady_clock::now() < deadline; ++frame) {
+            Step(seconds);
+            if (condition()) return true;
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
+    int Sent(loopback::LoopbackServer& server, Packet::Type type) {
+        int count = 0;
+        for (const auto& packet : server.ReceivedPackets()) count += packet->type == type;
+        return count;
+    }
+
+    // A finger's tap at the middle of the object, and a frame.
+    void Tap(engine::SceneObject& object) {
+        const std::array<engine::Vec2, 4> corners = object.Transform().WorldCorners();
+        engine::Input::Get().Click((corners[0] + corners[2]) * 0.5f);
+        Step();
+    }
+
+    Scene_Lobby* Lobby() { return dynamic_cast<Scene_Lobby*>(GameManager::Get().scene()); }
+    // Signed in as the guest, on the lobby's home page once it has settled.
+    Scene_Lobby* EnterLobby() {
+        Enter("Scene_Login");
+        EXPECT_TRUE(StepUntil([&] { return Lobby() != nullptr && !GameManager::Get().isLoading(); }));
+        EXPECT_TRUE(StepUntil([&] { return Sent(world_, Packet::Type::GetFriends) > 0; }));
+        Scene_Lobby* lobby = Lobby();
+        if (lobby == nullptr) return nullptr;
+        EXPECT_TRUE(StepUntil([&] { return lobby->tab && lobby->tab->selected() == Scene_Lobby::TAB_HOME && !lobby->tab->lerp; }));
+        Steps(30);
+        return lobby;
+    }
+    // Turns the lobby's pager to a page and lets it settle.
+    void ShowPage(Scene_Lobby& lobby, int page) {
+        lobby.tab->SetSelected(page);
+        EXPECT_TRUE(StepUntil([&] { return lobby.tab->selected() == page && !lobby.tab->lerp; }));
+        Steps(30);
+    }
+    template <class Popup>
+    Popup* WaitForPopup() {
+        Popup* popup = nullptr;
+        EXPECT_TRUE(StepUntil([&] {
+            popup = GameManager::Get().GetPopup<Popup>();
+            return popup != nullptr && !popup->IsHidden();
+        }));
+        Steps(30);
+        return popup;
+    }
+
+    // First, so that the fonts measure the layouts from the start.
+    Inspector inspector_;
+    std::atomic<double> now_{static_cast<double>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count())};
+    std::filesystem::path playersFile_;
+    devworld::PlayerStore players_;
+    loopback::LoopbackServer world_;
+    loopback::LoopbackServer edge_;
+    devworld::DevWorld dev_;
+    devmatch::Match match_;
+    devmatch::DevRooms rooms_;
+    devworld::DevEdge devEdge_{players_, dev_, match_, &rooms_};
+    loopback::UpdateServer updates_;
+    engine::platform::Fonts faces_;
+    std::mutex facesMutex_;
+    std::vector<Breach> found_;
+    std::vector<std::string> screens_;
+};
+
+}  // namespace gallery
