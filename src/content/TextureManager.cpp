@@ -152,15 +152,51 @@ void TextureManager::LoadImage(const std::string& url, engine::Image* widget, bo
     RequestLoadImage(url, square, cache,
                      [this, target, key, url, failSprite, callback](const engine::Sprite& result) {
                          engine::Image* live = target.Get();
-                         if (live != nullptr) {
-                             const auto pending = pendingLoads.find(key);
-                             if (pending != pendingLoads.end() && pending->second != url) return;
-                             if (pending != pendingLoads.end()) pendingLoads.erase(pending);
-                         }
+                         if (live != nullptr && !StillWaitedFor(key, url)) return;
                          const engine::Sprite shown = result ? result : failSprite;
                          if (live != nullptr) live->sprite = shown;
                          if (callback) callback(shown);
                      });
+}
+
+void TextureManager::LoadImage(const std::string& url, engine::RawImage* widget, bool square, bool cache,
+                               engine::TexturePtr loadingTex, engine::TexturePtr failTex, TextureCallback callback) {
+    const std::uint64_t key = widget != nullptr ? widget->Id().Raw() : 0;
+    if (widget != nullptr) pendingLoads[key] = url;
+    const auto show = [](engine::RawImage* shownOn, const engine::TexturePtr& texture, const TextureCallback& heard) {
+        if (shownOn != nullptr) shownOn->SetTexture(texture);
+        if (heard) heard(texture);
+    };
+    if (url.empty()) {
+        show(widget, failTex, callback);
+        return;
+    }
+    if (const auto cached = spriteCacheMap.find(CacheKey(url, square)); cached != spriteCacheMap.end() && cached->second) {
+        show(widget, TextureOf(cached->second), callback);
+        return;
+    }
+    if (widget != nullptr) widget->SetTexture(loadingTex);
+    const engine::Handle<engine::RawImage> target(widget);
+    RequestLoadImage(url, square, cache, [this, target, key, url, failTex, callback, show](const engine::Sprite& result) {
+        engine::RawImage* live = target.Get();
+        if (live != nullptr && !StillWaitedFor(key, url)) return;
+        engine::TexturePtr texture = result ? TextureOf(result) : nullptr;
+        show(live, texture ? texture : failTex, callback);
+    });
+}
+
+bool TextureManager::StillWaitedFor(std::uint64_t key, const std::string& url) {
+    const auto pending = pendingLoads.find(key);
+    if (pending == pendingLoads.end()) return true;
+    if (pending->second != url) return false;
+    pendingLoads.erase(pending);
+    return true;
+}
+
+engine::TexturePtr TextureManager::TextureOf(const engine::Sprite& sprite) {
+    if (sprite.texture || sprite.name.empty()) return sprite.texture;
+    const auto bytes = engine::Resources::LoadBytes(sprite.name);
+    return bytes ? Decode(*bytes, false) : nullptr;
 }
 
 void TextureManager::RequestLoadImage(const std::string& url, bool square, bool cache, SpriteCallback callback) {
@@ -255,6 +291,12 @@ namespace TextureManagerUtility {
 
 void LoadImage(engine::Image& widget, const std::string& url, bool square, bool cache, engine::Sprite loading,
                engine::Sprite fail, TextureManager::SpriteCallback callback) {
+    TextureManager::Get().LoadImage(url, &widget, square, cache, std::move(loading), std::move(fail),
+                                    std::move(callback));
+}
+
+void LoadImage(engine::RawImage& widget, const std::string& url, bool square, bool cache, engine::TexturePtr loading,
+               engine::TexturePtr fail, TextureManager::TextureCallback callback) {
     TextureManager::Get().LoadImage(url, &widget, square, cache, std::move(loading), std::move(fail),
                                     std::move(callback));
 }

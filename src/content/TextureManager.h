@@ -12,6 +12,7 @@
 #include "engine/Routine.h"
 #include "engine/Texture.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/RawImage.h"
 #include "engine/widgets/Sprite.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ class Worker;
 class TextureManager : public engine::Component {
 public:
     using SpriteCallback = std::function<void(const engine::Sprite& sprite)>;
+    using TextureCallback = std::function<void(const engine::TexturePtr& texture)>;
 
     enum class ImageFormat { bmp = 0, jpeg = 1, gif = 2, tiff = 3, png = 4, unknown = 5 };
 
@@ -45,6 +47,11 @@ public:
     // and the callback still runs.
     void LoadImage(const std::string& url, engine::Image* widget, bool square = false, bool cache = false,
                    engine::Sprite loadingSprite = {}, engine::Sprite failSprite = {}, SpriteCallback callback = {});
+    // The same for a raw image, with textures; a failure shows `failTex`,
+    // which has no default. A built-in picture ("res://") is decoded from
+    // its file, so a raw image gets its pixels like any other.
+    void LoadImage(const std::string& url, engine::RawImage* widget, bool square = false, bool cache = false,
+                   engine::TexturePtr loadingTex = {}, engine::TexturePtr failTex = {}, TextureCallback callback = {});
     // Empties the cache, the waiting widgets and the downloads under way.
     void Clear();
 
@@ -73,6 +80,10 @@ private:
     void Deliver(const std::string& url, bool square, bool cache, const engine::Sprite& sprite);
     void Store(const std::string& url, bool square, bool cache, const engine::Sprite& sprite);
     static std::string CacheKey(const std::string& url, bool square);
+    // Whether a result for `url` still concerns the widget of `key`: not when
+    // it asked for another URL since. Forgets the wait when it does.
+    bool StillWaitedFor(std::uint64_t key, const std::string& url);
+    static engine::TexturePtr TextureOf(const engine::Sprite& sprite);
     engine::Worker& Worker();
 
     // Results by URL + "_True" or "_False"; a stored none counts as not cached.
@@ -90,4 +101,7 @@ private:
 namespace TextureManagerUtility {
 void LoadImage(engine::Image& widget, const std::string& url, bool square = false, bool cache = false,
                engine::Sprite loading = {}, engine::Sprite fail = {}, TextureManager::SpriteCallback callback = {});
+void LoadImage(engine::RawImage& widget, const std::string& url, bool square = false, bool cache = false,
+               engine::TexturePtr loading = {}, engine::TexturePtr fail = {},
+               TextureManager::TextureCallback callback = {});
 }

@@ -89,12 +89,11 @@ void SuperLayoutElement::UpdateForceDo() {
 }
 
 void SuperLayoutElement::RefreshAll() {
-    if (!engine::Engine::Exists()) return;
-    for (engine::SceneObject* root : engine::Engine::Get().RootObjects()) RefreshChildren(*root);
+    for (SuperLayoutElement* element : FindObjectsOfTypeAll<SuperLayoutElement>()) element->Refresh();
 }
 
 void SuperLayoutElement::RefreshChildren(engine::SceneObject& under) {
-    for (SuperLayoutElement* element : under.GetComponentsInChildren<SuperLayoutElement>(true)) element->Refresh();
+    for (Refreshable* part : under.GetComponentsInChildren<Refreshable>(true)) part->Refresh();
 }
 
 engine::Rect CanvasPropertyOverrider::GetSafeArea() const {

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Engine.h"
 #include "engine/Math.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
+#include "ui/Refreshable.h"
 
 // One stored placement of a rectangle.
 struct SuperLayoutControl {
@@ -28,7 +30,7 @@ struct SuperLayoutControl {
 // portrait, three variants each), applies the one that fits the screen's
 // orientation, aspect ratio or chosen variant, and shows or hides the
 // object per orientation. Main thread only.
-class SuperLayoutElement : public engine::Component {
+class SuperLayoutElement : public engine::Component, public Refreshable {
 public:
     static constexpr float NARROW_RATIO = 5.0f / 3.0f;
 
@@ -48,14 +50,21 @@ public:
     // A square screen is portrait.
     static bool landscape();
 
-    virtual void Refresh();
+    void Refresh() override;
     static void RecursiveLoad(engine::RectTransform* rect, const SuperLayoutControl* control);
     // Re-orients the canvas and refreshes every element of the scene, the
     // refresh 0.001 s later while the frame-stepped host runs.
     static void UpdateForce();
     static void UpdateForceDo();
+    // Every layout element of the scene, inactive ones included, in scene order.
     static void RefreshAll();
+    // Every screen part below `under` (itself included), inactive ones too:
+    // the layout elements and the event-following screens alike.
     static void RefreshChildren(engine::SceneObject& under);
+    // Every component of type T on the scene's root objects and all their
+    // descendants, inactive ones included, in scene order.
+    template <class T>
+    static std::vector<T*> FindObjectsOfTypeAll();
     // The orientation at the last forced update.
     static std::optional<bool> oldLandscape();
 
@@ -65,6 +74,16 @@ protected:
 private:
     const std::optional<SuperLayoutControl>& Placement(bool landscape) const;
 };
+
+template <class T>
+std::vector<T*> SuperLayoutElement::FindObjectsOfTypeAll() {
+    std::vector<T*> found;
+    if (!engine::Engine::Exists()) return found;
+    for (engine::SceneObject* root : engine::Engine::Get().RootObjects()) {
+        for (T* component : root->GetComponentsInChildren<T>(true)) found.push_back(component);
+    }
+    return found;
+}
 
 // Keeps a rectangle fitted to the device's safe area, every frame, so that
 // rotation and notch changes show on the next frame.

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "../support/FramesUntil.h"
+#include "../data/TempResources.h"
 #include "../support/PngWriter.h"
 #include "app/core/UtilityResources.h"
 #include "engine/Engine.h"
+#include "engine/Resources.h"
 #include "engine/SceneObject.h"
+#include "engine/widgets/RawImage.h"
 #include "http_server/LoopbackHttpServer.h"
 
 namespace {
@@ -59,6 +62,9 @@ Bytes Jpeg(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b
     return bytes;
 }
 
+// A load for no widget at all; the type picks the sprite form of the loader.
+engine::Image* const kNoImage = nullptr;
+
 class TextureManagerTest : public ::testing::Test {
 protected:
     engine::Image& NewWidget(const std::string& name) {
@@ -95,6 +101,50 @@ TEST_F(TextureManagerTest, TwoWidgetsAskingForOneUrlShareOneDownloadAndHearInAsk
     EXPECT_EQ(first.sprite.texture->Pixels(), test_support::SamplePixels(8 * 4 * 4, 1));
 }
 
+TEST_F(TextureManagerTest, ARawImageIsFilledWithTexturesAndItsFailureHasNoDefault) {
+    Serve("/face.png", Png(8, 4, 1));
+    engine::RawImage& raw = engine::SceneObject::Create("raw").AddComponent<engine::RawImage>();
+    const auto loading = std::make_shared<engine::Texture>(1, 1, engine::PixelFormat::RGBA32, Bytes(4, 9));
+    std::vector<engine::TexturePtr> heard;
+    Loader().LoadImage(server_.Url("/face.png"), &raw, false, true, loading, {},
+                       [&](const engine::TexturePtr& texture) { heard.push_back(texture); });
+    EXPECT_EQ(raw.texture(), loading);
+    ASSERT_TRUE(FramesUntil([&] { return heard.size() == 1; }));
+    ASSERT_NE(raw.texture(), nullptr);
+    EXPECT_EQ(raw.texture()->Width(), 8);
+    EXPECT_EQ(raw.sprite.texture, raw.texture()) << "it draws as an image of that texture";
+
+    // Cached: at once, the same texture.
+    Loader().LoadImage(server_.Url("/face.png"), &raw, false, true, {}, {},
+                       [&](const engine::TexturePtr& texture) { heard.push_back(texture); });
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1], heard[0]);
+
+    // An empty URL and a failed download both give the fail texture, none by default.
+    Loader().LoadImage("", &raw, false, false, loading, {}, [&](const engine::TexturePtr& t) { heard.push_back(t); });
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[2], nullptr);
+    EXPECT_EQ(raw.texture(), nullptr);
+    Loader().LoadImage(server_.Url("/missing.png"), &raw, false, false, {}, loading,
+                       [&](const engine::TexturePtr& t) { heard.push_back(t); });
+    ASSERT_TRUE(FramesUntil([&] { return heard.size() == 4; }));
+    EXPECT_EQ(heard[3], loading);
+    EXPECT_EQ(raw.texture(), loading);
+}
+
+TEST_F(TextureManagerTest, ARawImageGetsTheDecodedPixelsOfABuiltInPicture) {
+    const BuiltInResources builtIn;
+    const engine::TexturePtr reference = TextureManager::Decode(*engine::Resources::LoadBytes("Images/UI/Panel"), false);
+    ASSERT_NE(reference, nullptr);
+    engine::RawImage& raw = engine::SceneObject::Create("raw").AddComponent<engine::RawImage>();
+    engine::TexturePtr heard;
+    TextureManagerUtility::LoadImage(raw, "res://Images/UI/Panel.png", false, false, {}, {},
+                                     [&](const engine::TexturePtr& texture) { heard = texture; });
+    ASSERT_NE(heard, nullptr);
+    EXPECT_EQ(heard->Pixels(), reference->Pixels());
+    EXPECT_EQ(raw.texture(), heard);
+}
+
 TEST_F(TextureManagerTest, AResultForAUrlTheWidgetNoLongerWantsIsDropped) {
     Serve("/a.png", Png(2, 2, 1));
     Serve("/b.png", Png(3, 3, 2));
@@ -117,9 +167,9 @@ TEST_F(TextureManagerTest, SquareAndWholePicturesAreCachedApartAndASquareIsTheCe
     const std::string url = server_.Url("/wide.png");
     engine::Sprite square;
     engine::Sprite whole;
-    Loader().LoadImage(url, nullptr, true, true, {}, {}, [&](const engine::Sprite& s) { square = s; });
+    Loader().LoadImage(url, kNoImage, true, true, {}, {}, [&](const engine::Sprite& s) { square = s; });
     ASSERT_TRUE(FramesUntil([&] { return static_cast<bool>(square); }));
-    Loader().LoadImage(url, nullptr, false, true, {}, {}, [&](const engine::Sprite& s) { whole = s; });
+    Loader().LoadImage(url, kNoImage, false, true, {}, {}, [&](const engine::Sprite& s) { whole = s; });
     ASSERT_TRUE(FramesUntil([&] { return static_cast<bool>(whole); }));
     EXPECT_EQ(server_.Requests().size(), 2u);
 
@@ -198,7 +248,7 @@ TEST_F(TextureManagerTest, JpegDecodesToRgbAndDataUrlsAskTheResourceSourceFirst)
     Utility::SetResourceSource(&packs);
     engine::Sprite result;
     bool heard = false;
-    Loader().LoadImage("data://photo.jpg", nullptr, false, false, {}, {}, [&](const engine::Sprite& s) {
+    Loader().LoadImage("data://photo.jpg", kNoImage, false, false, {}, {}, [&](const engine::Sprite& s) {
         heard = true;
         result = s;
     });

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "DevWorldSceneTest.h"
 #include "app/components/GlobalData.h"
@@ -10,6 +14,9 @@
 #include "data/LocalizerUtility.h"
 #include "data/ResourceItem.h"
 #include "data/ResourceManager.h"
+#include "data/SmartXmlNode.h"
+#include "engine/Resources.h"
+#include "data/XmlStreamReader.h"
 #include "devworld/DevWorld.h"
 #include "devworld/PlayerStore.h"
 #include "engine/Log.h"
@@ -27,6 +34,10 @@
 #include "platform/ScriptedServices.h"
 #include "popups/Popup_BuyItem.h"
 #include "screens/Scene_Shop.h"
+#include "ui/Popup_Alert.h"
+#include "ui/Popup_ChangeColor.h"
+#include "ui/Popup_Input.h"
+#include "ui/UITableView.h"
 #include "screens/ScreenTypes.h"
 #include "screens/Tab_Shop.h"
 #include "server/LoopbackServer.h"
@@ -382,6 +393,169 @@ TEST_F(SceneShopTest, ASectionWithoutItemsShowsTheEmptyNotice) {
     EXPECT_FALSE(shop->panelItemsEmpty->ActiveSelf()) << "section 2 has items";
     EXPECT_FALSE(shop->panelItems->ActiveSelf());
     EXPECT_TRUE(shop->panelFaces->ActiveSelf());
+}
+
+constexpr int kRecordReset = 6402;  // function "ResetKD", not in a shop section
+
+std::vector<std::string> AnalyticsNames() {
+    std::vector<std::string> names;
+    for (const auto& event : dynamic_cast<RecordingAnalytics&>(PlatformManager::Analytics()).events) names.push_back(event.name);
+    return names;
+}
+
+// A definition that sells for 30 rubies by `function`.
+std::unique_ptr<ResourceItem> Selling(const std::string& function) {
+    const std::string text = "<Root><Item ID=\"6001\"><CashPrice>30</CashPrice><Function>" + function +
+                             "</Function></Item></Root>";
+    XmlStreamReader reader(text);
+    reader.Read();
+    while (reader.Read() && reader.nodeType() != XmlStreamReader::NodeType::Element) {
+    }
+    auto item = std::make_unique<ResourceItem>(SmartXmlNode(reader));
+    if (function.empty()) item->function = std::nullopt;
+    return item;
+}
+
+engine::SceneObject* RowOf(Scene_Shop& shop, int itemID) {
+    for (engine::SceneObject* row : shop.table->cells()) {
+        if (Text(*row, "Name") == NameOf(itemID)) return row;
+    }
+    return nullptr;
+}
+
+TEST_F(SceneShopTest, EachFunctionBuysItsOwnWay) {
+    struct Case {
+        const char* function;
+        std::vector<std::string> events;
+        const char* popup;
+    };
+    const Case cases[] = {
+        {"ChangeName", {"Change_Name"}, "Popup_Input"},
+        {"ChangeNameColor", {"Change_Name"}, "Popup_ChangeColor"},
+        {"ResetKD", {"Reset_Data", "Buy_Item"}, nullptr},
+        {"", {"Buy_Item"}, nullptr},
+        {"ResetDailyShop", {}, nullptr},
+    };
+    SignInToWorld();
+    Enter("Scene_Shop");
+    Scene_Shop* shop = Shop();
+    ASSERT_NE(shop, nullptr);
+    for (const Case& c : cases) {
+        dynamic_cast<RecordingAnalytics&>(PlatformManager::Analytics()).Clear();
+        const auto item = Selling(c.function);
+        shop->BuyItem(*item, 0);
+        EXPECT_EQ(AnalyticsNames(), c.events) << c.function;
+        UIPopup* opened = shop->_lastPopup.Get();
+        const std::string kind = dynamic_cast<Popup_Input*>(opened)         ? "Popup_Input"
+                                 : dynamic_cast<Popup_ChangeColor*>(opened) ? "Popup_ChangeColor"
+                                                                            : "";
+        EXPECT_EQ(kind, c.popup ? c.popup : "") << c.function;
+        if (!opened) continue;
+        EXPECT_EQ(Text(*opened->Owner().Search("OK"), "Text"), item->priceText()) << "the OK caption is the price";
+        opened->Hide();
+        shop->_lastPopup = {};
+        ASSERT_TRUE(FramesUntil([&] { return GameManager::Get().GetPopup<UIPopup>() == nullptr; }));
+    }
+}
+
+// The built-in resources with the record reset put in the coins section, so
+// that a row of it is drawn: the data set is copied, everything else linked.
+class SceneShopRecordResetTest : public SceneShopTest {
+protected:
+    SceneShopRecordResetTest()
+        : previous_(engine::Resources::Root()),
+          root_(std::filesystem::temp_directory_path() / ("shop-reset-" + std::to_string(::getpid()))) {
+        const std::filesystem::path builtIn = std::filesystem::path(CLIENT_SOURCE_DIR) / "resources";
+        std::filesystem::create_directories(root_);
+        for (const auto& entry : std::filesystem::directory_iterator(builtIn)) {
+            if (entry.path().filename() != "EmbeddedResources") {
+                std::filesystem::create_symlink(entry.path(), root_ / entry.path().filename());
+            }
+        }
+        std::filesystem::copy(builtIn / "EmbeddedResources", root_ / "EmbeddedResources",
+                              std::filesystem::copy_options::recursive);
+        const std::filesystem::path items = root_ / "EmbeddedResources/Items.xml";
+        std::ifstream in(items, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const std::string record = "<Name>Record Reset</Name>";
+        text.insert(text.find(record) + record.size(), "<ShopTab>2</ShopTab>");
+        std::ofstream(items, std::ios::binary | std::ios::trunc) << text;
+        engine::Resources::SetRoot(root_);
+        ResourceManager::Get().Reload();
+    }
+    ~SceneShopRecordResetTest() override {
+        engine::Resources::SetRoot(previous_);
+        std::filesystem::remove_all(root_);
+        ResourceManager::Get().Reload();
+    }
+
+    std::filesystem::path previous_;
+    std::filesystem::path root_;
+};
+
+TEST_F(SceneShopRecordResetTest, RowsShowOwnershipAndTheRecordResetShowsItsPriceButBuysNothing) {
+    ASSERT_EQ(ResourceItem::Get(kRecordReset)->shopTab, 2);
+    SignInToWorld();
+    Enter("Scene_Shop");
+    Scene_Shop* shop = Shop();
+    ASSERT_NE(shop, nullptr);
+    const double now = Utility::GetTime();
+    TItem timed = Slot(kRecordReset, 0);
+    timed.untilAt = static_cast<std::uint32_t>(now + 2.5 * 86400);
+    SignInOffline(Bag(std::move(timed), Slot(kCoins1000, 0)));  // the world stays connected
+    shop->tabBar->SetSelected(2);
+    shop->Refresh();
+
+    engine::SceneObject* reset = RowOf(*shop, kRecordReset);
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(Text(*reset, "Price"), L("DayLeft_F", 2)) << "whole days left, truncated";
+    EXPECT_TRUE(reset->Search("Equip")->ActiveSelf());
+    EXPECT_EQ(Text(*reset->Search("Equip"), "Text"), L("Scene_Shop_Equip"));
+    EXPECT_EQ(Text(*reset->Search("Buy"), "Text"), ResourceItem::Get(kRecordReset)->priceText());
+    dynamic_cast<RecordingAnalytics&>(PlatformManager::Analytics()).Clear();
+    reset->Search("Buy")->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_TRUE(AnalyticsNames().empty()) << "the record reset's button does nothing";
+
+    engine::SceneObject* owned = RowOf(*shop, kCoins1000);
+    ASSERT_NE(owned, nullptr);
+    EXPECT_EQ(Text(*owned, "Price"), L("Scene_Shop_Owned"));
+    EXPECT_TRUE(owned->Search("Buy")->ActiveSelf()) << "buyable";
+    EXPECT_EQ(Text(*owned->Search("Buy"), "Text"), L("Buy")) << "no function: the plain caption";
+    reset->Search("Buy")->GetComponent<engine::Button>()->onClick.Invoke();
+    owned->Search("Buy")->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_TRUE(AnalyticsNames().empty()) << "without a function a row's button does nothing either";
+
+    engine::SceneObject* notOwned = RowOf(*shop, 6002);
+    ASSERT_NE(notOwned, nullptr);
+    EXPECT_EQ(Text(*notOwned, "Price"), "");
+    EXPECT_FALSE(notOwned->Search("Equip")->ActiveSelf());
+}
+
+TEST_F(SceneShopTest, SavingAFaceAsksForTheLevelOfItsKind) {
+    SignInToWorld();
+    Enter("Scene_Shop");
+    Scene_Shop* shop = Shop();
+    ASSERT_NE(shop, nullptr);
+    shop->OnSave();
+    EXPECT_EQ(GameManager::Get().GetPopup<Popup_Alert>(), nullptr) << "neither a picture nor a face: nothing";
+
+    engine::Sprite face;
+    face.name = "face_1";
+    shop->OnSetFace(face);
+    EXPECT_EQ(shop->_uploadedURL, "data://Units/Faces/face_1.png");
+    shop->OnSave();  // a guest starts below the level a built-in face needs
+    auto* alert = GameManager::Get().GetPopup<Popup_Alert>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->txtDesc->text, L("Alert_AtLeast_Level", 3));
+    alert->Hide();
+    ASSERT_TRUE(FramesUntil([] { return GameManager::Get().GetPopup<Popup_Alert>() == nullptr; }));
+
+    shop->OnSetDefault();
+    EXPECT_EQ(shop->_uploadedURL, "");
+    EXPECT_EQ(shop->_texFace, nullptr);
+    shop->OnSave();
+    EXPECT_EQ(GameManager::Get().GetPopup<Popup_Alert>(), nullptr);
 }
 
 }  // namespace

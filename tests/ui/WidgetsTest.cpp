@@ -400,6 +400,33 @@ TEST_F(LayoutTest, AMissingPlacementKeepsTheRectangleButVisibilityStillApplies) 
     EXPECT_FALSE(element.Owner().ActiveSelf()) << "an inactive element stays so";
 }
 
+namespace {
+// A screen part of another kind than the layout element, counting its redraws.
+class CountingPart : public engine::Component, public Refreshable {
+public:
+    void Refresh() override { ++refreshes; }
+    int refreshes = 0;
+};
+}  // namespace
+
+TEST_F(LayoutTest, RefreshChildrenReachesEveryScreenPartBelowInactiveOnesToo) {
+    engine::SceneObject& root = engine::SceneObject::Create("Root");
+    engine::SceneObject& hidden = engine::SceneObject::Create("Hidden", &root);
+    hidden.SetActive(false);
+    auto& part = engine::SceneObject::Create("Part", &hidden).AddComponent<CountingPart>();
+    auto& element = engine::SceneObject::Create("Element", &hidden).AddComponent<SuperLayoutElement>();
+    element.showInPortrait = false;
+    auto& outside = engine::SceneObject::Create("Outside").AddComponent<CountingPart>();
+
+    SuperLayoutElement::RefreshChildren(root);
+    EXPECT_EQ(part.refreshes, 1);
+    EXPECT_EQ(outside.refreshes, 0) << "only the subtree is refreshed";
+    EXPECT_FALSE(element.Owner().ActiveSelf()) << "the layout element under an inactive parent was refreshed too";
+
+    const std::vector<CountingPart*> all = SuperLayoutElement::FindObjectsOfTypeAll<CountingPart>();
+    EXPECT_EQ(all, (std::vector<CountingPart*>{&part, &outside})) << "every root, inactive objects included, in scene order";
+}
+
 TEST_F(LayoutTest, UpdateForceTurnsTheReferenceResolutionWithTheScreen) {
     engine::SceneObject& canvas = engine::SceneObject::Create("Canvas");
     auto& scaler = canvas.AddComponent<engine::CanvasScaler>();

@@ -8,6 +8,7 @@
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/RawImage.h"
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Label.h"
 #include "engine/widgets/Layout.h"
@@ -27,6 +28,7 @@ void RegisterWidgetTypes() {
     ComponentTypes& types = ComponentTypes::Get();
     types.Register<Label>("Label");
     types.Register<Image>("Image");
+    types.Register<RawImage>("RawImage");
     types.Register<Button>("Button");
     types.Register<InputField>("InputField");
     types.Register<CanvasGroup>("CanvasGroup");
