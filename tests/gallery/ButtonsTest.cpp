@@ -103,12 +103,22 @@ protected:
         std::ofstream(Folder() / ("buttons-" + file + ".dead")) << dead_.str();
     }
 
+    // Frames with a moment for the sockets after each.
+    void RealFrames(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
     // Back on the lobby's home page with no popup open.
     void Reset() {
         // A match on its way (matchmaking, a scene load) arrives first.
         for (int settled = 0; settled < 30;) {
-            Step();
-            settled = GameManager::Get().isLoading() ? 0 : settled + 1;
+            RealFrames(1);
+            const bool matching = !GameManager::Get().popups.Named("Popup_Matching").empty();
+            const bool entering = Room::Get() != nullptr && (Scene_Game::Get() == nullptr || !Scene_Game::Get()->initted);
+            settled = GameManager::Get().isLoading() || matching || entering ? 0 : settled + 1;
         }
         if (Lobby() == nullptr) {
             // Out of a match the way its result leads, once it has begun.
@@ -169,8 +179,11 @@ protected:
         const Signature before = SignatureOf(engine_);
         const std::size_t worldBefore = world_.ReceivedPackets().size();
         const std::size_t edgeBefore = edge_.ReceivedPackets().size();
-        Steps(20);
-        // What changes by itself (timers, polls) says nothing of the tap.
+        // What changes by itself (count-downs, the room list's poll every
+        // three seconds) says nothing of the tap: a little more than three
+        // seconds of frames, then a moment for the last requests to arrive.
+        Steps(200);
+        RealFrames(10);
         const Signature settled = SignatureOf(engine_);
         std::set<std::string> moving = Changed(before, settled);
         std::set<Packet::Type> polled;
@@ -205,7 +218,7 @@ protected:
         each([&](engine::Component& c) {
             if (auto* click = dynamic_cast<engine::PointerClickHandler*>(&c)) click->OnPointerClick(event);
         });
-        Steps(30);
+        RealFrames(60);
 
         std::vector<std::string> effects;
         if (GameManager::Get().scene() != scene) effects.push_back("scene");
