@@ -103,14 +103,6 @@ protected:
         std::ofstream(Folder() / ("buttons-" + file + ".dead")) << dead_.str();
     }
 
-    // Frames with a moment for the sockets after each.
-    void RealFrames(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-
     // Back on the lobby's home page with no popup open.
     void Reset() {
         // A match on its way (matchmaking, a scene load) arrives first.
@@ -196,28 +188,7 @@ protected:
         const Scene_Base* scene = GameManager::Get().scene();
 
         engine::LogCapture log;
-        const std::array<engine::Vec2, 4> corners = button.Transform().WorldCorners();
-        engine::PointerEvent event;
-        event.position = event.pressPosition = (corners[0] + corners[2]) * 0.5f;
-        event.hovered = &button;
-        engine::Handle<engine::SceneObject> handle(button);
-        // A finger down, up and the click on the object itself, whatever
-        // covers it (the gallery reports that).
-        const auto each = [&](auto call) {
-            for (std::size_t i = 0; handle && i < button.ComponentCount(); ++i) {
-                if (button.GetComponentAt(i).Enabled()) call(button.GetComponentAt(i));
-            }
-        };
-        each([&](engine::Component& c) {
-            if (auto* down = dynamic_cast<engine::PointerDownHandler*>(&c)) down->OnPointerDown(event);
-        });
-        Step();
-        each([&](engine::Component& c) {
-            if (auto* up = dynamic_cast<engine::PointerUpHandler*>(&c)) up->OnPointerUp(event);
-        });
-        each([&](engine::Component& c) {
-            if (auto* click = dynamic_cast<engine::PointerClickHandler*>(&c)) click->OnPointerClick(event);
-        });
+        Press(button);
         RealFrames(60);
 
         std::vector<std::string> effects;
@@ -340,7 +311,7 @@ TEST_P(ButtonsTest, EveryOtherPopup) {
         if (OpenedOnARoad().contains(name)) continue;
         TapEveryButton(name, [this, name] {
             UIPopup* popup = OpenFilled(name);
-            Steps(30);
+            Settle();
             return popup ? std::vector<engine::SceneObject*>{&popup->Owner()} : std::vector<engine::SceneObject*>{};
         });
     }

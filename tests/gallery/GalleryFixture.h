@@ -123,6 +123,19 @@ protected:
     void Steps(int frames, float seconds = 1.0f / 60) {
         for (int i = 0; i < frames; ++i) Step(seconds);
     }
+    // Frames with a moment for the sockets after each.
+    void RealFrames(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // Frames until what was asked of the servers has been answered and shown.
+    void Settle() {
+        RealFrames(20);
+        StepUntil([] { return !GameManager::Get().isLoading(); });
+        RealFrames(20);
+    }
     // Frames until the condition holds, each after a moment for the sockets;
     // false after `maxFrames` or 20 s.
     bool StepUntil(const std::function<bool()>& condition, float seconds = 1.0f / 60, int maxFrames = 4000) {
@@ -148,6 +161,31 @@ protected:
         Step();
     }
 
+    // A finger down, up and the click on the object itself, whatever covers
+    // it (the gallery reports that): the press a tap on it would make.
+    void Press(engine::SceneObject& button) {
+        const std::array<engine::Vec2, 4> corners = button.Transform().WorldCorners();
+        engine::PointerEvent event;
+        event.position = event.pressPosition = (corners[0] + corners[2]) * 0.5f;
+        event.hovered = &button;
+        const engine::Handle<engine::SceneObject> handle(button);
+        const auto each = [&](auto call) {
+            for (std::size_t i = 0; handle && i < button.ComponentCount(); ++i) {
+                if (button.GetComponentAt(i).Enabled()) call(button.GetComponentAt(i));
+            }
+        };
+        each([&](engine::Component& c) {
+            if (auto* down = dynamic_cast<engine::PointerDownHandler*>(&c)) down->OnPointerDown(event);
+        });
+        Step();
+        each([&](engine::Component& c) {
+            if (auto* up = dynamic_cast<engine::PointerUpHandler*>(&c)) up->OnPointerUp(event);
+        });
+        each([&](engine::Component& c) {
+            if (auto* click = dynamic_cast<engine::PointerClickHandler*>(&c)) click->OnPointerClick(event);
+        });
+    }
+
     Scene_Lobby* Lobby() { return dynamic_cast<Scene_Lobby*>(GameManager::Get().scene()); }
     // Signed in as the guest, on the lobby's home page once it has settled.
     Scene_Lobby* EnterLobby() {
@@ -164,7 +202,7 @@ protected:
     void ShowPage(Scene_Lobby& lobby, int page) {
         lobby.tab->SetSelected(page);
         EXPECT_TRUE(StepUntil([&] { return lobby.tab->selected() == page && !lobby.tab->lerp; }));
-        Steps(30);
+        Settle();
     }
     template <class Popup>
     Popup* WaitForPopup() {
@@ -173,7 +211,7 @@ protected:
             popup = GameManager::Get().GetPopup<Popup>();
             return popup != nullptr && !popup->IsHidden();
         }));
-        Steps(30);
+        Settle();
         return popup;
     }
 

@@ -10,7 +10,13 @@
 #include "popups/Popup_GotItems.h"
 #include "popups/Popup_GotItems_Simple.h"
 #include "state/MyPlayer.h"
+#include "popups/Popup_RankTierChanged.h"
+#include "popups/Popup_SelectBoss.h"
+#include "popups/Popup_SelectWave.h"
+#include "ui/Popup_CenterToast.h"
+#include "ui/Popup_ChangeColor.h"
 #include "ui/Popup_Input.h"
+#include "ui/Popup_Select.h"
 
 namespace gallery {
 
@@ -19,7 +25,7 @@ namespace gallery {
 inline const std::set<std::string>& OpenedOnARoad() {
     static const std::set<std::string> names = {
         "Popup_SelectMode", "Popup_GameResult", "Popup_GameResult_Statistics",
-        "Popup_GameResult_SinglePlay", "Popup_Rooms", "Popup_CreateRoom", "Popup_ModeLobby"};
+        "Popup_GameResult_SinglePlay", "Popup_Rooms", "Popup_CreateRoom", "Popup_ModeLobby", "Popup_BuyItem"};
     return names;
 }
 
@@ -55,6 +61,23 @@ inline UIPopup* OpenFilled(const std::string& name) {
         return game.popups.Named(name).empty() ? nullptr : game.popups.Named(name).front();
     }
     UIPopup* popup = game.ShowPopup(name);
+    if (auto* tier = dynamic_cast<Popup_RankTierChanged*>(popup)) {
+        ShowRankTierChanged change;
+        change.oldTierID = 20000;
+        change.rankEXP = 120;
+        change.newTierID = 20001;
+        tier->Initialize(change, nullptr);
+    }
+    if (auto* wave = dynamic_cast<Popup_SelectWave*>(popup)) wave->Initialize(3);
+    if (auto* boss = dynamic_cast<Popup_SelectBoss*>(popup)) boss->Initialize(401);
+    if (auto* toast = dynamic_cast<Popup_CenterToast*>(popup)) {
+        ShowCenterToast shown;
+        shown.text = "Your clan got 100 coins.";
+        shown.addClanMoney = 100;
+        toast->Initialize(shown);
+    }
+    if (auto* select = dynamic_cast<Popup_Select*>(popup)) select->Initialize("Invite a friend", "", {"Camper", "Duelist"}, {});
+    if (auto* colour = dynamic_cast<Popup_ChangeColor*>(popup)) colour->Initialize("Name colour", "Choose the colour of your name.", {});
     if (auto* reveal = dynamic_cast<Popup_GotItems*>(popup)) reveal->Initialize(0, SomeCards(), "Rewards", {});
     if (auto* simple = dynamic_cast<Popup_GotItems_Simple*>(popup)) simple->Initialize(SomeCards(), "Rewards", {});
     if (auto* input = dynamic_cast<Popup_Input*>(popup)) input->SetDesc("Enter your nickname.");

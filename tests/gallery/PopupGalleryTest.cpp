@@ -12,7 +12,7 @@ TEST_P(GalleryTest, EveryOtherPopupOverTheLobby) {
         UIPopup* popup = OpenFilled(name);
         ASSERT_NE(popup, nullptr) << name;
         engine::Handle<UIPopup> handle(popup);
-        Steps(30);
+        Settle();
         if (handle) Shoot(name, *popup);
         GameManager::Get().HideAllPopups(name);
         if (handle) handle->Owner().Destroy();
