@@ -7,6 +7,8 @@
 #include "PopupFill.h"
 #include "engine/Log.h"
 #include "engine/Scenes.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Label.h"
 #include "engine/widgets/RectMask.h"
@@ -17,7 +19,12 @@
 #include "popups/Popup_Rooms.h"
 #include "popups/Popup_SelectMode.h"
 #include "screens/Tab_Home.h"
+#include "popups/Popup_GameResult.h"
+#include "popups/Popup_GameResult_SinglePlay.h"
 #include "state/Room.h"
+#include "ui/AnimatedButton.h"
+#include "state/RoomMode.h"
+#include "state/RoomState.h"
 
 namespace gallery {
 namespace {
@@ -59,6 +66,21 @@ std::set<std::string> Changed(const Signature& before, const Signature& after) {
         if (!before.contains(key)) changed.insert(key);
     }
     return changed;
+}
+
+// Whether a press on the object can do anything: a greyed button (not
+// interactable, or in a group that takes no input) does nothing by design.
+bool Interactable(const engine::SceneObject& object) {
+    if (!engine::CanvasGroup::AllowsInteraction(object)) return false;
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        const engine::Component& component = object.GetComponentAt(i);
+        if (!component.Enabled() || !dynamic_cast<const engine::PointerClickHandler*>(&component)) continue;
+        if (const auto* button = dynamic_cast<const engine::Button*>(&component); button && !button->IsInteractable()) continue;
+        if (const auto* toggle = dynamic_cast<const engine::Toggle*>(&component); toggle && !toggle->IsInteractable()) continue;
+        if (const auto* animated = dynamic_cast<const AnimatedButton*>(&component); animated && !animated->interactable()) continue;
+        return true;
+    }
+    return false;
 }
 
 // The buttons that are expected to do nothing today, from the reviewed
@@ -103,8 +125,12 @@ protected:
         std::ofstream(Folder() / ("buttons-" + file + ".dead")) << dead_.str();
     }
 
+    // Nothing is drawn here: no breaches to compare.
+    void TearDown() override {}
+
     // Back on the lobby's home page with no popup open.
     void Reset() {
+        matchClockStopped_ = false;
         // A match on its way (matchmaking, a scene load) arrives first.
         for (int settled = 0; settled < 30;) {
             RealFrames(1);
@@ -250,6 +276,10 @@ protected:
                 journal_ << screen << " | " << path << " | not there again\n";
                 continue;
             }
+            if (!Interactable(*button)) {
+                journal_ << screen << " | " << path << " | not interactable\n";
+                continue;
+            }
             std::string effect = TapAndSee(*button);
             changed = !effect.empty();
             const bool missing = effect.starts_with("missing ");
@@ -282,15 +312,61 @@ protected:
         };
     }
 
+    // The mode picker's cell of the mode, pressed from the home page.
+    bool StartMode(int mode) {
+        Tap(Lobby()->Owner().GetComponentInChildren<Tab_Home>()->btPlay->Owner());
+        Popup_SelectMode* picker = WaitForPopup<Popup_SelectMode>();
+        if (picker == nullptr || !StepUntil([&] { return !picker->listedModes().empty(); })) return false;
+        engine::SceneObject* cell = picker->CellOf(mode);
+        if (cell == nullptr || cell->Search("Cell") == nullptr) return false;
+        Press(*cell->Search("Cell"));
+        return StepUntil([] { return Scene_Game::Get() != nullptr && Scene_Game::Get()->initted && !GameManager::Get().isLoading(); });
+    }
+    // The match's screen with its first wave in, its clock then stopped.
+    Opener Match(int mode) {
+        return [this, mode] {
+            if (!StartMode(mode)) return std::vector<engine::SceneObject*>{};
+            StepUntil([] { return !Scene_Game::Get()->units().empty(); }, 0.05f);
+            Settle();
+            matchClockStopped_ = true;
+            return std::vector<engine::SceneObject*>{&Scene_Game::Get()->Owner()};
+        };
+    }
+    // The result popup of a match of the mode, played to its end.
+    template <class Result>
+    Opener ResultOf(int mode) {
+        return [this, mode] {
+            if (!StartMode(mode)) return std::vector<engine::SceneObject*>{};
+            StepUntil([] { return Room::Get() && Room::Get()->state == RoomState::ENDED; }, 0.05f);
+            Result* result = WaitForPopup<Result>();
+            if (result == nullptr) return std::vector<engine::SceneObject*>{};
+            Steps(200);
+            return std::vector<engine::SceneObject*>{&result->Owner()};
+        };
+    }
+
     std::ostringstream journal_;
     std::ostringstream dead_;
 };
 
-TEST_P(ButtonsTest, TheLobbyPages) {
+// Each page of the lobby as its own case, so that they run side by side.
+TEST_P(ButtonsTest, TheHomePage) {
     ASSERT_NE(EnterLobby(), nullptr);
     TapEveryButton("home", Page(Scene_Lobby::TAB_HOME));
+}
+
+TEST_P(ButtonsTest, TheShopPage) {
+    ASSERT_NE(EnterLobby(), nullptr);
     TapEveryButton("shop", Page(Scene_Lobby::TAB_SHOP));
+}
+
+TEST_P(ButtonsTest, TheCardsPage) {
+    ASSERT_NE(EnterLobby(), nullptr);
     TapEveryButton("cards", Page(Scene_Lobby::TAB_ITEMS));
+}
+
+TEST_P(ButtonsTest, TheRankingsAndClanPages) {
+    ASSERT_NE(EnterLobby(), nullptr);
     TapEveryButton("rankings", Page(Scene_Lobby::TAB_RANKINGS));
     TapEveryButton("clan", Page(Scene_Lobby::TAB_CLAN));
 }
@@ -315,6 +391,21 @@ TEST_P(ButtonsTest, EveryOtherPopup) {
             return popup ? std::vector<engine::SceneObject*>{&popup->Owner()} : std::vector<engine::SceneObject*>{};
         });
     }
+}
+
+TEST_P(ButtonsTest, TheMatch) {
+    ASSERT_NE(EnterLobby(), nullptr);
+    TapEveryButton("match", Match(RoomMode::PVP));
+}
+
+TEST_P(ButtonsTest, TheResult) {
+    ASSERT_NE(EnterLobby(), nullptr);
+    TapEveryButton("Popup_GameResult", ResultOf<Popup_GameResult>(RoomMode::PVP));
+}
+
+TEST_P(ButtonsTest, TheSinglePlayResult) {
+    ASSERT_NE(EnterLobby(), nullptr);
+    TapEveryButton("Popup_GameResult_SinglePlay", ResultOf<Popup_GameResult_SinglePlay>(RoomMode::SINGLE_LIMITED));
 }
 
 INSTANTIATE_TEST_SUITE_P(Phone, ButtonsTest, ::testing::Values(ScreenSize{720, 1280}), SizeName);

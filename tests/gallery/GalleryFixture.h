@@ -113,10 +113,14 @@ protected:
         found_.insert(found_.end(), breaches.begin(), breaches.end());
     }
     void Shoot(const std::string& screen, UIPopup& popup) { Shoot(screen, std::vector{&popup.Owner()}); }
+    // Each popup open now, by its name after the prefix.
+    void ShootOpenPopups(const std::string& prefix) {
+        for (UIPopup* popup : GameManager::Get().popups.All<UIPopup>()) Shoot(prefix + popup->Owner().Name(), *popup);
+    }
 
     // One frame of `seconds` on the client's and the match's clock.
     void Step(float seconds = 1.0f / 60) {
-        now_ = now_.load() + seconds;
+        if (!matchClockStopped_) now_ = now_.load() + seconds;
         for (const Packet& packet : match_.Due()) edge_.SendPacket(packet);
         Frame(seconds);
     }
@@ -230,6 +234,9 @@ protected:
     loopback::UpdateServer updates_;
     engine::platform::Fonts faces_;
     std::mutex facesMutex_;
+    // The match (and the client's server time) stand still while buttons
+    // are tried on its screen: no wave comes and it does not end.
+    bool matchClockStopped_ = false;
     std::vector<Breach> found_;
     std::vector<std::string> screens_;
 };

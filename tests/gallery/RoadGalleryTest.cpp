@@ -15,6 +15,8 @@
 namespace gallery {
 namespace {
 
+bool NoPopupOpen() { return GameManager::Get().popups.All<UIPopup>().empty(); }
+
 // The road through the mode picker and matchmaking into a match, its
 // result with the statistics, on the match's own clock.
 TEST_P(GalleryTest, TheMatchAndItsResult) {
@@ -34,7 +36,10 @@ TEST_P(GalleryTest, TheMatchAndItsResult) {
     ASSERT_TRUE(StepUntil([] { return Scene_Game::Get() != nullptr && Scene_Game::Get()->mapLoaded; }));
     ASSERT_TRUE(StepUntil([] { return Scene_Game::Get()->initted && !GameManager::Get().isLoading(); }));
     ASSERT_TRUE(StepUntil([] { return !Scene_Game::Get()->units().empty(); }, 0.05f));
+    ShootOpenPopups("match-");
+    ASSERT_TRUE(StepUntil(NoPopupOpen, 0.05f));
     Steps(30, 0.05f);
+    Settle();
     Shoot("match");
 
     ASSERT_TRUE(StepUntil([] { return Room::Get() && Room::Get()->state == RoomState::ENDED; }, 0.05f));
@@ -56,8 +61,17 @@ TEST_P(GalleryTest, TheSinglePlayResult) {
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(StepUntil([&] { return !picker->listedModes().empty(); }));
     ASSERT_NE(picker->CellOf(RoomMode::SINGLE_LIMITED), nullptr);
+    // Its first moment, the match's clock held so that every run shows the
+    // same: the opening has dealt the cards in, its banner still shows.
+    matchClockStopped_ = true;
     Tap(*picker->CellOf(RoomMode::SINGLE_LIMITED)->Search("Cell"));
-    ASSERT_TRUE(StepUntil([] { return Scene_Game::Get() != nullptr && Scene_Game::Get()->mapLoaded; }));
+    ASSERT_TRUE(StepUntil([] { return Scene_Game::Get() != nullptr && Scene_Game::Get()->initted; }));
+    Settle();
+    Steps(60);
+    Settle();
+    Shoot("match-single");
+    ShootOpenPopups("match-single-");
+    matchClockStopped_ = false;
     Steps(100, 0.05f);
     Popup_GameResult_SinglePlay* result = WaitForPopup<Popup_GameResult_SinglePlay>();
     ASSERT_NE(result, nullptr);
