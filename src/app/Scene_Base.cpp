@@ -22,6 +22,7 @@
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Selection.h"
 #include "net/EdgeClient.h"
+#include "net/PacketBody.h"
 #include "net/WorldClient.h"
 #include "net/schema/StatusCode.h"
 #include "net/schema/UtilityPacket.h"
@@ -45,16 +46,6 @@ const std::string& LoadedScene() {
 }
 
 // The body of a packet, or none when it has none or cannot be read (logged).
-template <class T>
-std::optional<T> Body(const Packet& packet) {
-    try {
-        return Utility::Get<T>(packet);
-    } catch (const std::exception& error) {
-        engine::Log::Warning("Packet " + std::to_string(static_cast<int>(packet.type)) + " unreadable: " + error.what());
-        return std::nullopt;
-    }
-}
-
 struct EdgeEndpoint {
     std::string address;
     int port;
@@ -210,10 +201,13 @@ void Scene_Base::HandlePacket(const Client::PacketPtr& packet) {
             OnBuyCashItemResult(*packet);
             break;
         case Packet::Type::SendCenterLabel:
-            if (const auto label = Body<SendCenterLabel>(*packet)) hub.ShowCenterLabel(label->text, engine::Color{});
+            if (const auto label = Body<SendCenterLabel>(*packet, "Scene_Base")) {
+                hub.ShowCenterLabel(label->text, engine::Color{});
+            }
             break;
         case Packet::Type::MatchingUpdated:
-            if (const auto matching = Body<MatchingUpdated>(*packet); matching && matching->state == MatchingState::Failed) {
+            if (const auto matching = Body<MatchingUpdated>(*packet, "Scene_Base");
+                matching && matching->state == MatchingState::Failed) {
                 HideLoading();
             }
             break;
@@ -221,25 +215,29 @@ void Scene_Base::HandlePacket(const Client::PacketPtr& packet) {
             OnJoinRoomResult(*packet);
             break;
         case Packet::Type::Alert:
-            if (const auto alert = Body<Alert>(*packet); alert && !alert->text.empty()) {
+            if (const auto alert = Body<Alert>(*packet, "Scene_Base"); alert && !alert->text.empty()) {
                 hub.ShowAlert(Popup_Alert::Type::OK, alert->text);
             }
             break;
         case Packet::Type::ShowCenterToast:
-            if (const auto toast = Body<ShowCenterToast>(*packet)) {
+            if (const auto toast = Body<ShowCenterToast>(*packet, "Scene_Base")) {
                 if (auto* popup = hub.ShowPopup<Popup_CenterToast>()) popup->Initialize(*toast);
             }
             break;
         case Packet::Type::ShowRankTierChanged:
-            if (const auto tier = Body<ShowRankTierChanged>(*packet)) FramePopups::ShowRankTierChanged(*tier);
+            if (const auto tier = Body<ShowRankTierChanged>(*packet, "Scene_Base")) {
+                FramePopups::ShowRankTierChanged(*tier);
+            }
             break;
         case Packet::Type::PlayerUpdated:
-            if (auto updated = Body<PlayerUpdated>(*packet); updated && updated->player) {
+            if (auto updated = Body<PlayerUpdated>(*packet, "Scene_Base"); updated && updated->player) {
                 if (MyPlayer* player = hub.myPlayer()) player->SetTPlayer(std::move(*updated->player));
             }
             break;
         case Packet::Type::ShowGotItems:
-            if (auto got = Body<ShowGotItems>(*packet)) FramePopups::ShowGotItems(got->itemDataID, std::move(got->items), got->title);
+            if (auto got = Body<ShowGotItems>(*packet, "Scene_Base")) {
+                FramePopups::ShowGotItems(got->itemDataID, std::move(got->items), got->title);
+            }
             break;
         case Packet::Type::LeaveRoom:
             hub.DestroyRoom();
@@ -254,7 +252,7 @@ void Scene_Base::HandlePacket(const Client::PacketPtr& packet) {
 }
 
 void Scene_Base::OnBuyCashItemResult(const Packet& packet) {
-    auto result = Body<BuyCashItem::Result>(packet);
+    auto result = Body<BuyCashItem::Result>(packet, "Scene_Base");
     if (!result) return;
     GameManager& hub = GameManager::Get();
     if (!hub.HandleCommonStatus(result->status, result->message)) return;
@@ -274,7 +272,7 @@ void Scene_Base::OnBuyCashItemResult(const Packet& packet) {
 }
 
 void Scene_Base::OnJoinRoomResult(const Packet& packet) {
-    auto result = Body<JoinRoom::Result>(packet);
+    auto result = Body<JoinRoom::Result>(packet, "Scene_Base");
     if (!result) return;
     GameManager& hub = GameManager::Get();
     HideLoading();
@@ -310,7 +308,7 @@ void Scene_Base::OnJoinRoomResult(const Packet& packet) {
 }
 
 void Scene_Base::OnInviteFriend(const Packet& packet) {
-    const auto invitation = Body<InviteFriend>(packet);
+    const auto invitation = Body<InviteFriend>(packet, "Scene_Base");
     if (!invitation || LoadedScene() == kMatchScene) return;
     // What the answer needs of the invitation, copied: the callbacks outlive the packet.
     struct Invitation {
@@ -381,7 +379,7 @@ void Scene_Base::LoginEdgeServer(EdgeLoginCallback callback, bool showLoading) {
         Packet::Type::LoginEdge, login,
         [scene, callback = std::move(callback)](const Client::PacketPtr& reply) {
             std::optional<LoginEdge::Result> result;
-            if (reply) result = Body<LoginEdge::Result>(*reply);
+            if (reply) result = Body<LoginEdge::Result>(*reply, "Scene_Base");
             const bool ok = result && StatusCode::IsSuccess(result->status);
             if (callback) callback(ok);
             if (result) GameManager::Get().edgeServerID = result->serverID;

@@ -25,17 +25,11 @@
 #include "engine/widgets/Label.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "state/RoomMode.h"
+#include "ui/PopupParts.h"
 
 namespace {
 
-template <class T>
-void SetShown(const engine::Handle<T>& handle, bool shown) {
-    if (T* target = handle.Get()) target->Owner().SetActive(shown);
-}
-
-void SetShown(const engine::Handle<engine::SceneObject>& handle, bool shown) {
-    if (engine::SceneObject* target = handle.Get()) target->SetActive(shown);
-}
+using PopupParts::SetShown;
 
 void DestroyActiveChildren(engine::SceneObject& parent) {
     for (engine::SceneObject* child : parent.Children()) {

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "app/GameManager.h"
-#include "engine/Fields.h"
+#include "engine/FieldValue.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/audio/Audio.h"
@@ -122,3 +122,7 @@ void BoundFX::DescribeFields(engine::Fields& fields) {
     engine::Component::DescribeFields(fields);
     fields.Field("Sounds", Sounds);
 }
+
+// The tables describe their rows as plain fields.
+template void engine::Fields::Field<std::vector<GameSound>>(std::string_view, std::vector<GameSound>&);
+template void engine::Fields::Field<std::vector<PlayFX::FX>>(std::string_view, std::vector<PlayFX::FX>&);

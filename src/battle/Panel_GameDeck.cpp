@@ -35,6 +35,7 @@
 #include "state/Room.h"
 #include "state/RoomMode.h"
 #include "ui/Cell_Card.h"
+#include "ui/PopupParts.h"
 #include "ui/ToolkitHost.h"
 
 namespace {
@@ -43,9 +44,7 @@ constexpr int kAvatarEmotion = 3;
 constexpr int kBlizzardSound = 4;
 constexpr int kHeadwindSound = 23;
 
-void SetShown(const engine::Handle<engine::SceneObject>& object, bool shown) {
-    if (engine::SceneObject* found = object.Get()) found->SetActive(shown);
-}
+using PopupParts::SetShown;
 
 void StopWithChildren(const engine::Handle<engine::ParticleSystem>& effect, bool clear) {
     if (engine::ParticleSystem* found = effect.Get()) {

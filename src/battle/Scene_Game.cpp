@@ -37,6 +37,7 @@
 #include "engine/widgets/Selection.h"
 #include "engine/widgets/Slider.h"
 #include "net/EdgeClient.h"
+#include "net/PacketBody.h"
 #include "net/WorldClient.h"
 #include "net/schema/UtilityPacket.h"
 #include "platform/PlatformManager.h"
@@ -44,6 +45,7 @@
 #include "state/Room.h"
 #include "state/RoomMode.h"
 #include "state/RoomState.h"
+#include "ui/PopupParts.h"
 #include "ui/SuperLayoutElement.h"
 
 namespace {
@@ -55,25 +57,7 @@ constexpr int kPlayerUnit = 0;
 constexpr int kEnemyUnit = 2;
 constexpr int kBombUnit = 4;
 
-template <class T>
-std::optional<T> Body(const Packet& packet) {
-    try {
-        return Utility::Get<T>(packet);
-    } catch (const std::exception& error) {
-        engine::Log::Warning("Scene_Game: packet " + std::to_string(static_cast<int>(packet.type)) +
-                             " unreadable: " + error.what());
-        return std::nullopt;
-    }
-}
-
-void SetShown(const engine::Handle<engine::SceneObject>& object, bool shown) {
-    if (engine::SceneObject* found = object.Get()) found->SetActive(shown);
-}
-
-template <class T>
-void SetShown(const engine::Handle<T>& component, bool shown) {
-    if (T* found = component.Get()) found->Owner().SetActive(shown);
-}
+using PopupParts::SetShown;
 
 bool IsBoss(int dataID) {
     const ResourceUnit* unit = ResourceUnit::Get(dataID);
@@ -371,12 +355,12 @@ void Scene_Game::Dispatch(const Packet& packet) {
             OnSay(packet);
             break;
         case Packet::Type::UnitShotSkill:
-            if (const auto shot = Body<UnitShotSkill>(packet); shot && shot->playerID != 0) {
+            if (const auto shot = Body<UnitShotSkill>(packet, "Scene_Game"); shot && shot->playerID != 0) {
                 if (Panel_GameDeck* deck = GetDeckByPlayerID(shot->playerID)) deck->HandleUseSkill(*shot);
             }
             break;
         case Packet::Type::PlayerGotUnitSPMP:
-            if (const auto got = Body<PlayerGotUnitSPMP>(packet)) {
+            if (const auto got = Body<PlayerGotUnitSPMP>(packet, "Scene_Game")) {
                 if (Cell_Enemy* view = GetUnit(static_cast<std::int64_t>(got->unitID))) {
                     if (got->sp != 0) view->ShowCpLabel(got->sp);
                     if (got->mp != 0) view->ShowMpLabel(got->mp);
@@ -387,43 +371,47 @@ void Scene_Game::Dispatch(const Packet& packet) {
             OnPlayerGotCardSPMP(packet);
             break;
         case Packet::Type::WelcomeField:
-            if (auto welcome = Body<WelcomeField>(packet)) {
+            if (auto welcome = Body<WelcomeField>(packet, "Scene_Game")) {
                 StartRoutine(LoadMap_(std::make_shared<const WelcomeField>(std::move(*welcome))));
             }
             break;
         case Packet::Type::FieldUpdated:
-            if (const auto updated = Body<FieldUpdated>(packet); updated && updated->field) {
+            if (const auto updated = Body<FieldUpdated>(packet, "Scene_Game"); updated && updated->field) {
                 _bgmID = updated->field->bgmID;
                 Refresh();
             }
             break;
         case Packet::Type::UnitJoined:
-            if (const auto joined = Body<UnitJoined>(packet); joined && joined->unit) CreateUnit(*joined->unit, true);
+            if (const auto joined = Body<UnitJoined>(packet, "Scene_Game"); joined && joined->unit) {
+                CreateUnit(*joined->unit, true);
+            }
             break;
         case Packet::Type::UnitLeft:
             OnUnitLeft(packet);
             break;
         case Packet::Type::UnitMove:
-            if (const auto move = Body<UnitMove>(packet)) {
+            if (const auto move = Body<UnitMove>(packet, "Scene_Game")) {
                 if (Cell_Enemy* view = GetUnit(move->unitID)) view->HandleUnitMove(*move, move->fixPosition);
             }
             break;
         case Packet::Type::UnitUpdated:
-            if (const auto updated = Body<UnitUpdated>(packet); updated && updated->unit) {
+            if (const auto updated = Body<UnitUpdated>(packet, "Scene_Game"); updated && updated->unit) {
                 if (Cell_Enemy* view = GetUnit(updated->unit->id)) {
                     view->HandleTUnit(*updated->unit, updated->fixPosition, false);
                 }
             }
             break;
         case Packet::Type::UnitAttacked:
-            if (const auto attacked = Body<UnitAttacked>(packet)) {
+            if (const auto attacked = Body<UnitAttacked>(packet, "Scene_Game")) {
                 if (Cell_Enemy* view = GetUnit(static_cast<std::int64_t>(attacked->targetID))) {
                     view->HandleAttacked(*attacked);
                 }
             }
             break;
         case Packet::Type::CardShotSkill:
-            if (const auto shot = Body<CardShotSkill>(packet); shot && parts_) parts_->HandleCardShotSkill(*shot);
+            if (const auto shot = Body<CardShotSkill>(packet, "Scene_Game"); shot && parts_) {
+                parts_->HandleCardShotSkill(*shot);
+            }
             break;
         case Packet::Type::ShowSelectBoss:
             OnShowSelectBoss(packet);
@@ -434,7 +422,7 @@ void Scene_Game::Dispatch(const Packet& packet) {
 }
 
 void Scene_Game::OnSay(const Packet& packet) {
-    const auto say = Body<Say>(packet);
+    const auto say = Body<Say>(packet, "Scene_Game");
     if (!say) return;
     Panel_GameDeck* deck = GetDeckByPlayerID(say->playerID);
     if (deck == nullptr || !say->text.starts_with("/e")) return;
@@ -448,7 +436,7 @@ void Scene_Game::OnSay(const Packet& packet) {
 }
 
 void Scene_Game::OnPlayerGotCardSPMP(const Packet& packet) {
-    const auto got = Body<PlayerGotCardSPMP>(packet);
+    const auto got = Body<PlayerGotCardSPMP>(packet, "Scene_Game");
     if (!got) return;
     Panel_GameDeck* deck = myDeck.Get() && got->deckID == myDeck->id ? myDeck.Get() : otherDeck.Get();
     if (deck == nullptr) return;
@@ -460,7 +448,7 @@ void Scene_Game::OnPlayerGotCardSPMP(const Packet& packet) {
 }
 
 void Scene_Game::OnUnitLeft(const Packet& packet) {
-    const auto left = Body<UnitLeft>(packet);
+    const auto left = Body<UnitLeft>(packet, "Scene_Game");
     if (!left) return;
     const auto entry = _units.find(left->unitID);
     if (entry == _units.end()) return;
@@ -470,7 +458,7 @@ void Scene_Game::OnUnitLeft(const Packet& packet) {
 }
 
 void Scene_Game::OnShowSelectBoss(const Packet& packet) {
-    const auto boss = Body<ShowSelectBoss>(packet);
+    const auto boss = Body<ShowSelectBoss>(packet, "Scene_Game");
     if (!boss) return;
     GameManager& hub = GameManager::Get();
     hub.HideAllPopups("Popup_SelectBoss");

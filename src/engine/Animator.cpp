@@ -9,6 +9,7 @@
 
 #include "engine/Color.h"
 #include "engine/Fields.h"
+#include "engine/FieldValue.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
@@ -431,3 +432,7 @@ void from_json(const nlohmann::json& json, Animation::Clip& clip) {
 }
 
 }  // namespace engine
+
+// The animation describes its clips as a plain field.
+template void engine::Fields::Field<std::vector<engine::Animation::Clip>>(std::string_view,
+                                                                   std::vector<engine::Animation::Clip>&);

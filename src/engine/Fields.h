@@ -1,14 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
-#include "engine/Json.h"
-#include "engine/JsonLimits.h"
-#include "engine/Log.h"
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
 
@@ -30,6 +30,11 @@ namespace engine {
 // template's root ("." for the root itself); in a clone, they follow the copy
 // when they point into the copied tree. A value of the wrong type, or a
 // number out of the field's range, is logged and leaves the field as it was.
+//
+// This header keeps the JSON library out of the many files that describe
+// fields: plain values are read and written in Fields.cpp for the engine's
+// value types, and in the file that defines a type's JSON form for the
+// others (it includes engine/FieldValue.h and instantiates Field for it).
 class Fields {
 public:
     // Finds the object a reference in a data file stands for.
@@ -42,21 +47,37 @@ public:
 
     template <class T>
     void Field(std::string_view name, T& value);
+    // Enums go by their number.
+    template <class T>
+        requires std::is_enum_v<T>
+    void Field(std::string_view name, T& value);
     template <class T>
     void Field(std::string_view name, Handle<T>& reference);
     template <class T>
     void Field(std::string_view name, std::vector<Handle<T>>& references);
 
 private:
-    template <class T>
-    static T Read(const nlohmann::json& json);
+    // A reference as read: the object it leads to, and the path it was
+    // written as when it was one.
+    struct Reference {
+        SceneObject* object = nullptr;
+        std::optional<std::string> path;
+    };
+
     const nlohmann::json* Value(std::string_view name) const;
     void ReportBadValue(std::string_view name, const std::exception& error) const;
     void ReportMissingReference(const std::string& path) const;
+    // Empty when the field is absent.
+    std::optional<Reference> ReadReference(std::string_view name) const;
+    // Empty, logged when it is no list, when the field is absent.
+    std::optional<std::vector<Reference>> ReadReferences(std::string_view name) const;
+    Reference Resolve(const nlohmann::json& reference) const;
+    void WriteReference(std::string_view name, const SceneObject* target);
+    void WriteReferences(std::string_view name, const std::vector<const SceneObject*>& targets);
     template <class T>
-    Handle<T> Resolve(const nlohmann::json& reference) const;
+    Handle<T> Found(const Reference& reference) const;
     template <class T>
-    static nlohmann::json Reference(const Handle<T>& reference);
+    static const SceneObject* Target(const Handle<T>& reference);
 
     const nlohmann::json* input_ = nullptr;
     nlohmann::json* output_ = nullptr;
@@ -65,85 +86,57 @@ private:
 };
 
 template <class T>
+    requires std::is_enum_v<T>
 void Fields::Field(std::string_view name, T& value) {
-    if (output_) {
-        (*output_)[std::string(name)] = value;
-        return;
-    }
-    const nlohmann::json* json = Value(name);
-    if (!json) return;
-    try {
-        value = Read<T>(*json);
-    } catch (const std::exception& error) {
-        ReportBadValue(name, error);
-    }
+    auto number = static_cast<std::underlying_type_t<T>>(value);
+    Field(name, number);
+    value = static_cast<T>(number);
 }
 
 template <class T>
-T Fields::Read(const nlohmann::json& json) {
-    // Numbers are range-checked: nlohmann's own conversion is a plain cast.
-    // Anything else converts as nlohmann does (a bool to 0 or 1, a text to
-    // an error).
-    if (json.is_number()) {
-        if constexpr (std::is_enum_v<T>) {
-            return static_cast<T>(CheckedNumber<std::underlying_type_t<T>>(json));
-        } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
-            return CheckedNumber<T>(json);
-        }
-    }
-    return json.get<T>();
-}
-
-template <class T>
-Handle<T> Fields::Resolve(const nlohmann::json& reference) const {
-    SceneObject* object = reference.is_null() ? nullptr : resolve_(reference);
+Handle<T> Fields::Found(const Reference& reference) const {
     Handle<T> resolved;
     if constexpr (std::is_same_v<T, SceneObject>) {
-        resolved = object;
+        resolved = reference.object;
     } else {
-        resolved = object ? object->GetComponent<T>() : nullptr;
+        resolved = reference.object ? reference.object->GetComponent<T>() : nullptr;
     }
     // A path written in a template that leads nowhere is the template's fault.
-    if (!resolved && reference.is_string()) ReportMissingReference(reference.get<std::string>());
+    if (!resolved && reference.path) ReportMissingReference(*reference.path);
     return resolved;
 }
 
 template <class T>
-nlohmann::json Fields::Reference(const Handle<T>& reference) {
+const SceneObject* Fields::Target(const Handle<T>& reference) {
     const T* target = reference.Get();
-    if (!target) return nullptr;
     if constexpr (std::is_same_v<T, SceneObject>) {
-        return target->Id().Raw();
+        return target;
     } else {
-        return target->Owner().Id().Raw();
+        return target ? &target->Owner() : nullptr;
     }
 }
 
 template <class T>
 void Fields::Field(std::string_view name, Handle<T>& reference) {
     if (output_) {
-        (*output_)[std::string(name)] = Reference(reference);
+        WriteReference(name, Target(reference));
         return;
     }
-    if (const nlohmann::json* json = Value(name)) reference = Resolve<T>(*json);
+    if (const std::optional<Reference> read = ReadReference(name)) reference = Found<T>(*read);
 }
 
 template <class T>
 void Fields::Field(std::string_view name, std::vector<Handle<T>>& references) {
     if (output_) {
-        nlohmann::json list = nlohmann::json::array();
-        for (const Handle<T>& reference : references) list.push_back(Reference(reference));
-        (*output_)[std::string(name)] = std::move(list);
+        std::vector<const SceneObject*> targets;
+        for (const Handle<T>& reference : references) targets.push_back(Target(reference));
+        WriteReferences(name, targets);
         return;
     }
-    const nlohmann::json* json = Value(name);
-    if (!json) return;
-    if (!json->is_array()) {
-        ReportBadValue(name, std::invalid_argument("expected an array of references"));
-        return;
-    }
+    const std::optional<std::vector<Reference>> read = ReadReferences(name);
+    if (!read) return;
     references.clear();
-    for (const nlohmann::json& reference : *json) references.push_back(Resolve<T>(reference));
+    for (const Reference& reference : *read) references.push_back(Found<T>(reference));
 }
 
 }  // namespace engine

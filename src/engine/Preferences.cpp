@@ -12,6 +12,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/JsonLimits.h"
 #include "engine/Log.h"
 #include "engine/UserData.h"
@@ -60,7 +62,12 @@ Preferences& Preferences::Get() {
     return preferences;
 }
 
-Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) { Read(); }
+Preferences::Preferences(std::filesystem::path file)
+    : file_(std::move(file)), values_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {
+    Read();
+}
+
+Preferences::~Preferences() = default;
 
 void Preferences::Open(std::filesystem::path file) {
     std::lock_guard lock(mutex_);
@@ -74,7 +81,7 @@ std::filesystem::path Preferences::Path() const {
 }
 
 void Preferences::Read() {
-    values_ = nlohmann::json::object();
+    *values_ = nlohmann::json::object();
     std::error_code error;
     const auto status = std::filesystem::status(file_, error);
     if (status.type() == std::filesystem::file_type::not_found) return;  // nothing saved yet
@@ -96,12 +103,12 @@ void Preferences::Read() {
         Log::Error("Preferences: " + Quoted(file_) + " is corrupt; kept as " + Quoted(aside) + ", starting empty");
         return;
     }
-    values_ = std::move(parsed);
+    *values_ = std::move(parsed);
 }
 
 const nlohmann::json* Preferences::Find(std::string_view key) const {
-    const auto found = values_.find(std::string(key));
-    return found == values_.end() ? nullptr : &*found;
+    const auto found = values_->find(std::string(key));
+    return found == values_->end() ? nullptr : &*found;
 }
 
 int Preferences::GetInt(std::string_view key, int fallback) const {
@@ -135,17 +142,17 @@ std::string Preferences::GetString(std::string_view key, std::string_view fallba
 
 void Preferences::SetInt(std::string_view key, int value) {
     std::lock_guard lock(mutex_);
-    values_[std::string(key)] = value;
+    (*values_)[std::string(key)] = value;
 }
 
 void Preferences::SetFloat(std::string_view key, float value) {
     std::lock_guard lock(mutex_);
-    values_[std::string(key)] = ShortestDouble(value);
+    (*values_)[std::string(key)] = ShortestDouble(value);
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
     std::lock_guard lock(mutex_);
-    values_[std::string(key)] = std::string(value);
+    (*values_)[std::string(key)] = std::string(value);
 }
 
 bool Preferences::HasKey(std::string_view key) const {
@@ -155,19 +162,19 @@ bool Preferences::HasKey(std::string_view key) const {
 
 void Preferences::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
-    values_.erase(std::string(key));
+    values_->erase(std::string(key));
 }
 
 void Preferences::DeleteAll() {
     std::lock_guard lock(mutex_);
-    values_ = nlohmann::json::object();
+    *values_ = nlohmann::json::object();
 }
 
 bool Preferences::Save() {
     std::lock_guard lock(mutex_);
     // Invalid UTF-8 in a string is replaced rather than refused, so one bad
     // value never keeps the others from being saved.
-    const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const std::string text = values_->dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     const std::filesystem::path folder = file_.parent_path();
     std::error_code error;
     if (!folder.empty()) std::filesystem::create_directories(folder, error);

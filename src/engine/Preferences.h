@@ -2,11 +2,12 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -27,6 +28,7 @@ public:
     static Preferences& Get();
 
     explicit Preferences(std::filesystem::path file);
+    ~Preferences();
 
     // Drops unsaved changes and reads another file.
     void Open(std::filesystem::path file);
@@ -53,7 +55,8 @@ private:
 
     mutable std::mutex mutex_;
     std::filesystem::path file_;
-    nlohmann::json values_ = nlohmann::json::object();
+    // Held apart so that the header needs no JSON parser.
+    std::unique_ptr<nlohmann::json> values_;
 };
 
 }  // namespace engine

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 namespace engine {
 
 class Component;
@@ -28,11 +26,36 @@ class SceneObject;
 // their type name and get their fields (Component::DescribeFields) before
 // their first life-cycle call. An unknown type or a bad field value is
 // logged and skipped; the rest of the tree is still built.
+//
+// A node may stand for another template, built in its place:
+//
+//   {"template": "UI/Panel_Deck", "name": "MyDeck", "active": false,
+//    "rect": {"anchoredPosition": [0, -110]},
+//    "components": [{"type": "Panel_Deck", "fields": {"txtLevel": "Contents/Level"}}],
+//    "overrides": {"Cards": {"active": false}},
+//    "children": [{"name": "Say"}]}
+//
+// Its own keys override the included root's: the name and active flag
+// replace it, the rect keys given replace those keys, and each component
+// entry sets the fields it names on the included root's component of that
+// type (the second entry of a type the second such component), or adds the
+// component when there is none. "overrides" does the same, with "name",
+// "active", "rect" and "components", for the objects at paths inside the
+// included tree. "children" are added after the included ones. References
+// resolve in the file they are written in, against the tree as that file
+// describes it: the included template's own against its root with its own
+// names, the including node's against the including template's root with
+// the names the overrides give. Included templates are looked up once, when the including one is
+// read; one that is missing, malformed, includes itself on the way or
+// nests deeper than kMaxIncludeDepth is logged with the chain of names and
+// left out, and the node is built from its own keys alone.
 class Template {
 public:
     // The deepest JSON a template may be (each level of children takes two:
     // the child object and the array it stands in); real ones are below 20.
     static constexpr std::size_t kMaxDepth = 64;
+    // The longest chain of templates including one another.
+    static constexpr std::size_t kMaxIncludeDepth = 8;
 
     // Null, logged, when `text` is not JSON describing an object tree, or
     // nests deeper than kMaxDepth.
@@ -51,11 +74,15 @@ public:
     // A new tree, last child of `parent`, or a root object when null.
     SceneObject& Instantiate(SceneObject* parent = nullptr) const;
 
+    // The parsed tree with the templates its nodes include (Template.cpp).
+    struct Tree;
+    const Tree& Parsed() const { return *tree_; }
+
 private:
-    Template(std::string name, nlohmann::json root) : name_(std::move(name)), root_(std::move(root)) {}
+    Template(std::string name, std::shared_ptr<const Tree> tree) : name_(std::move(name)), tree_(std::move(tree)) {}
 
     std::string name_;
-    nlohmann::json root_;
+    std::shared_ptr<const Tree> tree_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "data/ResourceItem.h"
 #include "engine/Fields.h"
 #include "net/schema/RecordCopy.h"
+#include "ui/PopupParts.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ void ShowSprite(engine::Image* image, const SpriteRef* sprite) {
     image->SetEnabled(loaded != nullptr);
 }
 
-void SetText(engine::Label* label, std::string text) {
-    if (label) label->text = std::move(text);
-}
+using PopupParts::SetText;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "app/core/UtilityFormat.h"
 #include "data/ResourceItem.h"
 #include "engine/widgets/Label.h"
+#include "ui/PopupParts.h"
 
 namespace {
 
@@ -19,10 +20,6 @@ void SetLabel(UIPopup& popup, std::string_view name, std::string text) {
     if (auto* label = Utility::Get<engine::Label>(popup, name)) label->text = std::move(text);
 }
 
-void SetShown(UIPopup& popup, std::string_view name, bool shown) {
-    if (engine::SceneObject* part = Utility::Get(popup, name)) part->SetActive(shown);
-}
-
 }  // namespace
 
 void Popup_RankTierChanged::Initialize(const ShowRankTierChanged& l, Callback callback) {
@@ -31,8 +28,8 @@ void Popup_RankTierChanged::Initialize(const ShowRankTierChanged& l, Callback ca
     SetLabel(*this, "OldTier", TierName(l.oldTierID));
     SetLabel(*this, "NewTier", TierName(l.newTierID));
     SetLabel(*this, "RankEXP", Utility::SFormat("{0:n0}", l.rankEXP));
-    SetShown(*this, "RankUp", rankUp);
-    SetShown(*this, "RankDown", !rankUp);
+    PopupParts::SetChildShown(Owner(), "RankUp", rankUp);
+    PopupParts::SetChildShown(Owner(), "RankDown", !rankUp);
     PlayFX(rankUp ? "ui_rank_up" : "ui_rank_down");
 }
 

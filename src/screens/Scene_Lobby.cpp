@@ -24,6 +24,7 @@
 #include "engine/widgets/Label.h"
 #include "engine/widgets/Slider.h"
 #include "net/EdgeClient.h"
+#include "net/PacketBody.h"
 #include "net/WorldClient.h"
 #include "net/schema/UtilityPacket.h"
 #include "platform/PlatformManager.h"
@@ -36,19 +37,15 @@
 #include "state/FriendManager.h"
 #include "state/MyPlayer.h"
 #include "state/NewCardList.h"
+#include "ui/PopupParts.h"
 #include "ui/TabView.h"
 
 namespace {
 
 using Key = Constants::Key;
 
-void SetText(const engine::Handle<engine::Label>& label, const std::string& text) {
-    if (engine::Label* found = label.Get()) found->text = text;
-}
-
-void SetShown(const engine::Handle<engine::SceneObject>& object, bool shown) {
-    if (engine::SceneObject* found = object.Get()) found->SetActive(shown);
-}
+using PopupParts::SetShown;
+using PopupParts::SetText;
 
 // The component of the registered type `name` on `object`, or null.
 engine::Component* ComponentNamed(engine::SceneObject* object, std::string_view name) {
@@ -58,17 +55,6 @@ engine::Component* ComponentNamed(engine::SceneObject* object, std::string_view 
         if (engine::ComponentTypes::Get().NameOf(component) == name) return &component;
     }
     return nullptr;
-}
-
-template <class T>
-std::optional<T> Body(const Packet& packet) {
-    try {
-        return Utility::Get<T>(packet);
-    } catch (const std::exception& error) {
-        engine::Log::Warning("Scene_Lobby: packet " + std::to_string(static_cast<int>(packet.type)) +
-                             " unreadable: " + error.what());
-        return std::nullopt;
-    }
 }
 
 }  // namespace
@@ -230,12 +216,12 @@ void Scene_Lobby::HandleEvent(GameEvent& e) {
             const Client::PacketPtr* packet = e.Arg<Client::PacketPtr>(0);
             if (gatheringPackets || packet == nullptr || *packet == nullptr) return;
             if ((*packet)->type == Packet::Type::ShowEventAttendance) {
-                if (!Body<ShowEventAttendance>(**packet)) return;
+                if (!Body<ShowEventAttendance>(**packet, "Scene_Lobby")) return;
                 // The attendance card's close action, the guide-quest highlight,
                 // comes with the card once it is built.
                 OnTutorialEnd([] { GameManager::Get().ShowPopup("Popup_EventAttendance"); });
             } else if ((*packet)->type == Packet::Type::ShowSeasonEnd) {
-                if (!Body<ShowSeasonEnd>(**packet)) return;
+                if (!Body<ShowSeasonEnd>(**packet, "Scene_Lobby")) return;
                 OnTutorialEnd([] { GameManager::Get().ShowPopup("Popup_RankSeasonEnd"); });
             }
             return;

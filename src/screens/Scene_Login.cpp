@@ -27,6 +27,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Label.h"
 #include "net/EdgeClient.h"
+#include "net/PacketBody.h"
 #include "net/WorldClient.h"
 #include "net/schema/StatusCode.h"
 #include "net/schema/UtilityPacket.h"
@@ -44,17 +45,6 @@ using Key = Constants::Key;
 engine::Preferences& Prefs() { return engine::Preferences::Get(); }
 
 bool LoginSceneIsLoaded() { return engine::Scenes::Get().ActiveName() == Scene_Login::kSceneName; }
-
-template <class T>
-std::optional<T> Body(const Packet& packet) {
-    try {
-        return Utility::Get<T>(packet);
-    } catch (const std::exception& error) {
-        engine::Log::Warning("Scene_Login: packet " + std::to_string(static_cast<int>(packet.type)) +
-                             " unreadable: " + error.what());
-        return std::nullopt;
-    }
-}
 
 }  // namespace
 
@@ -430,7 +420,7 @@ void Scene_Login::HandleEvent(GameEvent& e) {
 }
 
 void Scene_Login::OnLoginResult(const Packet& packet) {
-    std::optional<LoginResult> lr = Body<LoginResult>(packet);
+    std::optional<LoginResult> lr = Body<LoginResult>(packet, "Scene_Login");
     if (!lr) return;
     if (!StatusCode::IsSuccess(lr->status)) {
         if (lr->status == StatusCode::LOW_VERSION) PlatformManager::OpenURL(PlatformManager::GetMarketURL());
@@ -467,7 +457,7 @@ void Scene_Login::ChooseEdgeServer() {
 // --- The edge server and the hand-over -------------------------------------------
 
 void Scene_Login::OnLoginEdgeResult(const Packet& packet) {
-    const std::optional<LoginEdge::Result> result = Body<LoginEdge::Result>(packet);
+    const std::optional<LoginEdge::Result> result = Body<LoginEdge::Result>(packet, "Scene_Login");
     if (!result) return;
     if (!GameManager::Get().HandleCommonStatus(result->status, result->message)) return;
     HandOverToLobby();

@@ -34,6 +34,7 @@
 #include "social/Popup_Mailbox.h"
 #include "state/MyPlayer.h"
 #include "net/schema/RecordCopy.h"
+#include "ui/PopupParts.h"
 #include "ui/TextTimeLeft.h"
 
 namespace {
@@ -46,16 +47,8 @@ const TPlayerPublic* PlayerPublic() {
     return player != nullptr ? player->tplayer().public_.get() : nullptr;
 }
 
-template <class T>
-void SetShown(const engine::Handle<T>& handle, bool shown) {
-    if (T* part = handle.Get()) {
-        if constexpr (std::is_same_v<T, engine::SceneObject>) {
-            part->SetActive(shown);
-        } else {
-            part->Owner().SetActive(shown);
-        }
-    }
-}
+using PopupParts::SetShown;
+using PopupParts::SetText;
 
 template <class T>
 bool IsShown(const engine::Handle<T>& handle) {
@@ -66,10 +59,6 @@ bool IsShown(const engine::Handle<T>& handle) {
     } else {
         return part->Owner().ActiveSelf();
     }
-}
-
-void SetText(const engine::Handle<engine::Label>& label, std::string text) {
-    if (engine::Label* part = label.Get()) part->text = std::move(text);
 }
 
 template <class T>

@@ -34,6 +34,7 @@
 #include "screens/Tutorial_Lobby.h"
 #include "state/MyPlayer.h"
 #include "ui/AnimatedButton.h"
+#include "ui/PopupParts.h"
 #include "ui/SmallWidgets.h"
 #include "ui/TextTimeLeft.h"
 
@@ -41,9 +42,7 @@ namespace {
 
 using LocalizerUtility::L;
 
-void SetShown(engine::SceneObject* object, bool shown) {
-    if (object) object->SetActive(shown);
-}
+using PopupParts::SetShown;
 
 engine::Sprite SpriteOf(const ResourceItem& item) {
     const auto sprite = item.sprite.Get();

@@ -23,6 +23,7 @@
 #include "engine/widgets/Label.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "net/EdgeClient.h"
+#include "net/PacketBody.h"
 #include "net/WorldClient.h"
 #include "net/schema/StatusCode.h"
 #include "net/schema/UtilityPacket.h"
@@ -73,17 +74,6 @@ constexpr float kMaskGoneWait = 0.25f;
 
 std::int64_t MonotonicSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-template <class T>
-std::optional<T> Body(const Client::PacketPtr& reply) {
-    if (!reply) return std::nullopt;
-    try {
-        return Utility::Get<T>(*reply);
-    } catch (const std::exception& error) {
-        engine::Log::Warning(std::string("Tutorial_Lobby: reply unreadable: ") + error.what());
-        return std::nullopt;
-    }
 }
 
 bool CommonStatus(int status, const std::string& message) {
@@ -457,7 +447,7 @@ void Tutorial_Lobby::OnPlayCoop(std::function<void()> endAction) {
         WorldClient::Get().SendPacket(
             Packet::Type::BuyCashItem, buy,
             [endAction](const Client::PacketPtr& reply) {
-                const std::optional<BuyCashItem::Result> result = Body<BuyCashItem::Result>(reply);
+                const std::optional<BuyCashItem::Result> result = Body<BuyCashItem::Result>(reply, "Tutorial_Lobby");
                 // The scene reports every purchase result, a refusal included,
                 // so the lesson only reads the status: one alert, not two.
                 if (!result || !StatusCode::IsSuccess(result->status)) return;
@@ -531,7 +521,7 @@ void Tutorial_Lobby::SkipTutorial(std::function<void()> callback) {
     WorldClient::Get().SendPacket(
         Packet::Type::TutorialSkip, TutorialSkip{},
         [self, callback = std::move(callback)](const Client::PacketPtr& reply) {
-            const std::optional<TutorialSkip::Result> result = Body<TutorialSkip::Result>(reply);
+            const std::optional<TutorialSkip::Result> result = Body<TutorialSkip::Result>(reply, "Tutorial_Lobby");
             if (!result || !CommonStatus(result->status, result->message) || !self) return;
             Tutorial_Lobby& tutorial = *self.Get();
             if (AnimatedButton* achievements = tutorial.AchievementsButton()) {
@@ -799,7 +789,8 @@ void Tutorial_Lobby::Coop(int step) {
                 WorldClient::Get().SendPacket(
                     Packet::Type::GetAchievementReward, request,
                     [self, rerun](const Client::PacketPtr& reply) {
-                        std::optional<GetAchievementReward::Result> result = Body<GetAchievementReward::Result>(reply);
+                        std::optional<GetAchievementReward::Result> result =
+                            Body<GetAchievementReward::Result>(reply, "Tutorial_Lobby");
                         if (!result || !self) return;
                         if (!CommonStatus(result->status, result->message)) {
                             if (!IsFirstCoop()) {

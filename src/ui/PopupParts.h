@@ -7,21 +7,31 @@
 #include "engine/SceneObject.h"
 #include "engine/widgets/Label.h"
 
-// Null-safe steps on the parts a popup's template supplies: a template that
-// lacks a part leaves that step undone instead of failing the popup.
+// Null-safe steps on the parts a template supplies, for popups, lobby pages
+// and the match screen alike: a template that lacks a part leaves that step
+// undone instead of failing the screen.
 namespace PopupParts {
 
-inline void SetShown(const engine::Handle<engine::SceneObject>& part, bool shown) {
+inline void SetShown(engine::SceneObject* part, bool shown) {
     if (part) part->SetActive(shown);
 }
+
+inline void SetShown(const engine::Handle<engine::SceneObject>& part, bool shown) { SetShown(part.Get(), shown); }
 
 template <class T>
 void SetShown(const engine::Handle<T>& part, bool shown) {
     if (part) part->Owner().SetActive(shown);
 }
 
-inline void SetText(const engine::Handle<engine::Label>& label, std::string_view text) {
+inline void SetText(engine::Label* label, std::string_view text) {
     if (label) label->text = std::string(text);
+}
+
+inline void SetText(const engine::Handle<engine::Label>& label, std::string_view text) { SetText(label.Get(), text); }
+
+// The descendant of that name shown or hidden.
+inline void SetChildShown(engine::SceneObject& object, std::string_view name, bool shown) {
+    SetShown(object.Search(name), shown);
 }
 
 // The label of the descendant of that name ("Text", the caption of a button).

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "EngineFixture.h"
+#include "engine/Color.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Fields.h"
 #include "engine/Log.h"
@@ -240,6 +241,183 @@ TEST_F(TemplateTest, LoadsFromTheBuiltInResourcesOnceAndKnowsWhenThereIsNone) {
 
     Resources::SetRoot(previous);
     std::filesystem::remove_all(root);
+}
+
+// Template files written into a resources folder of the test's own.
+class IncludeTest : public TemplateTest {
+protected:
+    void SetUp() override {
+        TemplateTest::SetUp();
+        std::filesystem::create_directories(root_ / "UI");
+        previous_ = Resources::Root();
+        Resources::SetRoot(root_);
+        // The panel that the cases include: its own references resolve in it.
+        Write("UI/Deck", R"({"name": "Deck", "rect": {"sizeDelta": [640, 360], "anchoredPosition": [5, 6]},
+            "components": [{"type": "Panel", "fields": {"title": "Deck", "count": 1, "contents": "Cards", "label": "Cards/Name"}},
+                           {"type": "Label", "fields": {"text": "first"}}, {"type": "Label", "fields": {"text": "second"}}],
+            "children": [{"name": "Cards", "rect": {"sizeDelta": [600, 140]},
+                          "children": [{"name": "Name", "components": [{"type": "Label", "fields": {"text": "card"}}]}]}]})");
+    }
+    void TearDown() override {
+        Resources::SetRoot(previous_);
+        std::filesystem::remove_all(root_);
+    }
+
+    void Write(const std::string& name, const std::string& text) { std::ofstream(root_ / (name + ".json")) << text; }
+
+    // `node` placed as the one child "Holder" of a popup; that child back.
+    SceneObject& BuildHolding(const std::string& node) {
+        auto popup = Template::Parse(R"({"name": "Popup", "children": [{"name": "Holder", "children": [)" + node +
+                                         R"(]}, {"name": "Outside", "components": [{"type": "Label"}]}]})",
+                                     "Popups/Popup");
+        EXPECT_TRUE(popup);
+        return popup->Instantiate().GetChild(0);
+    }
+
+    const std::filesystem::path root_ =
+        std::filesystem::temp_directory_path() / ("template-include-" + std::to_string(::getpid()));
+    std::filesystem::path previous_;
+};
+
+TEST_F(IncludeTest, AnIncludedTemplateIsBuiltInPlaceWithTheIncludingNodesOverrides) {
+    struct Case {
+        const char* node;
+        std::function<void(SceneObject& included, SceneObject& holder)> check;
+    };
+    const Case cases[] = {
+        {R"({"template": "UI/Deck"})",
+         [](SceneObject& deck, SceneObject&) {
+             EXPECT_EQ(deck.Name(), "Deck");
+             EXPECT_EQ(deck.Transform().SizeDelta(), (Vec2{640, 360}));
+             Panel& panel = *deck.GetComponent<Panel>();
+             EXPECT_EQ(panel.titleAtCreation, "Deck with contents");
+             EXPECT_EQ(panel.contents.Get(), deck.FindChild("Cards"));  // its own paths, from its own root
+             EXPECT_EQ(panel.label->text, "card");
+         }},
+        {R"({"template": "UI/Deck", "name": "MyDeck", "active": false})",
+         [](SceneObject& deck, SceneObject& holder) {
+             EXPECT_EQ(holder.FindChild("MyDeck"), &deck);
+             EXPECT_FALSE(deck.ActiveSelf());
+         }},
+        {R"({"template": "UI/Deck", "rect": {"anchoredPosition": [0, -110]}})",
+         [](SceneObject& deck, SceneObject&) {
+             EXPECT_EQ(deck.Transform().AnchoredPosition(), (Vec2{0, -110}));
+             EXPECT_EQ(deck.Transform().SizeDelta(), (Vec2{640, 360}));  // the keys not given stay
+         }},
+        {R"({"template": "UI/Deck", "components": [
+              {"type": "Panel", "fields": {"title": "Mine", "label": "Holder/Deck/Cards/Name", "contents": "Outside"}},
+              {"type": "Label", "enabled": false}, {"type": "Label", "fields": {"text": "changed"}},
+              {"type": "Label", "fields": {"text": "added"}}]})",
+         [](SceneObject& deck, SceneObject& holder) {
+             ASSERT_EQ(deck.GetComponents<Panel>().size(), 1u);
+             Panel& panel = *deck.GetComponent<Panel>();
+             EXPECT_EQ(panel.title, "Mine");
+             EXPECT_EQ(panel.count, 1);  // a field not given stays
+             // The including node's paths resolve from the including template's root.
+             EXPECT_EQ(panel.contents.Get(), holder.Parent()->FindChild("Outside"));
+             EXPECT_EQ(panel.label.Get(), deck.FindChild("Cards/Name")->GetComponent<Label>());
+             const auto labels = deck.GetComponents<Label>();
+             ASSERT_EQ(labels.size(), 3u);
+             EXPECT_FALSE(labels[0]->Enabled());
+             EXPECT_EQ(labels[0]->text, "first");
+             EXPECT_EQ(labels[1]->text, "changed");
+             EXPECT_EQ(labels[2]->text, "added");
+         }},
+        {R"({"template": "UI/Deck", "overrides": {"Cards/Name": {"name": "Title", "active": false, "rect": {"z": 2},
+              "components": [{"type": "Label", "fields": {"text": "renamed"}}]}},
+              "components": [{"type": "Panel", "fields": {"contents": "Holder/Deck/Cards/Title"}}]})",
+         [](SceneObject& deck, SceneObject&) {
+             SceneObject* title = deck.FindChild("Cards/Title");
+             ASSERT_NE(title, nullptr);
+             // Each file's paths name the parts as that file knows them.
+             EXPECT_EQ(deck.GetComponent<Panel>()->contents.Get(), title);
+             EXPECT_EQ(deck.GetComponent<Panel>()->label.Get(), title->GetComponent<Label>());
+             EXPECT_FALSE(title->ActiveSelf());
+             EXPECT_EQ(title->Transform().LocalPosition().z, 2);
+             EXPECT_EQ(title->GetComponent<Label>()->text, "renamed");
+         }},
+        {R"({"template": "UI/Deck", "children": [{"name": "Say", "components": [{"type": "Label", "fields": {"text": "hi"}}]}]})",
+         [](SceneObject& deck, SceneObject&) {
+             ASSERT_EQ(deck.ChildCount(), 2u);
+             EXPECT_EQ(deck.GetChild(0).Name(), "Cards");
+             EXPECT_EQ(deck.GetChild(1).Name(), "Say");
+             EXPECT_EQ(deck.GetChild(1).GetComponent<Label>()->text, "hi");
+         }},
+    };
+    for (const Case& example : cases) {
+        SCOPED_TRACE(example.node);
+        LogCapture log;
+        SceneObject& holder = BuildHolding(example.node);
+        ASSERT_EQ(holder.ChildCount(), 1u);
+        example.check(holder.GetChild(0), holder);
+        EXPECT_FALSE(log.Contains(LogLevel::Error, "")) << (log.Lines().empty() ? "" : log.Lines().front().text);
+    }
+}
+
+TEST_F(IncludeTest, IncludesNestAndTheOuterOverrideWins) {
+    Write("UI/Row", R"({"name": "Row", "children": [{"template": "UI/Deck", "name": "Left",
+        "components": [{"type": "Panel", "fields": {"title": "Row's", "count": 2}}]}]})");
+    Write("UI/Table", R"({"name": "Table", "template": "UI/Row", "overrides": {"Left": {"components": [
+        {"type": "Panel", "fields": {"title": "Table's"}}]}}})");
+    LogCapture log;
+    auto table = Template::Load("UI/Table");
+    ASSERT_TRUE(table);
+    SceneObject& root = table->Instantiate();
+    EXPECT_EQ(root.Name(), "Table");
+    Panel* panel = root.FindChild("Left") ? root.FindChild("Left")->GetComponent<Panel>() : nullptr;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->titleAtCreation, "Table's with contents");
+    EXPECT_EQ(panel->count, 2);
+    EXPECT_EQ(panel->contents.Get(), root.FindChild("Left/Cards"));
+    EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
+}
+
+TEST_F(IncludeTest, ABrokenIncludeIsLoggedWithItsChainAndTheRestIsBuilt) {
+    Write("UI/A", R"({"name": "A", "children": [{"template": "UI/B"}]})");
+    Write("UI/B", R"({"name": "B", "children": [{"template": "UI/A", "name": "Back"}]})");
+    Write("UI/Self", R"({"name": "Self", "children": [{"template": "UI/Self", "name": "Again"}]})");
+    Write("UI/Bad", R"({"name": 3})");
+    for (int i = 0; i <= static_cast<int>(Template::kMaxIncludeDepth); ++i) {
+        Write("UI/Chain" + std::to_string(i), R"({"children": [{"template": "UI/Chain)" + std::to_string(i + 1) + R"("}]})");
+    }
+    const struct {
+        const char* node;
+        const char* error;
+    } cases[] = {
+        {R"({"template": "UI/Missing", "name": "Gap"})",
+         "no template 'UI/Missing' to include (Popups/Popup -> UI/Missing); 'Gap' is built without it"},
+        {R"({"template": "UI/Bad", "name": "Gap"})", "no template 'UI/Bad' to include (Popups/Popup -> UI/Bad)"},
+        {R"({"template": "UI/A", "name": "Gap"})", "includes itself (Popups/Popup -> UI/A -> UI/B -> UI/A); 'Back' is built without it"},
+        {R"({"template": "UI/Self", "name": "Gap"})", "includes itself (Popups/Popup -> UI/Self -> UI/Self)"},
+        {R"({"template": "UI/Chain0", "name": "Gap"})", "includes nested deeper than 8 (Popups/Popup -> UI/Chain0 -> UI/Chain1"},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.node);
+        LogCapture log;
+        SceneObject& holder = BuildHolding(example.node);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, example.error));
+        ASSERT_NE(holder.FindChild("Gap"), nullptr);  // the node itself, with what it says of its own
+        EXPECT_NE(holder.Parent()->FindChild("Outside"), nullptr);
+    }
+    // A template that includes itself is still one tree when loaded.
+    LogCapture log;
+    auto self = Template::Load("UI/Self");
+    ASSERT_TRUE(self);
+    SceneObject& root = self->Instantiate();
+    EXPECT_NE(root.FindChild("Again"), nullptr);
+    EXPECT_EQ(root.FindChild("Again")->ChildCount(), 0u);
+}
+
+TEST_F(IncludeTest, AnOverrideOfAPathTheIncludedTreeLacksIsLoggedAndSkipped) {
+    LogCapture log;
+    SceneObject& holder = BuildHolding(R"({"template": "UI/Deck", "overrides": {"Nowhere": {"active": false}, "Cards": {"active": false}}})");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "nothing at 'Nowhere' in 'UI/Deck'"));
+    EXPECT_FALSE(holder.FindChild("Deck/Cards")->ActiveSelf());
+    LogCapture malformed;
+    EXPECT_EQ(Template::Parse(R"({"overrides": {"Cards": 3}})", "Bad"), nullptr);
+    EXPECT_EQ(Template::Parse(R"({"template": 3})", "Bad"), nullptr);
+    EXPECT_TRUE(malformed.Contains(LogLevel::Error, "override of 'Cards' is not an object"));
+    EXPECT_TRUE(malformed.Contains(LogLevel::Error, "'template' is not a string"));
 }
 
 }  // namespace

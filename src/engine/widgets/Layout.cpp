@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Fields.h"
+#include "engine/FieldValue.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 
@@ -414,3 +415,6 @@ void ContentSizeFitter::DescribeFields(Fields& fields) {
 }
 
 }  // namespace engine
+
+// Layout groups describe their padding as a plain field.
+template void engine::Fields::Field<engine::RectOffset>(std::string_view, engine::RectOffset&);

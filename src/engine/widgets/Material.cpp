@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/Json.h"
+#include "engine/FieldValue.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
@@ -60,3 +61,6 @@ void from_json(const nlohmann::json& json, Material& material) {
 }
 
 }  // namespace engine
+
+// Components describe their material as a plain field.
+template void engine::Fields::Field<engine::Material>(std::string_view, engine::Material&);

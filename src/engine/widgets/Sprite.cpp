@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/FieldValue.h"
 namespace engine {
 
 Rect Sprite::RectIn(int textureWidth, int textureHeight) const {
@@ -60,3 +61,7 @@ void from_json(const nlohmann::json& json, Sprite& sprite) {
 }
 
 }  // namespace engine
+
+// Components describe their sprites as plain fields.
+template void engine::Fields::Field<engine::Sprite>(std::string_view, engine::Sprite&);
+template void engine::Fields::Field<std::vector<engine::Sprite>>(std::string_view, std::vector<engine::Sprite>&);

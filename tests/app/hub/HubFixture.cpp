@@ -40,7 +40,7 @@ const std::filesystem::path& TestResources() {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         const std::filesystem::path builtIn = std::filesystem::path(CLIENT_SOURCE_DIR) / "resources";
-        for (const char* shared : {"Popups", "EmbeddedResources"}) {
+        for (const char* shared : {"Popups", "UI", "EmbeddedResources"}) {
             std::filesystem::create_directory_symlink(builtIn / shared, folder / shared);
         }
         std::filesystem::create_symlink(builtIn / "GlobalData.json", folder / "GlobalData.json");

@@ -24,7 +24,7 @@ namespace hub_testing {
 class TestPopup : public UIPopup {};
 class OtherPopup : public UIPopup {};
 
-// The built-in resources of the tests: the real popup templates and game
+// The built-in resources of the tests: the real popup and widget templates and game
 // data, beside
 // sounds and medal images made for the tests.
 const std::filesystem::path& TestResources();
