@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "devworld/PlayerStore.h"
 #include "engine/Faces.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/platform/FaceArt.h"
@@ -58,6 +60,7 @@ protected:
           match_(*devmatch::Scenario::FromFile(CLIENT_SOURCE_DIR "/tools/devmatch/scenario.json"),
                  [this] { return now_.load(); }),
           rooms_(devworld::DevEdge::StartIn(match_)) {
+        previousSink_ = engine::Log::SetSink([this](engine::LogLevel level, std::string_view text) { Heard(level, text); });
         engine_.SetScreenSize(GetParam().Points());
         engine::Screen::SetSafeAreaInsets({kSafeLeft, kSafeBottom, kSafeRight, kSafeTop});
         engine::TextMetrics::Install(&inspector_.Fonts());
@@ -82,6 +85,27 @@ protected:
         engine::TextMetrics::Install(nullptr);
         engine::Screen::SetSafeAreaInsets({});
         std::filesystem::remove(playersFile_);
+        engine::Log::SetSink(std::move(previousSink_));
+    }
+
+    // Pictures fail to load where no scene object keeps their name: the
+    // log says which, and the next screen shot reports them.
+    void Heard(engine::LogLevel level, std::string_view text) {
+        constexpr std::string_view failed = "Utility::LoadResource() Failed to load ";
+        if (text.starts_with(failed)) {
+            const std::string path(text.substr(failed.size()));
+            const std::string extension = std::filesystem::path(path).extension().string();
+            if (extension == ".png" || extension == ".jpg" || extension == ".jpeg") {
+                const std::lock_guard lock(missingMutex_);
+                if (std::ranges::find(missing_, path) == missing_.end()) missing_.push_back(path);
+            }
+        }
+        if (previousSink_) {
+            previousSink_(level, text);
+        } else {
+            static constexpr const char* kLevels[] = {"debug", "info", "warning", "error"};
+            std::fprintf(stderr, "[%s] %.*s\n", kLevels[static_cast<int>(level)], static_cast<int>(text.size()), text.data());
+        }
     }
 
     static std::filesystem::path Folder() { return CLIENT_BINARY_DIR "/gallery"; }
@@ -111,6 +135,15 @@ protected:
         screens_.push_back(screen + "@" + GetParam().Name());
         const std::vector<Breach> breaches = inspector_.Check(engine_, subjects, screen);
         found_.insert(found_.end(), breaches.begin(), breaches.end());
+        ReportMissingPictures(screen);
+    }
+    // The pictures that failed to load since the last screen, as its breaches.
+    void ReportMissingPictures(const std::string& screen) {
+        const std::lock_guard lock(missingMutex_);
+        for (const std::string& path : missing_) {
+            found_.push_back({screen + "@" + GetParam().Name(), kPicture, "resource " + path, "failed to load"});
+        }
+        missing_.clear();
     }
     void Shoot(const std::string& screen, UIPopup& popup) { Shoot(screen, std::vector{&popup.Owner()}); }
     // Each popup open now, by its name after the prefix.
@@ -200,6 +233,11 @@ protected:
         if (lobby == nullptr) return nullptr;
         EXPECT_TRUE(StepUntil([&] { return lobby->tab && lobby->tab->selected() == Scene_Lobby::TAB_HOME && !lobby->tab->lerp; }));
         Steps(30);
+        // What the sign-in's loads missed belongs to no one screen.
+        if (std::ranges::find(screens_, "start@" + GetParam().Name()) == screens_.end()) {
+            screens_.push_back("start@" + GetParam().Name());
+        }
+        ReportMissingPictures("start");
         return lobby;
     }
     // Turns the lobby's pager to a page and lets it settle.
@@ -237,6 +275,9 @@ protected:
     // The match (and the client's server time) stand still while buttons
     // are tried on its screen: no wave comes and it does not end.
     bool matchClockStopped_ = false;
+    engine::Log::Sink previousSink_;
+    std::mutex missingMutex_;
+    std::vector<std::string> missing_;
     std::vector<Breach> found_;
     std::vector<std::string> screens_;
 };
