@@ -23,6 +23,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Label.h"
 #include "engine/widgets/RectMask.h"
+#include "engine/widgets/ScrollRect.h"
 #include "engine/widgets/SpriteRenderer.h"
 #include "engine/widgets/TextEffect.h"
 
@@ -79,20 +80,29 @@ struct Seen {
     engine::SceneObject* object;
     std::string path;
     Rect clip;
+    // The same cut by the screen and the masks that are not a scroll view's
+    // window: a scroll view shows part of a row on purpose.
+    Rect fixedClip;
     float alpha;
 };
+
+bool ScrollWindow(const engine::SceneObject& masked) {
+    if (masked.GetComponent<engine::ScrollRect>()) return true;
+    const engine::SceneObject* parent = masked.Parent();
+    return parent && parent->GetComponent<engine::ScrollRect>();
+}
 
 struct Walk {
     std::vector<Seen> labels, images, sprites, buttons;
 };
 
-void Visit(engine::SceneObject& object, const std::string& path, Rect clip, float alpha, Walk& walk) {
+void Visit(engine::SceneObject& object, const std::string& path, Rect clip, Rect fixedClip, float alpha, Walk& walk) {
     if (!object.ActiveSelf()) return;
     for (const auto* group : object.GetComponents<engine::CanvasGroup>()) {
         if (group->Enabled()) alpha *= group->Alpha();
     }
     if (alpha < kShownAlpha) return;
-    const Seen seen{&object, path, clip, alpha};
+    const Seen seen{&object, path, clip, fixedClip, alpha};
     if (const auto* label = object.GetComponent<engine::Label>(); label && label->Enabled()) walk.labels.push_back(seen);
     if (const auto* image = object.GetComponent<engine::Image>(); image && image->Enabled()) walk.images.push_back(seen);
     if (const auto* sprite = object.GetComponent<engine::SpriteRenderer>(); sprite && sprite->Enabled()) {
@@ -101,6 +111,7 @@ void Visit(engine::SceneObject& object, const std::string& path, Rect clip, floa
     if (IsButton(object)) walk.buttons.push_back(seen);
     if (const auto* mask = object.GetComponent<engine::RectMask>(); mask && mask->Enabled()) {
         clip = Intersection(clip, Bounds(object.Transform().WorldCorners()));
+        if (!ScrollWindow(object)) fixedClip = Intersection(fixedClip, Bounds(object.Transform().WorldCorners()));
     }
     std::map<std::string, int> names;
     for (const engine::SceneObject* child : object.Children()) ++names[child->Name()];
@@ -108,7 +119,7 @@ void Visit(engine::SceneObject& object, const std::string& path, Rect clip, floa
     for (engine::SceneObject* child : object.Children()) {
         std::string name = child->Name();
         if (names[name] > 1) name += "[" + std::to_string(++seenNames[name]) + "]";
-        Visit(*child, path + "/" + name, clip, alpha, walk);
+        Visit(*child, path + "/" + name, clip, fixedClip, alpha, walk);
     }
 }
 
@@ -239,7 +250,7 @@ std::vector<Breach> Inspector::Check(const engine::Engine& engine, const std::ve
     const Rect screenRect{{0, 0}, size_.Points()};
     Walk walk;
     for (engine::SceneObject* subject : subjects) {
-        if (subject && subject->ActiveInHierarchy()) Visit(*subject, PathOf(*subject), screenRect, 1, walk);
+        if (subject && subject->ActiveInHierarchy()) Visit(*subject, PathOf(*subject), screenRect, screenRect, 1, walk);
     }
 
     std::vector<std::uint8_t> drawn, behind;
@@ -252,15 +263,21 @@ std::vector<Breach> Inspector::Check(const engine::Engine& engine, const std::ve
         auto* label = seen.object->GetComponent<engine::Label>();
         if (Blank(label->ShownText()) || label->color.a * seen.alpha < kShownAlpha) continue;
         const Vec2 size = LaidOutSize(*label);
-        const Rect box = Intersection(Intersection(TextBox(*label, size), seen.clip), screenRect);
+        const Rect whole = TextBox(*label, size);
+        const Rect box = Intersection(Intersection(whole, seen.clip), screenRect);
         if (Empty(box)) continue;
-        shown.push_back({seen, label, box});
+        const Rect kept = Intersection(whole, seen.fixedClip);
         const Vec2 room = label->Transform().LocalRect().size;
-        if (size.x > room.x + kSlack || size.y > room.y + kSlack) {
+        if (kept.size.x < whole.size.x - kSlack || kept.size.y < whole.size.y - kSlack) {
+            report(kFit, seen.path,
+                   "text cut to " + Points(kept.size.x) + "x" + Points(kept.size.y) + " of " + Points(whole.size.x) + "x" +
+                       Points(whole.size.y) + " by a mask or the screen's edge: \"" + label->ShownText().substr(0, 40) + "\"");
+        } else if (size.x > room.x + kSlack || size.y > room.y + kSlack) {
             report(kFit, seen.path,
                    "text " + Points(size.x) + "x" + Points(size.y) + " in " + Points(room.x) + "x" + Points(room.y) +
                        ": \"" + label->ShownText().substr(0, 40) + "\"");
         }
+        shown.push_back({seen, label, box});
     }
 
     for (std::size_t i = 0; i < shown.size(); ++i) {

@@ -89,15 +89,19 @@ protected:
     }
 
     // Pictures fail to load where no scene object keeps their name: the
-    // log says which, and the next screen shot reports them.
+    // log says which, heard on the main thread that alone loads art; each is
+    // a breach of the scene that asked for it, whenever in it that was.
     void Heard(engine::LogLevel level, std::string_view text) {
         constexpr std::string_view failed = "Utility::LoadResource() Failed to load ";
         if (text.starts_with(failed)) {
             const std::string path(text.substr(failed.size()));
             const std::string extension = std::filesystem::path(path).extension().string();
             if (extension == ".png" || extension == ".jpg" || extension == ".jpeg") {
+                const Scene_Base* scene = GameManager::Get().scene();
+                const std::string asker = scene ? scene->Owner().Name() : "start";
                 const std::lock_guard lock(missingMutex_);
-                if (std::ranges::find(missing_, path) == missing_.end()) missing_.push_back(path);
+                const std::pair<std::string, std::string> entry{asker, path};
+                if (std::ranges::find(missing_, entry) == missing_.end()) missing_.push_back(entry);
             }
         }
         if (previousSink_) {
@@ -112,6 +116,7 @@ protected:
 
     // The comparison with the known list, once the test has shown its screens.
     void TearDown() override {
+        ReportMissingPictures();
         const KnownBreaches known = KnownBreaches::FromFile(CLIENT_SOURCE_DIR "/tests/gallery/known_breaches.txt");
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::string file = test;
@@ -135,13 +140,17 @@ protected:
         screens_.push_back(screen + "@" + GetParam().Name());
         const std::vector<Breach> breaches = inspector_.Check(engine_, subjects, screen);
         found_.insert(found_.end(), breaches.begin(), breaches.end());
-        ReportMissingPictures(screen);
+        ReportMissingPictures();
     }
-    // The pictures that failed to load since the last screen, as its breaches.
-    void ReportMissingPictures(const std::string& screen) {
+    // The pictures that failed to load so far, as breaches of their scenes.
+    // Which a test meets depends on the screens it opens, so a listed one it
+    // does not meet is not called gone.
+    void ReportMissingPictures() {
         const std::lock_guard lock(missingMutex_);
-        for (const std::string& path : missing_) {
-            found_.push_back({screen + "@" + GetParam().Name(), kPicture, "resource " + path, "failed to load"});
+        for (const auto& [scene, path] : missing_) {
+            const std::string screen = scene + "@" + GetParam().Name();
+            const Breach breach{screen, kPicture, "resource " + path, "failed to load"};
+            if (std::ranges::none_of(found_, [&](const Breach& b) { return b.Key() == breach.Key(); })) found_.push_back(breach);
         }
         missing_.clear();
     }
@@ -233,11 +242,6 @@ protected:
         if (lobby == nullptr) return nullptr;
         EXPECT_TRUE(StepUntil([&] { return lobby->tab && lobby->tab->selected() == Scene_Lobby::TAB_HOME && !lobby->tab->lerp; }));
         Steps(30);
-        // What the sign-in's loads missed belongs to no one screen.
-        if (std::ranges::find(screens_, "start@" + GetParam().Name()) == screens_.end()) {
-            screens_.push_back("start@" + GetParam().Name());
-        }
-        ReportMissingPictures("start");
         return lobby;
     }
     // Turns the lobby's pager to a page and lets it settle.
@@ -277,7 +281,7 @@ protected:
     bool matchClockStopped_ = false;
     engine::Log::Sink previousSink_;
     std::mutex missingMutex_;
-    std::vector<std::string> missing_;
+    std::vector<std::pair<std::string, std::string>> missing_;
     std::vector<Breach> found_;
     std::vector<std::string> screens_;
 };

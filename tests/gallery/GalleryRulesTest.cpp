@@ -13,6 +13,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Label.h"
+#include "engine/widgets/RectMask.h"
 #include "engine/widgets/TextLayout.h"
 
 namespace gallery {
@@ -112,6 +113,13 @@ TEST_F(GalleryRulesTest, EachFaultIsFoundByItsRuleAndPath) {
         {"text wider than its rect", [this] {
              Text("Long", panel_, {0, 100}, {120, 60}, "A caption far too long", kWhite).wrap = false; },
          "fit Panel/Long"},
+        {"text cut by a mask",
+         [this] {
+             SceneObject& window = Box("Window", panel_, {0, 100}, {100, 60}, kDark).Owner();
+             window.AddComponent<engine::RectMask>();
+             Text("Inside", &window, {0, 0}, {300, 60}, "Hello there", kWhite);
+         },
+         "fit Panel/Window/Inside"},
         {"button under a panel", [this] { Box("Cover", panel_, {0, -300}, {300, 120}, kDark); },
          "button-covered Panel/OK"},
         {"button in the bottom inset", [this] { panel_->FindChild("OK")->Transform().SetAnchoredPosition({0, -610}); },
