@@ -73,6 +73,11 @@ def label(text, size=24, align=4, color=(1, 1, 1, 1)):
                                          "color": list(color), "raycastTarget": False}}
 
 
+def icon(sprite, side):
+    """One of the interface's white icons, centred in its parent."""
+    return node("Icon", rect((0, 0), (side, side)), [image((1, 1, 1, 1), sprite=sprite, preserveAspect=True)])
+
+
 def button():
     return {"type": "Button", "fields": {}}
 
@@ -245,9 +250,9 @@ def match_scene():
         system_panel("SystemPvP", True), system_panel("SystemCoop", True), system_panel("SystemSingle", True),
         limited,
         node("Menu", rect((-300, 40), (90, 60)), [image((0.3, 0.3, 0.4, 1), True), button()],
-             [text_node("Text", (0, 0), (90, 50), "MENU", 20)]),
+             [icon("Images/Icons/Menu", 36)]),
         node("Chat", rect((-300, -40), (90, 60)), [image((0.3, 0.3, 0.4, 1), True), button()], [
-            text_node("Text", (0, 0), (90, 50), "CHAT", 20),
+            icon("Images/Icons/Chat", 36),
             node("Input", rect((300, 0), (420, 56)), [image((1, 1, 1, 0.95), True),
                                                      {"type": "InputField", "fields": {
                                                          "textComponent": "Chat/Input/Text"}}],
