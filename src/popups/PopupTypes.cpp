@@ -6,6 +6,7 @@
 #include "app/GameManager.h"
 #include "engine/ComponentTypes.h"
 #include "popups/Panel_Deck.h"
+#include "popups/Popup_Achievements.h"
 #include "popups/Popup_BuyItem.h"
 #include "popups/Popup_CreateRoom.h"
 #include "popups/Popup_GameResult.h"
@@ -13,10 +14,12 @@
 #include "popups/Popup_GameResult_Statistics.h"
 #include "popups/Popup_GotItems.h"
 #include "popups/Popup_GotItems_Simple.h"
+#include "popups/Popup_GuideQuest.h"
 #include "popups/Popup_Matching.h"
 #include "popups/Popup_ModeHistory.h"
 #include "popups/Popup_ModeLobby.h"
 #include "popups/Popup_ModeRewardInfo.h"
+#include "popups/Popup_Quests.h"
 #include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_Rooms.h"
 #include "popups/Popup_SelectBoss.h"
@@ -37,6 +40,7 @@ void Register() {
 
 void RegisterPopupTypes() {
     engine::ComponentTypes::Get().Register<Panel_Deck>("Panel_Deck");
+    Register<Popup_Achievements>();
     Register<Popup_BuyItem>();
     Register<Popup_CreateRoom>();
     Register<Popup_GameResult>();
@@ -44,10 +48,12 @@ void RegisterPopupTypes() {
     Register<Popup_GameResult_Statistics>();
     Register<Popup_GotItems>();
     Register<Popup_GotItems_Simple>();
+    Register<Popup_GuideQuest>();
     Register<Popup_Matching>();
     Register<Popup_ModeHistory>();
     Register<Popup_ModeLobby>();
     Register<Popup_ModeRewardInfo>();
+    Register<Popup_Quests>();
     Register<Popup_RankTierChanged>();
     Register<Popup_Rooms>();
     Register<Popup_SelectBoss>();

@@ -29,7 +29,9 @@
 #include "net/schema/UtilityPacket.h"
 #include "engine/Log.h"
 #include "platform/PlatformManager.h"
+#include "popups/Popup_Achievements.h"
 #include "popups/Popup_GotItems.h"
+#include "popups/Popup_Quests.h"
 #include "screens/Tutorial_Lobby.h"
 #include "social/Popup_Mailbox.h"
 #include "state/MyPlayer.h"
@@ -180,8 +182,7 @@ void Tab_Home::Refresh() {
     ShowPlayButtons(tutorial, coop);
     ShowOnFire();
     if (IsShown(btSeasonPass)) ShowSeasonPass();
-    // The quests popup owns the progress text; until it is built the label stays empty.
-    SetText(txtQuestsState, "");
+    SetText(txtQuestsState, Popup_Quests::GetProgressText());
     ShowRank();
     ShowHero();
     if (const ChatManager::ChatPtr chat = ChatManager::Get().edgeServerChat) SetText(txtLastChatMessage, ChatPreview(*chat));
@@ -330,10 +331,9 @@ void Tab_Home::ShowBadges() {
     const MyPlayer& player = *MyPlayer::Get();
     const TItem* friends = player.GetItemByItemID(ItemIDs::BADGE_FRIENDS);
     SetShown(imgFriendsNew, friends != nullptr && friends->param1 == 1);
-    // The achievement, quest and season-pass popups own these rules; until
-    // they are built their badges stay off.
-    SetShown(imgAchievementsNew, false);
-    SetShown(imgQuestsNew, false);
+    SetShown(imgAchievementsNew, Popup_Achievements::HasNew());
+    SetShown(imgQuestsNew, Popup_Quests::HasNew());
+    // The season-pass popup owns this rule; until it is built its badge stays off.
     SetShown(imgSeasonPassNew, false);
     SetShown(imgMailboxNew, Popup_Mailbox::HasNew());
     const TItem* reward = player.GetItemByItemID(ItemIDs::NEW_USER_REWARD);
@@ -421,9 +421,18 @@ void Tab_Home::SetGuideQuest() {
     ShowArt(icon, RewardSprite(quest));
     set(name, quest.name.value_or(""));
     set(text, quest.desc.value_or(""));
-    // The quests popup selects its tab once it is built; until then the hub logs the miss.
-    if (button != nullptr) button->SetListener([this] { Pressed([this] { Open("Popup_Quests", false); }); }, false);
-    SetShown(imgGuideNew, false);
+    if (button != nullptr) {
+        button->SetListener(
+            [this, tab] {
+                Pressed([this, tab] {
+                    Click();
+                    auto* quests = GameManager::Get().ShowPopup<Popup_Quests>();
+                    if (quests != nullptr && quests->tab) quests->tab->SetSelected(tab);
+                });
+            },
+            false);
+    }
+    SetShown(imgGuideNew, Popup_Quests::HasNew());
 }
 
 // --- Hero ---------------------------------------------------------------------------

@@ -467,7 +467,7 @@ TEST_F(TabHomeTest, WithEveryGuideQuestRewardedThePanelFallsBackToDailyThenWeekl
     };
     const Case cases[] = {
         {"an open daily quest", {{5002, 0}, {5101, 0}}, true, 0, "Merge 30 cards"},
-        {"dailies done, the weekly reward itself skipped", {{5001, 101}, {5199, 0}, {5102, 100}}, true, 1, "Spend 5,000 coins"},
+        {"dailies done, the weekly reward itself skipped", {{5001, 101}, {2999, 0}, {5102, 100}}, true, 1, "Spend 5,000 coins"},
         {"nothing open", {{5001, 101}, {5101, 101}}, false, std::nullopt, ""},
     };
     Tab_Home* tab = nullptr;

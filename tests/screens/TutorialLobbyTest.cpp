@@ -18,7 +18,11 @@
 #include "net/EdgeClient.h"
 #include "net/WorldClient.h"
 #include "net/schema/StatusCode.h"
+#include "app/UtilitySceneGraph.h"
+#include "data/ResourceAchievement.h"
+#include "popups/Popup_Achievements.h"
 #include "popups/Popup_GotItems.h"
+#include "popups/Popup_GotItems_Simple.h"
 #include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_SelectMode.h"
 #include "screens/Scene_Lobby.h"
@@ -355,7 +359,8 @@ TEST_F(TutorialLobbyTest, TheAchievementsStepPointsAtTheButtonOnlyWhileTheReward
         std::optional<int> guideAchievement;  // the state of achievement 3901; none: missing
         bool pointsAtAchievements;
     };
-    const Case cases[] = {{"reward open", 0, true}, {"reward taken", 101, false}, {"no achievement", std::nullopt, false}};
+    const Case cases[] = {
+        {"reward open", 100, true}, {"reward taken", 101, false}, {"no achievement", std::nullopt, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EnterLobby({50, std::nullopt, 3, 4}, [&c](nlohmann::json& record) {
@@ -365,8 +370,28 @@ TEST_F(TutorialLobbyTest, TheAchievementsStepPointsAtTheButtonOnlyWhileTheReward
             ASSERT_TRUE(FramesUntil([&] { return Tutorial()->cursors().size() == 1; }));
             EXPECT_TRUE(Home().btAchievements->Owner().ActiveSelf());
             EXPECT_EQ(Saved(3), 4);
-            // Without the achievements' guide the lesson takes the reward as collected.
             Tap(Home().btAchievements->Owner());
+            // The achievements' guide: to the list, claim the tutorial goal, close.
+            auto* achievements = GameManager::Get().GetPopup<Popup_Achievements>();
+            ASSERT_NE(achievements, nullptr);
+            ASSERT_TRUE(achievements->isGuideMode);
+            Tap(achievements->tab->animatedButtons[1]->Owner());
+            engine::SceneObject* goal = nullptr;
+            ASSERT_TRUE(FramesUntil([&] {
+                const std::vector<const ResourceAchievement*>& rows = achievements->Rows();
+                const std::vector<engine::SceneObject*> cells = achievements->table->cells();
+                for (std::size_t i = 0; i < rows.size() && i < cells.size(); ++i) {
+                    if (rows[i]->id == 3901) goal = Utility::Get(*cells[i], "Complete");
+                }
+                return goal != nullptr;
+            }));
+            Tap(*goal);
+            ASSERT_TRUE(FramesUntil([&] { return !achievements->isGuideMode; }));
+            EXPECT_EQ(Saved(3), 5);
+            GameManager::Get().HideAllPopups<Popup_GotItems>();
+            GameManager::Get().HideAllPopups<Popup_GotItems_Simple>();
+            Frame();
+            Tap(achievements->btClose->Owner());
         }
         // On to the cards page: a cursor on its tab, the pager open to cards and home.
         ASSERT_TRUE(FramesUntil([&] { return Saved(3) == 5 && Pager().lockMode() == 2; }));

@@ -445,3 +445,30 @@ TEST_F(DevWorldTest, ASkipMovesANewGuestToTheNameLevel) {
     ASSERT_EQ(Ask<TutorialSkip::Result>(Packet::Type::TutorialSkip, TutorialSkip{})->status, StatusCode::SUCCESS);
     EXPECT_EQ(SignIn(first.snsID).player->public_->rankEXP, 99);
 }
+
+TEST_F(DevWorldTest, ANewGuestHasQuestsAndAchievementsUnderWayAndTakesEachRewardOnce) {
+    const LoginResult first = SignIn("");
+    const auto find = [](const LoginResult& login, int id) -> const TAchievement* {
+        for (const TAchievement& achievement : login.achievements) {
+            if (achievement.id == id) return &achievement;
+        }
+        return nullptr;
+    };
+    const TAchievement* daily = find(first, 5001);
+    ASSERT_NE(daily, nullptr);
+    EXPECT_EQ(daily->state, 100);
+    EXPECT_EQ(daily->param1, 3);
+    ASSERT_NE(find(first, 5102), nullptr);
+    EXPECT_EQ(find(first, 5102)->param1, 1500);
+    ASSERT_NE(find(first, 1999), nullptr);
+    EXPECT_EQ(find(first, 3901), nullptr) << "the tutorial's goals are the tutorial's";
+
+    GetAchievementReward reward;
+    reward.id = 5001;
+    EXPECT_EQ(Ask<GetAchievementReward::Result>(Packet::Type::GetAchievementReward, reward)->status, StatusCode::SUCCESS);
+    const LoginResult again = SignIn(first.snsID);
+    ASSERT_NE(find(again, 5001), nullptr);
+    EXPECT_EQ(find(again, 5001)->state, 101) << "a taken reward is not seeded again";
+    EXPECT_EQ(find(again, 5001)->param1, 3);
+    EXPECT_EQ(Ask<GetAchievementReward::Result>(Packet::Type::GetAchievementReward, reward)->status, StatusCode::FAILED);
+}

@@ -164,6 +164,32 @@ void SetAchievementState(nlohmann::json& record, int id, int state) {
     record["achievements"][std::to_string(id)] = state;
 }
 
+// What a player starts with on the quest, achievement and guide screens, so
+// each has a claim to make and a goal under way: {id, state, counter}. The
+// tutorial's own goals are left to the tutorial.
+struct StartingProgress {
+    int id;
+    int state;
+    int param1;
+};
+constexpr StartingProgress kStartingProgress[] = {
+    {5001, kAchievementDone, 3}, {5002, 0, 12}, {5003, 0, 0}, {1999, 0, 1},  // the day
+    {5101, 0, 7}, {5102, 0, 1500}, {2999, 0, 0},                               // the week
+    {101, kAchievementDone, 10}, {201, 0, 37}, {301, 0, 4},                    // achievements
+    {6002, kAchievementDone, 3}, {6003, 0, 0},                                 // the first guide chapter
+};
+
+void SeedProgress(nlohmann::json& record) {
+    if (record.value("progressSeeded", false)) return;
+    record["progressSeeded"] = true;
+    for (const StartingProgress& start : kStartingProgress) {
+        const std::string key = std::to_string(start.id);
+        if (record.value("achievements", nlohmann::json::object()).contains(key)) continue;
+        record["achievements"][key] = start.state;
+        record["progress"][key] = start.param1;
+    }
+}
+
 }  // namespace
 
 std::string DevWorld::SignedIn() const {
@@ -182,6 +208,7 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             result.player = std::make_unique<TPlayer>(store_.SignIn(snsID));
             result.snsID = snsID;
             result.didSignup = true;
+            store_.Update(snsID, SeedProgress);
             result.achievements = store_.Achievements(snsID);
             TEdgeServer edge;
             edge.id = 0;

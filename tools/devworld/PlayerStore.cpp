@@ -183,10 +183,13 @@ std::vector<TAchievement> PlayerStore::Achievements(const std::string& snsID) co
     const json& record = players[snsID];
     const auto found = record.find("achievements");
     if (found == record.end() || !found->is_object()) return achievements;
+    const json progress = record.value("progress", json::object());
     for (auto entry = found->begin(); entry != found->end(); ++entry) {
         TAchievement achievement;
         achievement.id = std::atoi(entry.key().c_str());
         achievement.state = entry->is_number_integer() ? entry->get<std::int32_t>() : 0;
+        const auto counter = progress.is_object() ? progress.find(entry.key()) : progress.end();
+        if (counter != progress.end() && counter->is_number_integer()) achievement.param1 = counter->get<std::int32_t>();
         achievements.push_back(std::move(achievement));
     }
     return achievements;

@@ -61,7 +61,8 @@ public:
     std::vector<TMail> Mails(const std::string& snsID) const;
     // The record after `change`, written at once; none for an unknown social id.
     std::optional<TPlayer> Update(const std::string& snsID, const std::function<void(nlohmann::json& record)>& change);
-    // The states of the record's achievements ("achievements": {"<id>": state}).
+    // The states of the record's achievements ("achievements": {"<id>": state}),
+    // with their counters ("progress": {"<id>": param1}) where there are any.
     std::vector<TAchievement> Achievements(const std::string& snsID) const;
 
     static constexpr std::int32_t kCoinDataID = -1;
