@@ -266,6 +266,7 @@ void Panel_GameDeck::Refresh(std::shared_ptr<const TPlayer> tplayer, bool intera
             _lastHeroIconPos = {at.x, at.y};
         }
     }
+    SetUpgradeCardTransitions();
     if (!tplayer_ || !tplayer_->gameDeck) {
         Clear();
         return;
@@ -376,6 +377,17 @@ void Panel_GameDeck::RefreshSlots(const TPlayer& player) {
             animatorHero = engine::Handle<engine::Animator>(animator);
         }
         break;
+    }
+}
+
+// Only a board the player controls shows the upgrade buttons' states (a
+// card too dear is dimmed); a watched board's buttons keep their plain look.
+void Panel_GameDeck::SetUpgradeCardTransitions() {
+    const engine::Button::Transition transition =
+        canControl() ? engine::Button::Transition::ColorTint : engine::Button::Transition::None;
+    for (const auto& card : cards) {
+        const Cell_Card* cell = card.Get();
+        if (engine::Button* button = cell ? cell->bt.Get() : nullptr) button->SetTransition(transition);
     }
 }
 

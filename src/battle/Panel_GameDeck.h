@@ -176,6 +176,7 @@ private:
     void Clear();
     void RefreshHero(const TPlayer& player);
     void RefreshSlots(const TPlayer& player);
+    void SetUpgradeCardTransitions();
     void RefreshUpgradeCards(const TPlayer& player, bool interactable);
     void RefreshGauge(const TPlayer& player);
     void RefreshHP(const TPlayer& player, bool hadPlayer);
