@@ -1,7 +1,9 @@
-#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <variant>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -63,20 +65,35 @@ std::filesystem::path ProgramFolder(const char* invokedAs) {
 
 struct CommandLine {
     bool headless = false;
+    bool helpAsked = false;
     // Draw this many frames headless, write the last one here, and stop.
     std::optional<std::filesystem::path> screenshot;
-    int screenshotFrames = 30;
+    std::optional<int> screenshotFrames;
     engine::ScreenInsets safeAreaInsets;
 };
 
-void PrintUsage() {
-    engine::Log::Info(
-        "usage: client [--headless] [--safe-area=LEFT,BOTTOM,RIGHT,TOP] [--screenshot=FILE.png [--frames=N]]");
+constexpr int kDefaultScreenshotFrames = 30;
+constexpr int kMostScreenshotFrames = 100000;
+// The exit status of a command line the program cannot follow.
+constexpr int kUsageError = 2;
+
+constexpr std::string_view kUsage =
+    "usage: client [--help] [--headless] [--safe-area=LEFT,BOTTOM,RIGHT,TOP]\n"
+    "              [--screenshot=FILE.png [--frames=N]] [--platform-fakes=FILE.json] [--picked-image=FILE]\n";
+
+void PrintUsage(std::FILE* stream) { std::fwrite(kUsage.data(), 1, kUsage.size(), stream); }
+
+std::optional<int> ReadFrameCount(std::string_view text) {
+    int frames = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), frames);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (frames < 1 || frames > kMostScreenshotFrames) return std::nullopt;
+    return frames;
 }
 
-// Unknown or malformed options are reported and ignored, so a typo never
-// stops the program from starting.
-CommandLine ReadCommandLine(int count, char** arguments) {
+// A command line the program cannot follow is refused rather than half
+// followed: a typo would otherwise start a run that is not the one asked for.
+std::variant<CommandLine, std::string> ReadCommandLine(int count, char** arguments) {
     CommandLine options;
     for (int i = 1; i < count; ++i) {
         const std::string_view argument = arguments[i];
@@ -86,25 +103,29 @@ CommandLine ReadCommandLine(int count, char** arguments) {
             }
             return argument.substr(option.size() + 1);
         };
-        if (argument == "--headless") {
+        if (argument == "--help" || argument == "-h") {
+            options.helpAsked = true;
+        } else if (argument == "--headless") {
             options.headless = true;
         } else if (const auto insets = valueOf("--safe-area")) {
-            if (const auto parsed = engine::Screen::ParseInsets(*insets)) {
-                options.safeAreaInsets = *parsed;
-            } else {
-                engine::Log::Warning("client: --safe-area wants four numbers of points, LEFT,BOTTOM,RIGHT,TOP");
-            }
+            const auto parsed = engine::Screen::ParseInsets(*insets);
+            if (!parsed) return std::string("--safe-area wants four numbers of points, LEFT,BOTTOM,RIGHT,TOP");
+            options.safeAreaInsets = *parsed;
         } else if (const auto path = valueOf("--screenshot")) {
             options.screenshot = std::filesystem::path(*path);
-        } else if (argument.starts_with("--platform-fakes=") || argument.starts_with("--picked-image=")) {
+        } else if (valueOf("--platform-fakes") || valueOf("--picked-image")) {
             // The platform services read these themselves.
         } else if (const auto frames = valueOf("--frames")) {
-            options.screenshotFrames = std::clamp(std::atoi(std::string(*frames).c_str()), 1, 100000);
+            options.screenshotFrames = ReadFrameCount(*frames);
+            if (!options.screenshotFrames) {
+                return std::string("--frames wants a whole number from 1 to " +
+                                       std::to_string(kMostScreenshotFrames));
+            }
         } else {
-            engine::Log::Warning("client: unknown option " + std::string(argument));
-            PrintUsage();
+            return std::string("unknown option " + std::string(argument));
         }
     }
+    if (options.screenshotFrames && !options.screenshot) return std::string("--frames needs --screenshot");
     return options;
 }
 
@@ -126,15 +147,26 @@ void RegisterComponentTypes() {
 }  // namespace
 
 int RunHeadlessForScreenshot(engine::Engine& engine, const CommandLine& options) {
-    for (int frame = 0; frame < options.screenshotFrames; ++frame) engine.Step(1.0f / 60);
+    const int frames = options.screenshotFrames.value_or(kDefaultScreenshotFrames);
+    for (int frame = 0; frame < frames; ++frame) engine.Step(1.0f / 60);
     if (!engine::platform::SaveScreenshot(engine, *options.screenshot)) return 1;
     engine::Log::Info("client: screenshot written to " + options.screenshot->string());
     return 0;
 }
 
 int main(int argc, char** argv) {
+    const std::variant<CommandLine, std::string> read = ReadCommandLine(argc, argv);
+    if (const auto* error = std::get_if<std::string>(&read)) {
+        std::fprintf(stderr, "client: %s\n", error->c_str());
+        PrintUsage(stderr);
+        return kUsageError;
+    }
+    const CommandLine& options = std::get<CommandLine>(read);
+    if (options.helpAsked) {
+        PrintUsage(stdout);
+        return 0;
+    }
     StopOnSignals();
-    const CommandLine options = ReadCommandLine(argc, argv);
     PlatformStartupOptions platform;
     platform.developmentRun = Constants::IsDevelopmentRun();
     platform.ReadArguments(std::span<char* const>(argv, static_cast<std::size_t>(argc)));

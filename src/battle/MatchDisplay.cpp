@@ -7,6 +7,7 @@
 #include "app/UtilitySceneGraph.h"
 #include "app/UtilityWidgets.h"
 #include "app/core/GameEvent.h"
+#include "app/core/UtilityTime.h"
 #include "battle/Scene_Game.h"
 #include "data/ResourceItem.h"
 #include "data/ResourceMap.h"
@@ -31,7 +32,7 @@
 // --- Panel_GameSystem ---------------------------------------------------------------
 
 std::string Panel_GameSystem::TimerText(double secondsLeft) {
-    const int s = static_cast<int>(std::max(0.0, secondsLeft));
+    const int s = Utility::WholeSecondsLeft(secondsLeft);
     char text[24];
     std::snprintf(text, sizeof text, "%d:%02d", s / 60, s % 60);
     return text;

@@ -37,6 +37,7 @@
 #include "ui/Cell_Card.h"
 #include "ui/PopupParts.h"
 #include "ui/ToolkitHost.h"
+#include "ui/RichText.h"
 
 namespace {
 
@@ -327,7 +328,7 @@ void Panel_GameDeck::RefreshHero(const TPlayer& player) {
     const bool single = room && RoomMode::isSingle(room->mode);
     const std::string name = player.public_ ? player.public_->name : std::string();
     for (engine::Label* label : {txtName.Get(), txtName2.Get()}) {
-        if (label) label->text = name;
+        if (label) label->text = RichText::Escape(name);
     }
     SetShown(panelName, !single && !name.empty());
     const TItem* avatar = player.public_ && player.public_->avatar ? player.public_->avatar.get() : nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/core/UtilityRoutines.h"
+#include "app/core/UtilityTime.h"
 #include "battle/BattleParts.h"
 #include "battle/Cell_GameSlot.h"
 #include "battle/Panel_GameDeck.h"
@@ -408,7 +409,7 @@ void Tutorial_InGame::UpdateBossTimer() {
     const Room* room = Room::Get();
     if (!room) return;
     const double now = worldClock ? worldClock() : WorldClient::Get().serverTime();
-    const int seconds = std::max(0, static_cast<int>(room->troom.timerUntilAt - now));
+    const int seconds = Utility::WholeSecondsLeft(room->troom.timerUntilAt - now);
     text->text = LocalizerUtility::L("In_Tutorial_Boss_Timer", seconds);
     if (seconds <= 0) {
         SetBossTimer(false);

@@ -273,6 +273,15 @@ engine::Routine AssetBundleManager::DownloadAssetBundle(Pack pack, Finish finish
         }
     }
 
+    if (pack->size > maxPackBytes) {
+        // A size past the cap would lift it: the pack is refused unfetched.
+        engine::Log::Warning("The manifest of " + pack->fileName + " gives " + std::to_string(pack->size) +
+                             " bytes, more than the " + std::to_string(maxPackBytes) + " a pack may have");
+        engine::Log::Warning("Failed to download " + pack->fileName);
+        finish(false);
+        co_return;
+    }
+
     const std::string stored = pack->GetLocalMD5();
     const fs::path target = pack->path();
     if (pack->md5 && stored == *pack->md5) {
@@ -294,7 +303,7 @@ engine::Routine AssetBundleManager::DownloadAssetBundle(Pack pack, Finish finish
     fs::create_directories(target.parent_path(), folderError);
     const fs::path temporary = target.string() + ".download";
     const std::string url = prefix + pack->fileName + "?t=" + version;
-    auto request = WebRequest::GetToFile(url, temporary, pack->size != 0 ? pack->size : maxPackBytes);
+    auto request = WebRequest::GetToFile(url, temporary, pack->size != 0 ? std::min(pack->size, maxPackBytes) : maxPackBytes);
     while (true) {
         if (onProgress) onProgress(TransferProgress(*request, pack->size));
         if (request->IsDone()) break;

@@ -93,7 +93,8 @@ public:
     // whole seconds, then the status document's "version".
     std::int64_t _version = 0;
     bool loadedAll = false;
-    // The cap of a pack's body when its manifest gives no size, a setting.
+    // The cap of a pack's body, a setting: a manifest may only lower it, and
+    // one that gives more is refused.
     std::uint64_t maxPackBytes = 512ull * 1024 * 1024;
 
     static constexpr std::string_view kPackSuffix = AssetBundleRef::kSuffix;

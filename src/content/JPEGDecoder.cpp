@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <chrono>
 #include <csetjmp>
 #include <string>
 
@@ -24,12 +25,38 @@ void ExitWithMessage(j_common_ptr info) {
 
 void IgnoreMessage(j_common_ptr) {}
 
+// Called by the library as it goes, between scans too: a file past its
+// limits ends in the library's own error path. The first member lets the
+// library's pointer be taken back to the whole record.
+struct ProgressWatch {
+    jpeg_progress_mgr base{};
+    JPEGLimits limits;
+    std::chrono::steady_clock::time_point deadline;
+};
+
+void WatchProgress(j_common_ptr info) {
+    const auto* watch = reinterpret_cast<const ProgressWatch*>(info->progress);
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    if (decompress->input_scan_number > watch->limits.maxScans) {
+        std::snprintf(errors->message, sizeof(errors->message), "the file has more than %d scans",
+                      watch->limits.maxScans);
+    } else if (std::chrono::steady_clock::now() >= watch->deadline) {
+        std::snprintf(errors->message, sizeof(errors->message), "decoding takes longer than %lld ms",
+                      static_cast<long long>(watch->limits.maxTime.count()));
+    } else {
+        return;
+    }
+    std::longjmp(errors->jump, 1);
+}
+
 // What must outlive a longjmp sits in this record, outside the frames that
 // call setjmp; those frames hold nothing but the library calls, so no
 // C++ object is ever left half-made by a jump.
 struct Decode {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
+    ProgressWatch watch{};
 
     ~Decode() { jpeg_destroy_decompress(&info); }
 };
@@ -37,6 +64,7 @@ struct Decode {
 bool ReadHeader(Decode& decode, std::span<const std::uint8_t> file) {
     if (setjmp(decode.errors.jump) != 0) return false;
     jpeg_create_decompress(&decode.info);
+    decode.info.progress = &decode.watch.base;
     jpeg_mem_src(&decode.info, file.data(), static_cast<unsigned long>(file.size()));
     jpeg_read_header(&decode.info, TRUE);
     return true;
@@ -61,8 +89,11 @@ bool ReadRows(Decode& decode, std::uint8_t* pixels, std::size_t stride) {
 
 }  // namespace
 
-JPEGPixels DecodeJPEG(std::span<const std::uint8_t> file) {
+JPEGPixels DecodeJPEG(std::span<const std::uint8_t> file, const JPEGLimits& limits) {
     Decode decode;
+    decode.watch.base.progress_monitor = &WatchProgress;
+    decode.watch.limits = limits;
+    decode.watch.deadline = std::chrono::steady_clock::now() + limits.maxTime;
     decode.info.err = jpeg_std_error(&decode.errors.base);
     decode.errors.base.error_exit = &ExitWithMessage;
     decode.errors.base.output_message = &IgnoreMessage;

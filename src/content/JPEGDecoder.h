@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -15,4 +16,13 @@ struct JPEGPixels {
     int height = 0;
     std::vector<std::uint8_t> rgb;
 };
-JPEGPixels DecodeJPEG(std::span<const std::uint8_t> file);
+
+// Each scan of a progressive file is decoded over the whole image, so a
+// small file of many scans can hold a core for minutes: a file is refused
+// past this many scans (a progressive picture of this world has about ten)
+// or when its decoding has run this long.
+struct JPEGLimits {
+    int maxScans = 100;
+    std::chrono::milliseconds maxTime{5000};
+};
+JPEGPixels DecodeJPEG(std::span<const std::uint8_t> file, const JPEGLimits& limits = {});

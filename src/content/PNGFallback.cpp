@@ -84,6 +84,9 @@ bool ReadImage(Decode& decode, png_bytepp rows) {
 }  // namespace
 
 PNGPixels DecodePNGWithLibpng(std::span<const std::uint8_t> file) {
+    // libpng makes room for the whole image before its data is read.
+    PNGFileAccess access(file);
+    PNGImageHeader(access.ReadChunk()).CheckFillableBy(file.size());
     Decode decode;
     decode.reader.file = file;
     decode.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &decode.reader, &KeepError, &IgnoreWarning, nullptr,

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <iostream>
 #include <limits>
 
@@ -134,6 +135,19 @@ std::int64_t PNGImageHeader::imageDataSize() const {
 
 bool PNGImageHeader::IsPlainRGBA8() const {
     return colorType == 6 && bitDepth == 8 && compressionMethod == 0 && filterMethod == 0 && interlaceMethod == 0;
+}
+
+void PNGImageHeader::CheckFillableBy(std::uint64_t compressedBytes) const {
+    // The fewest bytes the pixels can take: a palette's index is one sample,
+    // and rows, passes and filter bytes only add to it.
+    const int samples = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
+    const std::int64_t leastPixelBytes = std::int64_t{width} * height * samples * bitDepth / 8;
+    const std::int64_t mostInflated =
+        static_cast<std::int64_t>(std::min<std::uint64_t>(compressedBytes, std::uint64_t{1} << 40)) * kMostInflatedPerByte;
+    if (leastPixelBytes > mostInflated) {
+        throw PNGHeaderException("the image is " + std::to_string(width) + " x " + std::to_string(height) +
+                                 ", more than " + std::to_string(compressedBytes) + " bytes of data can hold");
+    }
 }
 
 void PNGImageHeader::Dump() const {

@@ -108,6 +108,15 @@ public:
     // 8-bit RGBA without interlacing: the one form the decoder decodes.
     bool IsPlainRGBA8() const;
 
+    // Deflate makes at most 1032 bytes of one (zlib's own bound), so a file
+    // of n bytes holds no image whose pixels take more than 1032 n bytes
+    // before filtering. One whose header claims more is refused before room
+    // is made for it: a 70-byte file must not cost 256 MiB to turn down.
+    static constexpr std::int64_t kMostInflatedPerByte = 1032;
+    // Throws PNGHeaderException when `compressedBytes` cannot inflate to
+    // this image's pixels.
+    void CheckFillableBy(std::uint64_t compressedBytes) const;
+
     // The header's values, one a line, to the console.
     void Dump() const;
 };

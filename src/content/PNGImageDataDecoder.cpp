@@ -70,38 +70,47 @@ std::vector<std::uint8_t> PNGImageDataDecoder::DecodeToByteRGBA(const PNGImageHe
                            std::to_string(header.colorType) + ", depth " + std::to_string(header.bitDepth) +
                            ", interlace " + std::to_string(header.interlaceMethod) + ")");
     }
+    std::uint64_t compressed = 0;
+    for (const std::span<const std::uint8_t> piece : dataList) compressed += piece.size();
+    header.CheckFillableBy(compressed);
     const std::size_t rowBytes = static_cast<std::size_t>(header.width) * kBytesPerPixel;
     const std::size_t rows = static_cast<std::size_t>(header.height);
-    const std::size_t filteredSize = (rowBytes + 1) * rows;
 
-    // The whole filtered image is inflated into one buffer, piece after piece.
-    std::vector<std::uint8_t> filtered(filteredSize);
+    // Each row is inflated, filter byte first, and unfiltered into the
+    // image at once: only the image and one row are ever held.
+    std::vector<std::uint8_t> filtered(rowBytes + 1);
+    std::vector<std::uint8_t> out(rowBytes * rows);
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) throw PNGException("zlib cannot start");
-    stream.next_out = filtered.data();
-    stream.avail_out = static_cast<uInt>(filteredSize);
+    std::size_t nextPiece = 0;
     int result = Z_OK;
-    for (const std::span<const std::uint8_t> piece : dataList) {
-        stream.next_in = const_cast<Bytef*>(piece.data());
-        stream.avail_in = static_cast<uInt>(piece.size());
-        while (stream.avail_in > 0 && stream.avail_out > 0 && result == Z_OK) result = inflate(&stream, Z_NO_FLUSH);
-        if (result != Z_OK || stream.avail_out == 0) break;
+    std::size_t rowsDone = 0;
+    const std::uint8_t* prior = nullptr;
+    for (; rowsDone < rows; ++rowsDone) {
+        stream.next_out = filtered.data();
+        stream.avail_out = static_cast<uInt>(filtered.size());
+        while (stream.avail_out > 0 && result == Z_OK) {
+            if (stream.avail_in == 0) {
+                if (nextPiece == dataList.size()) break;
+                const std::span<const std::uint8_t> piece = dataList[nextPiece++];
+                stream.next_in = const_cast<Bytef*>(piece.data());
+                stream.avail_in = static_cast<uInt>(piece.size());
+                continue;
+            }
+            result = inflate(&stream, Z_NO_FLUSH);
+        }
+        if (stream.avail_out != 0) break;
+        std::uint8_t* row = out.data() + rowsDone * rowBytes;
+        Unfilter(filtered[0], filtered.data() + 1, row, prior, rowBytes);
+        prior = row;
     }
     inflateEnd(&stream);
     if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
         throw PNGException("the image data's zlib stream is broken");
     }
-    if (stream.avail_out != 0) {
-        throw PNGException("the image data ends " + std::to_string(stream.avail_out) + " bytes early");
-    }
-
-    std::vector<std::uint8_t> out(rowBytes * rows);
-    const std::uint8_t* prior = nullptr;
-    for (std::size_t r = 0; r < rows; ++r) {
-        const std::uint8_t* source = filtered.data() + r * (rowBytes + 1);
-        std::uint8_t* row = out.data() + r * rowBytes;
-        Unfilter(source[0], source + 1, row, prior, rowBytes);
-        prior = row;
+    if (rowsDone < rows) {
+        const std::size_t missing = (rows - rowsDone) * (rowBytes + 1) - (filtered.size() - stream.avail_out);
+        throw PNGException("the image data ends " + std::to_string(missing) + " bytes early");
     }
     return out;
 }

@@ -3,14 +3,18 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
-#include <optional>
+#include <string_view>
 #include <vector>
 
+#include "content/GIFDecoder.h"
 #include "content/PNGFile.h"
 
 namespace {
+
+using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
 std::uint32_t LittleEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t count) {
     std::uint32_t value = 0;
@@ -18,37 +22,25 @@ std::uint32_t LittleEndian(std::span<const std::uint8_t> bytes, std::size_t at, 
     return value;
 }
 
-// Width and height as the file's header states them; none when the header
-// is not there or the format is not one this decoder takes.
-std::optional<std::pair<std::int64_t, std::int64_t>> ClaimedSize(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() >= 10 && std::memcmp(bytes.data(), "GIF", 3) == 0) {
-        return std::pair{std::int64_t{LittleEndian(bytes, 6, 2)}, std::int64_t{LittleEndian(bytes, 8, 2)}};
-    }
-    if (bytes.size() >= 26 && std::memcmp(bytes.data(), "BM", 2) == 0) {
-        // A negative height stores the rows from the top.
-        const auto width = static_cast<std::int32_t>(LittleEndian(bytes, 18, 4));
-        const auto height = static_cast<std::int32_t>(LittleEndian(bytes, 22, 4));
-        return std::pair{std::int64_t{width}, height < 0 ? -std::int64_t{height} : std::int64_t{height}};
-    }
-    return std::nullopt;
+bool WithinLimits(std::int64_t width, std::int64_t height) {
+    return width >= 1 && height >= 1 && width <= PNGImageHeader::kMaxSide && height <= PNGImageHeader::kMaxSide &&
+           width * height <= PNGImageHeader::kMaxPixels;
 }
 
-}  // namespace
+bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view signature) {
+    return bytes.size() >= signature.size() && std::memcmp(bytes.data(), signature.data(), signature.size()) == 0;
+}
 
-engine::TexturePtr DecodeWithPlatform(std::span<const std::uint8_t> bytes) {
-    const auto size = ClaimedSize(bytes);
-    if (!size) return nullptr;
-    const auto [width, height] = *size;
-    if (width < 1 || height < 1 || width > PNGImageHeader::kMaxSide || height > PNGImageHeader::kMaxSide ||
-        width * height > PNGImageHeader::kMaxPixels) {
-        return nullptr;
-    }
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (stream == nullptr) return nullptr;
-    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(IMG_Load_RW(stream, 1), &SDL_FreeSurface);
-    if (!loaded) return nullptr;
-    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
-        SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), &SDL_FreeSurface);
+// A negative height stores the rows from the top.
+bool BmpSizeWithinLimits(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 26) return false;
+    const auto width = static_cast<std::int32_t>(LittleEndian(bytes, 18, 4));
+    const auto height = static_cast<std::int32_t>(LittleEndian(bytes, 22, 4));
+    return WithinLimits(width, height < 0 ? -std::int64_t{height} : std::int64_t{height});
+}
+
+engine::TexturePtr ToTexture(SDL_Surface& loaded) {
+    const Surface rgba(SDL_ConvertSurfaceFormat(&loaded, SDL_PIXELFORMAT_RGBA32, 0), &SDL_FreeSurface);
     if (!rgba || SDL_LockSurface(rgba.get()) != 0) return nullptr;
     const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
     std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(rgba->h));
@@ -57,4 +49,21 @@ engine::TexturePtr DecodeWithPlatform(std::span<const std::uint8_t> bytes) {
     }
     SDL_UnlockSurface(rgba.get());
     return std::make_shared<engine::Texture>(rgba->w, rgba->h, engine::PixelFormat::RGBA32, std::move(pixels));
+}
+
+}  // namespace
+
+engine::TexturePtr DecodeWithPlatform(std::span<const std::uint8_t> bytes) {
+    if (StartsWith(bytes, "GIF87a") || StartsWith(bytes, "GIF89a")) {
+        GIFPixels pixels = DecodeGIF(bytes);
+        return std::make_shared<engine::Texture>(pixels.width, pixels.height, engine::PixelFormat::RGBA32,
+                                                 std::move(pixels.rgba));
+    }
+    if (!StartsWith(bytes, "BM") || !BmpSizeWithinLimits(bytes) || bytes.size() > INT_MAX) return nullptr;
+    const std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)> stream(
+        SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), &SDL_RWclose);
+    if (!stream) return nullptr;
+    const Surface loaded(IMG_LoadBMP_RW(stream.get()), &SDL_FreeSurface);
+    if (!loaded) return nullptr;
+    return ToTexture(*loaded);
 }

@@ -152,7 +152,7 @@ void TextureManager::LoadImage(const std::string& url, engine::Image* widget, bo
     RequestLoadImage(url, square, cache,
                      [this, target, key, url, failSprite, callback](const engine::Sprite& result) {
                          engine::Image* live = target.Get();
-                         if (live != nullptr && !StillWaitedFor(key, url)) return;
+                         if (!StillWaitedFor(live != nullptr, key, url)) return;
                          const engine::Sprite shown = result ? result : failSprite;
                          if (live != nullptr) live->sprite = shown;
                          if (callback) callback(shown);
@@ -179,18 +179,22 @@ void TextureManager::LoadImage(const std::string& url, engine::RawImage* widget,
     const engine::Handle<engine::RawImage> target(widget);
     RequestLoadImage(url, square, cache, [this, target, key, url, failTex, callback, show](const engine::Sprite& result) {
         engine::RawImage* live = target.Get();
-        if (live != nullptr && !StillWaitedFor(key, url)) return;
+        if (!StillWaitedFor(live != nullptr, key, url)) return;
         engine::TexturePtr texture = result ? TextureOf(result) : nullptr;
         show(live, texture ? texture : failTex, callback);
     });
 }
 
-bool TextureManager::StillWaitedFor(std::uint64_t key, const std::string& url) {
+bool TextureManager::StillWaitedFor(bool widgetLives, std::uint64_t key, const std::string& url) {
+    // A live widget's entry stays, so that the answer to a URL it asked for
+    // before, arriving after the later one's, is still dropped; a gone
+    // widget's entry goes with the first answer that finds it gone.
+    if (!widgetLives) {
+        pendingLoads.erase(key);
+        return true;
+    }
     const auto pending = pendingLoads.find(key);
-    if (pending == pendingLoads.end()) return true;
-    if (pending->second != url) return false;
-    pendingLoads.erase(pending);
-    return true;
+    return pending == pendingLoads.end() || pending->second == url;
 }
 
 engine::TexturePtr TextureManager::TextureOf(const engine::Sprite& sprite) {

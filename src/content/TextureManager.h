@@ -81,14 +81,15 @@ private:
     void Store(const std::string& url, bool square, bool cache, const engine::Sprite& sprite);
     static std::string CacheKey(const std::string& url, bool square);
     // Whether a result for `url` still concerns the widget of `key`: not when
-    // it asked for another URL since. Forgets the wait when it does.
-    bool StillWaitedFor(std::uint64_t key, const std::string& url);
+    // it asked for another URL since; always when the widget is gone, whose
+    // wait is then forgotten.
+    bool StillWaitedFor(bool widgetLives, std::uint64_t key, const std::string& url);
     static engine::TexturePtr TextureOf(const engine::Sprite& sprite);
     engine::Worker& Worker();
 
     // Results by URL + "_True" or "_False"; a stored none counts as not cached.
     std::map<std::string, engine::Sprite> spriteCacheMap;
-    // The URL each widget waits for, by the widget's id.
+    // The URL each widget last asked for, by the widget's id, kept while it lives.
     std::map<std::uint64_t, std::string> pendingLoads;
     // Downloads under way, with everyone waiting for each, in asking order.
     std::map<std::string, std::vector<SpriteCallback>> _loadingCallbacks;

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/core/UtilityFormat.h"
 #include "app/core/UtilityNumber.h"
@@ -61,22 +62,22 @@ engine::Color FaceColor(std::int32_t grade) {
     return colors[static_cast<std::size_t>(std::clamp<std::int32_t>(grade, 0, static_cast<std::int32_t>(colors.size()) - 1))];
 }
 
-// Up to three letters or digits of a Latin name in capitals; a name in
-// another script gives its first character, and no name the id.
+// The name's first word, which a face has room for at the sizes cards are
+// drawn: a word of more than seven characters (of any script) keeps its
+// first five and a full stop. No name gives the id.
 std::string FaceName(const std::optional<std::string>& name, std::int32_t id) {
-    std::string shortName;
-    for (const char c : name.value_or("")) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80 && std::isalnum(byte)) shortName += static_cast<char>(std::toupper(byte));
-        if (shortName.size() == 3) return shortName;
+    const std::string_view text = name ? std::string_view(*name) : std::string_view();
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return std::to_string(id);
+    const std::string_view word = text.substr(start, text.find(' ', start) - start);
+    constexpr std::size_t kWholeWord = 7;
+    constexpr std::size_t kCutWord = 5;
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < word.size(); ++at) {
+        if ((static_cast<unsigned char>(word[at]) & 0xC0) != 0x80) starts.push_back(at);
     }
-    if (!shortName.empty()) return shortName;
-    if (name && !name->empty() && static_cast<unsigned char>(name->front()) >= 0xC0) {
-        std::size_t length = 1;
-        while (length < name->size() && (static_cast<unsigned char>((*name)[length]) & 0xC0) == 0x80) ++length;
-        return name->substr(0, length);
-    }
-    return std::to_string(id);
+    if (starts.size() <= kWholeWord) return std::string(word);
+    return std::string(word.substr(0, starts[kCutWord])) + ".";
 }
 
 const FieldBinder<ResourceItem>& Fields() {
@@ -327,8 +328,11 @@ void ResourceItem::ReadArt(const NamedChildren& children) {
     SpriteRef::StandIn face;
     if (type == Type::CARD || type == Type::AVATAR) {
         auto shared = std::make_shared<ItemFace>(engine::FaceSpec{
-            type == Type::AVATAR ? engine::FaceSpec::Shape::Hero : engine::FaceSpec::Shape::Card, FaceName(name, id),
-            FaceColor(grade), grade});
+            .shape = type == Type::AVATAR ? engine::FaceSpec::Shape::Hero : engine::FaceSpec::Shape::Card,
+            .shortName = FaceName(name, id),
+            .gradeColor = FaceColor(grade),
+            .grade = grade,
+            .pictogram = "Images/Pictograms/" + std::to_string(id)});
         face = [shared](const std::string& missingName) { return shared->Get(missingName); };
     }
     const auto picture = [&](std::optional<std::string> path) { return SpriteRef::WithStandIn(std::move(path), face); };

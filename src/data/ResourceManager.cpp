@@ -1,11 +1,15 @@
 #include "data/ResourceManager.h"
 
+#include <pugixml.hpp>
+
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <future>
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,6 +32,8 @@ namespace {
 // threads still log in document order when they are stored.
 template <class Record>
 struct BuiltRecord {
+    // The record's place in the file, from 0.
+    std::size_t index = 0;
     std::int32_t key = 0;
     std::unique_ptr<Record> record;
     // Of a bad record: the error, its id as written, and its line where the
@@ -41,8 +47,9 @@ struct BuiltRecord {
 
 // Builds the record and reads its id; safe on any thread.
 template <class Record>
-BuiltRecord<Record> BuildRecord(const SmartXmlNode& node) {
+BuiltRecord<Record> BuildRecord(const SmartXmlNode& node, std::size_t index) {
     BuiltRecord<Record> built;
+    built.index = index;
     engine::LogHold hold;
     try {
         const std::optional<std::int32_t> key = node.id ? Utility::ParseInt32(*node.id) : std::nullopt;
@@ -58,6 +65,81 @@ BuiltRecord<Record> BuildRecord(const SmartXmlNode& node) {
     }
     built.lines = hold.Take();
     return built;
+}
+
+// A record built takes many times the bytes of a short record's text, so
+// what a file may build is bounded by its size: the shipped records take
+// less than their text, and a file of millions of bare records, which a
+// small pack holds, is refused before it is built. The free allowance
+// keeps small files of short records, tests' among them, out of the count.
+constexpr std::size_t kBuiltBytesPerTextByte = 8;
+constexpr std::size_t kFreeBuiltBytes = std::size_t{4} << 20;
+
+template <class Record>
+std::optional<std::string> OverBudget(std::size_t records, std::size_t textBytes) {
+    const std::size_t bytes = records * sizeof(Record);
+    const std::size_t allowed = kBuiltBytesPerTextByte * textBytes + kFreeBuiltBytes;
+    if (bytes <= allowed) return std::nullopt;
+    return std::to_string(records) + " records of distinct ids would take " + std::to_string(bytes) +
+           " bytes built, more than the " + std::to_string(allowed) + " a file of its size may";
+}
+
+std::optional<std::int32_t> IdOf(pugi::xml_node_struct* record) {
+    for (pugi::xml_attribute attribute = pugi::xml_node(record).first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        if (std::string_view(attribute.name()) == "ID") return Utility::ParseInt32(attribute.value());
+    }
+    return std::nullopt;
+}
+
+// The records worth building, in the order their ids first come: a record
+// stored again under an id takes the first one's place with the last one's
+// content, so only the last of an id is built, in the first one's place.
+// A record without a numeric id is kept where it is, to be refused.
+std::vector<std::size_t> LastOfEachId(const ParsedRecords& parsed) {
+    // Sorted by id, each id's records stand together in file order: the
+    // first gives the place, the last the record. Two vectors, whatever the
+    // count, keep this far below the cost of building.
+    struct Keyed {
+        std::int32_t key;
+        std::size_t index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(parsed.size());
+    struct Placed {
+        std::size_t place;
+        std::size_t index;
+    };
+    std::vector<Placed> placed;
+    for (std::size_t i = 0; i < parsed.size(); ++i) {
+        if (const std::optional<std::int32_t> key = IdOf(parsed.Record(i))) {
+            keyed.push_back({*key, i});
+        } else {
+            placed.push_back({i, i});
+        }
+    }
+    const auto byKey = [](const Keyed& a, const Keyed& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; };
+    // Files written in id order, as the shipped ones are, need no sort.
+    const bool rising = std::adjacent_find(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+                            return a.key >= b.key;
+                        }) == keyed.end();
+    if (rising && placed.empty()) {
+        std::vector<std::size_t> plan(parsed.size());
+        for (std::size_t i = 0; i < plan.size(); ++i) plan[i] = i;
+        return plan;
+    }
+    if (!rising) std::sort(keyed.begin(), keyed.end(), byKey);
+    for (std::size_t first = 0; first < keyed.size();) {
+        std::size_t last = first;
+        while (last + 1 < keyed.size() && keyed[last + 1].key == keyed[first].key) ++last;
+        placed.push_back({keyed[first].index, keyed[last].index});
+        first = last + 1;
+    }
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.place < b.place; });
+    std::vector<std::size_t> plan;
+    plan.reserve(placed.size());
+    for (const Placed& each : placed) plan.push_back(each.index);
+    return plan;
 }
 
 // One definition file in three steps: read on the main thread (packs are
@@ -114,12 +196,19 @@ public:
 private:
     bool StartParsed(std::string_view root) {
         if (!parsed_.Parse(*text_, root)) return false;
+        plan_ = LastOfEachId(parsed_);
+        if (const auto over = OverBudget<Record>(plan_.size(), text_->size())) {
+            end_ = file_ + ": " + *over;
+            return true;
+        }
         // Records do not depend on one another: those of a large file are
         // built on several threads, a block of them at a time.
         constexpr std::size_t kRecordsPerBlock = 64;
-        built_.resize(parsed_.size());
-        blocks_.emplace(parsed_.size(), kRecordsPerBlock, [this](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) built_[i] = BuildRecord<Record>(SmartXmlNode(parsed_.Record(i), 0));
+        built_.resize(plan_.size());
+        blocks_.emplace(plan_.size(), kRecordsPerBlock, [this](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                built_[i] = BuildRecord<Record>(SmartXmlNode(parsed_.Record(plan_[i]), 0), plan_[i]);
+            }
         });
         return true;
     }
@@ -127,6 +216,8 @@ private:
     void BuildStreamed(std::string_view root) {
         // The record in reading counts: a fault inside it comes after it.
         std::size_t number = 0;
+        // Where each id's record is held: a later one of the id replaces it there.
+        std::unordered_map<std::int32_t, std::size_t> slotOf;
         try {
             XmlStreamReader reader(*text_);
             bool inRoot = false;
@@ -136,10 +227,23 @@ private:
                     inRoot = reader.name() == root;
                     continue;
                 }
-                ++number;
-                built_.push_back(BuildRecord<Record>(SmartXmlNode(reader)));
+                BuiltRecord<Record> built = BuildRecord<Record>(SmartXmlNode(reader), number++);
                 // A bad record ends the file.
-                if (!built_.back().record) return;
+                if (!built.record) {
+                    built_.push_back(std::move(built));
+                    return;
+                }
+                const auto [slot, added] = slotOf.try_emplace(built.key, built_.size());
+                if (!added) {
+                    built_[slot->second] = std::move(built);
+                    continue;
+                }
+                built_.push_back(std::move(built));
+                if (const auto over = OverBudget<Record>(built_.size(), text_->size())) {
+                    built_.clear();
+                    end_ = file_ + ": " + *over;
+                    return;
+                }
             }
         } catch (const DataFormatError& error) {
             end_ = file_ + ": after " + std::to_string(number) + " records: " + error.what();
@@ -148,11 +252,12 @@ private:
 
     // Writes what the record's building logged, then stores it and warms
     // its art, or raises for a bad one with its place in the file.
-    void Store(RecordStore<Record>& store, std::size_t index) {
-        BuiltRecord<Record>& built = built_[index];
+    void Store(RecordStore<Record>& store, std::size_t slot) {
+        BuiltRecord<Record>& built = built_[slot];
         engine::LogHold::Write(built.lines);
         if (built.failure) std::rethrow_exception(built.failure);
         if (!built.record) {
+            const std::size_t index = built.index;
             const long line = built.line > 0 ? built.line : parsed_.LineOf(index);
             throw DataLoadError(file_ + ": record " + std::to_string(index + 1) + " (line " + std::to_string(line) +
                                 ", ID " + (built.id ? "\"" + *built.id + "\"" : "missing") + "): " + built.fault);
@@ -166,6 +271,8 @@ private:
     std::string_view root_;
     std::optional<std::string> text_;
     ParsedRecords parsed_;
+    // The parsed records built, by their place in the file.
+    std::vector<std::size_t> plan_;
     std::vector<BuiltRecord<Record>> built_;
     // What ends the file after the records built, "" for nothing.
     std::string end_;

@@ -9,8 +9,9 @@
 namespace engine {
 
 // What a built-in face shows while an item has no art of its own: a flat
-// shape in the grade's colour with the item's short name across it and one
-// pip per grade step below. Cards are rounded squares, heroes discs.
+// frame in the grade's colour, one pip per grade step along the top, the
+// item's pictogram in the middle and its short name on a band below. Cards
+// are rounded squares, heroes discs.
 struct FaceSpec {
     enum class Shape { Card, Hero };
     Shape shape = Shape::Card;
@@ -19,6 +20,9 @@ struct FaceSpec {
     // 0 for the lowest grade; pips show grade + 1, at most six.
     int grade = 0;
     int size = 128;
+    // A built-in image ("Images/Pictograms/1000") whose alpha is the
+    // pictogram, drawn in white; none when empty or not among the images.
+    std::string pictogram = {};
 };
 
 // The program draws faces with its fonts, which sit above this library, so

@@ -230,6 +230,18 @@ void Input::BeginFrame() {
     routing_.swap(fed_);
     for (const Fed& fed : routing_) Route(fed);
     routing_.clear();
+    if (wheelSteps_ != 0) ScrollUnderMouse();
+}
+
+void Input::ScrollUnderMouse() {
+    const Hover* mouse = FindHover(0);
+    if (!mouse) return;
+    SceneObject* target = TargetAt(mouse->position);
+    PointerEvent event;
+    event.position = mouse->position;
+    event.hovered = target;
+    event.scrollDelta = {0, wheelSteps_};
+    Send<ScrollHandler>(NearestWith<ScrollHandler>(target), [&](ScrollHandler& handler) { handler.OnScroll(event); });
 }
 
 void Input::UpdateTextInput() {

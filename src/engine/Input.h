@@ -47,6 +47,8 @@ public:
 
     // The desktop mouse beyond its left button (which is pointer 0): a held
     // button, the motion in pixels and the wheel's steps since the last frame.
+    // The steps also go, as one scroll event, to the nearest scroll handler
+    // under the mouse.
     bool MouseButtonHeld(MouseButton button) const;
     void SetMouseButton(MouseButton button, bool held);
     void MoveMouse(Vec2 pixels);
@@ -136,6 +138,7 @@ private:
     void Up(std::size_t press, Vec2 position);
     void HoverOver(int pointer, Vec2 position, SceneObject* target);
     void Leave(int pointer);
+    void ScrollUnderMouse();
     Press* FindPress(int pointer);
     const Press* FindPress(int pointer) const;
     Hover* FindHover(int pointer);

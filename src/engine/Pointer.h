@@ -18,6 +18,9 @@ struct PointerEvent {
     Handle<SceneObject> hovered;
     // The object whose drag handler is being dragged, during a drag.
     Handle<SceneObject> dragged;
+    // The mouse wheel's steps since the last frame, up (away from the user)
+    // positive, in a scroll event.
+    Vec2 scrollDelta;
 };
 
 // A component that catches the pointer over its object's rectangle: a drawn
@@ -135,6 +138,15 @@ public:
 
 protected:
     ~EndDragHandler() = default;
+};
+
+// The mouse wheel turned while the mouse is over this object.
+class ScrollHandler {
+public:
+    virtual void OnScroll(const PointerEvent& event) = 0;
+
+protected:
+    ~ScrollHandler() = default;
 };
 
 // A drag released over this object.

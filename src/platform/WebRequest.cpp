@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 
 #include "engine/Time.h"
@@ -61,6 +62,28 @@ struct WebRequest::Transfer {
     }
 };
 
+namespace {
+
+std::mutex timeoutsMutex;
+WebRequest::Timeouts timeouts;
+
+}  // namespace
+
+void WebRequest::SetTimeouts(const Timeouts& changed) {
+    const std::lock_guard lock(timeoutsMutex);
+    timeouts = changed;
+}
+
+WebRequest::Timeouts WebRequest::CurrentTimeouts() {
+    const std::lock_guard lock(timeoutsMutex);
+    return timeouts;
+}
+
+std::size_t WebRequest::CountHeader(char*, std::size_t size, std::size_t count, void* target) {
+    static_cast<WebRequest*>(target)->headerBytes_ += size * count;
+    return size * count;
+}
+
 // Taking fewer bytes than offered makes libcurl stop the transfer.
 bool WebRequest::Fits(std::size_t bytes) {
     if (bytes <= maxBytes_ - downloaded_) return true;
@@ -91,6 +114,8 @@ std::size_t WebRequest::WriteToFile(char* data, std::size_t size, std::size_t co
 
 WebRequest::WebRequest(const std::string& url, const Headers& headers, std::uint64_t maxBytes)
     : transfer_(std::make_unique<Transfer>()), maxBytes_(maxBytes) {
+    const Timeouts limits = CurrentTimeouts();
+    stall_ = limits.stall;
     WebTransfers::Get();  // curl_global_init before the first easy handle
     CURL* easy = curl_easy_init();
     if (easy == nullptr) throw std::runtime_error("libcurl easy handle could not be made");
@@ -101,6 +126,9 @@ WebRequest::WebRequest(const std::string& url, const Headers& headers, std::uint
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer_->errorText);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::AppendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequest::CountHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, limits.connect.count())));
     // Refused at once when the server announces a longer body.
     if (maxBytes != kUnlimited) {
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
@@ -185,11 +213,34 @@ void WebRequest::Start() {
     curl_easy_setopt(transfer_->easy, CURLOPT_HTTPHEADER, transfer_->headers);
     WebTransfers::Get().Add(transfer_->easy);
     transfer_->added = true;
+    lastMovedAt_ = std::chrono::steady_clock::now();
 }
 
 bool WebRequest::IsDone() {
     if (!done_) WebTransfers::Get().Advance();
+    if (!done_) WatchForStall();
     return done_;
+}
+
+void WebRequest::WatchForStall() {
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(transfer_->easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    const std::uint64_t moved = headerBytes_ + downloaded_ + static_cast<std::uint64_t>(std::max<curl_off_t>(0, uploaded));
+    const auto now = std::chrono::steady_clock::now();
+    if (moved != lastMoved_) {
+        lastMoved_ = moved;
+        lastMovedAt_ = now;
+        return;
+    }
+    if (now - lastMovedAt_ < stall_) return;
+    transfer_.reset();
+    done_ = true;
+    body_.clear();
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    error_ = "the transfer timed out: no byte for " + std::to_string(stall_.count()) + " ms";
 }
 
 void WebRequest::Finish(int result) {

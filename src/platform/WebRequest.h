@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,18 @@ public:
     // The answer body is kept in memory: one longer than `maxBody` bytes
     // stops the transfer and fails it with an error, keeping nothing.
     static constexpr std::size_t kDefaultMaxBody = std::size_t{16} << 20;
+
+    // How long a transfer may take to connect, and how long it may go
+    // without a byte either way, before it fails as a broken transfer
+    // does: a server that accepts and never answers must not hold a screen
+    // for good. Settings for every request started afterwards; tests
+    // shorten them.
+    struct Timeouts {
+        std::chrono::milliseconds connect{15000};
+        std::chrono::milliseconds stall{30000};
+    };
+    static void SetTimeouts(const Timeouts& timeouts);
+    static Timeouts CurrentTimeouts();
 
     static std::unique_ptr<WebRequest> Get(const std::string& url, const Headers& headers,
                                            std::uint64_t maxBody = kDefaultMaxBody);
@@ -64,6 +77,9 @@ private:
     static std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* request);
     static std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* request);
     bool Fits(std::size_t bytes);
+    static std::size_t CountHeader(char* data, std::size_t size, std::size_t count, void* request);
+    // Fails the transfer when no byte has moved for the stall time-out.
+    void WatchForStall();
 
     std::unique_ptr<Transfer> transfer_;
     bool done_ = false;
@@ -77,4 +93,9 @@ private:
     // Streaming to a file: the open file and why writing to it stopped.
     std::FILE* file_ = nullptr;
     std::string writeError_;
+    // Bytes moved either way, headers included, and when that last changed.
+    std::uint64_t headerBytes_ = 0;
+    std::uint64_t lastMoved_ = 0;
+    std::chrono::steady_clock::time_point lastMovedAt_;
+    std::chrono::milliseconds stall_;
 };

@@ -7,6 +7,7 @@
 #include "engine/Fields.h"
 #include "net/schema/RecordCopy.h"
 #include "ui/PopupParts.h"
+#include "ui/RichText.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void Panel_Deck::Refresh(const TPlayer* tplayer, bool showUpgradeDeck, bool /*sh
     const TPlayerPublic* pub = tplayer_->public_.get();
     SetText(txtLevel.Get(), std::to_string(pub ? pub->level : 0));
     if (panelName) panelName->SetActive(true);
-    SetText(txtName.Get(), pub ? pub->name : std::string());
+    SetText(txtName.Get(), RichText::Escape(pub ? pub->name : std::string()));
     ShowHero(pub ? pub->avatar.get() : nullptr);
     ShowCards(*tplayer_, showUpgradeDeck);
     SetText(txtRankEXP.Get(), Utility::ToMoneyNum(pub ? pub->rankEXP : 0));

@@ -27,6 +27,7 @@
 #include "state/MyPlayer.h"
 #include "state/Room.h"
 #include "state/RoomMode.h"
+#include "ui/RichText.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void Popup_GameResult::OnStart() {
 void Popup_GameResult::Initialize(Room& room, int avataCount) {
     _otherTRoomPlayer = room.otherTroomPlayerFreezed;
     if (engine::Label* name = txtAddFriend.Get(); name && _otherTRoomPlayer && _otherTRoomPlayer->public_) {
-        name->text = _otherTRoomPlayer->public_->name;
+        name->text = RichText::Escape(_otherTRoomPlayer->public_->name);
     }
     ShowAddFriend(room);
     ShowDecks(room);

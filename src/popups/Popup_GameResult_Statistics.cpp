@@ -6,6 +6,7 @@
 #include "app/core/UtilityFormat.h"
 #include "app/core/UtilityRoutines.h"
 #include "engine/Fields.h"
+#include "engine/widgets/Layout.h"
 #include "popups/MatchResultHooks.h"
 #include "popups/Panel_Deck.h"
 #include "popups/ResultParts.h"
@@ -32,6 +33,8 @@ void Popup_GameResult_Statistics::Initialize() {
 }
 
 void Popup_GameResult_Statistics::FillRows() {
+    // The markers go where the rows' cards are: the rows are laid out first.
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(Owner());
     FillSide(goOpStats, goOpBest.Get(), _otherTRoomPlayer.get());
     FillSide(goMyStats, goMyBest.Get(), mySide_.get());
     if (engine::Label* heroDamage = myHeroDamage.Get()) heroDamage->Owner().SetActive(false);

@@ -23,6 +23,7 @@
 #include "state/Room.h"
 #include "ui/Popup_Select.h"
 #include "ui/UITabBar.h"
+#include "ui/RichText.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void Popup_ModeLobby::SayCharacter(engine::CanvasGroup& groupSay, const std::str
     tweens.Scale(bubble, {1, 1, 1}, kBubblePopSeconds);
     groupSay.SetAlpha(1);
     tweens.Fade(groupSay, 0.0f, kBubbleFadeSeconds).SetDelay(kBubbleHoldSeconds);
-    Utility::SetChildText(bubble, "Text", text);
+    Utility::SetChildText(bubble, "Text", RichText::Escape(text));
 }
 
 void Popup_ModeLobby::OnOK() {
@@ -136,7 +137,7 @@ void Popup_ModeLobby::PickFromFriendList(PlayerPicker::Callback invite) {
             std::vector<std::string> names;
             for (const TPlayer& friendPlayer : FriendManager::Get().friends) {
                 ids.push_back(friendPlayer.id);
-                names.push_back(friendPlayer.public_ ? friendPlayer.public_->name : std::to_string(friendPlayer.id));
+                names.push_back(friendPlayer.public_ ? RichText::Escape(friendPlayer.public_->name) : std::to_string(friendPlayer.id));
             }
             auto* choice = GameManager::Get().ShowPopup<Popup_Select>();
             if (choice == nullptr) return;

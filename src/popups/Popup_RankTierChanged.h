@@ -10,8 +10,9 @@ class Popup_RankTierChanged : public UIPopup {
 public:
     using Callback = std::function<void()>;
 
-    // Shows the old and the new tier ("OldTier", "NewTier") and the rank
-    // points ("RankEXP"), with the rank-up effect ("RankUp") and sound when
+    // Shows the old and the new tier ("OldTier", "NewTier"), the new tier's
+    // picture ("Tier", fading in after a while) and the rank points
+    // ("RankEXP"), with the rank-up effect ("RankUp") and sound when
     // the new tier is the higher one, else the rank-down ones. `callback`,
     // when set, runs once on OK or cancel.
     void Initialize(const ShowRankTierChanged& l, Callback callback);

@@ -18,6 +18,7 @@
 #include "state/RoomMode.h"
 #include "ui/UITabBar.h"
 #include "ui/UITableView.h"
+#include "ui/RichText.h"
 
 void Popup_Rooms::OnCreate() {
     UIPopup::OnCreate();
@@ -90,11 +91,11 @@ void Popup_Rooms::Refresh() {
 void Popup_Rooms::FillRow(int row, engine::SceneObject& cell) const {
     if (row < 0 || static_cast<std::size_t>(row) >= listed_.size()) return;
     const TRoomStub& room = *listed_[static_cast<std::size_t>(row)];
-    Utility::SetChildText(cell, "Name", room.name);
+    Utility::SetChildText(cell, "Name", RichText::Escape(room.name));
     Utility::SetChildText(cell, "Desc", Utility::SFormat("{0}/{1}", room.players, room.maxPlayers));
     if (engine::SceneObject* locked = Utility::Search(cell, "Locked")) locked->SetActive(room.hasSecret);
     Utility::SetChildText(cell, "Level", std::to_string(room.minLevel));
-    Utility::SetChildText(cell, "Master", room.masterPlayerName);
+    Utility::SetChildText(cell, "Master", RichText::Escape(room.masterPlayerName));
     Utility::SetChildText(cell, "Mode", LocalizerUtility::L("Mode_" + std::to_string(room.mode)));
 }
 

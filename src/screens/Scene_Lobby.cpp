@@ -178,10 +178,26 @@ void Scene_Lobby::WireButtons() {
 
 void Scene_Lobby::OnPageChanged() {
     const int selected = tab ? tab->selected() : TAB_HOME;
-    SetShown(goHeader, selected != TAB_CLAN && selected != TAB_RANKINGS);
+    const bool headerShown = selected != TAB_CLAN && selected != TAB_RANKINGS;
+    SetShown(goHeader, headerShown);
+    FitPagerToHeader(headerShown);
     if (engine::Component* shop = ComponentNamed(tabShop.Get(), "Tab_Shop"); shop && Pages().shopChanged) {
         Pages().shopChanged(*shop, selected);
     }
+}
+
+// The pages without the header take its room: the pager's top edge moves up
+// to the screen's while the header is hidden, so no empty band is left where
+// it was. Its bottom edge (above the tab bar) stays.
+void Scene_Lobby::FitPagerToHeader(bool headerShown) {
+    if (!tab || !goHeader) return;
+    engine::RectTransform& pager = tab->Owner().Transform();
+    const float pivot = pager.Pivot().y;
+    const float bottom = pager.AnchoredPosition().y - pager.SizeDelta().y * pivot;
+    const float top = headerShown ? -goHeader->Transform().SizeDelta().y : 0.0f;
+    const float height = top - bottom;
+    pager.SetSizeDelta({pager.SizeDelta().x, height});
+    pager.SetAnchoredPosition({pager.AnchoredPosition().x, bottom + height * pivot});
 }
 
 // --- The header --------------------------------------------------------------------

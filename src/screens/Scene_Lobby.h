@@ -121,6 +121,7 @@ protected:
 
 private:
     void OnPageChanged();
+    void FitPagerToHeader(bool headerShown);
     // Puts the pages that have layouts of their own into their page objects.
     void PlacePageLayouts();
     void WireButtons();

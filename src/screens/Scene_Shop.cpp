@@ -24,6 +24,7 @@
 #include "ui/Popup_Input.h"
 #include "ui/UITabBar.h"
 #include "ui/UITableView.h"
+#include "ui/RichText.h"
 
 namespace {
 
@@ -132,10 +133,10 @@ void Scene_Shop::Refresh() {
     const std::string name = record.public_ ? record.public_->name : "";
     if (engine::Image* medal = imgMedal.Get()) medal->sprite = GameManager::Get().GetMedalSprite(level);
     if (engine::Label* label = txtName.Get()) {
-        label->text = "Lv. " + std::to_string(level) + " " + name;
+        label->text = "Lv. " + std::to_string(level) + " " + RichText::Escape(name);
         if (record.public_) label->color = Utility::ColorFrom(record.public_->nameColor);
     }
-    if (engine::Label* label = txtClanName.Get()) label->text = record.public_ ? record.public_->clanName : "";
+    if (engine::Label* label = txtClanName.Get()) label->text = record.public_ ? RichText::Escape(record.public_->clanName) : "";
     if (engine::Label* label = txtWallet.Get()) {
         const int cash = record.private_ ? record.private_->cashMoney : 0;
         const int coins = record.private_ ? record.private_->gameMoney : 0;

@@ -36,6 +36,7 @@
 #include "net/schema/RecordCopy.h"
 #include "ui/PopupParts.h"
 #include "ui/TextTimeLeft.h"
+#include "ui/RichText.h"
 
 namespace {
 
@@ -306,7 +307,7 @@ std::string Tab_Home::ChatPreview(const ChatManager::Chat& chat) {
         if (it->second.type != ChatMessageType::PARTY_PROMOTION) newest.push_back(&it->second);
     }
     std::string text;
-    for (auto it = newest.rbegin(); it != newest.rend(); ++it) text += (*it)->senderName + ": " + (*it)->text + "\n";
+    for (auto it = newest.rbegin(); it != newest.rend(); ++it) text += RichText::Escape((*it)->senderName) + ": " + RichText::Escape((*it)->text) + "\n";
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of(" \t\r\n");

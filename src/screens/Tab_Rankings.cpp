@@ -29,6 +29,7 @@
 #include "ui/AnimatedButton.h"
 #include "ui/Cell_Card.h"
 #include "ui/UITableView.h"
+#include "ui/RichText.h"
 
 namespace {
 
@@ -273,7 +274,7 @@ void Tab_Rankings::RefreshPlayerCell(int i, engine::SceneObject& cell, const TRa
     SetChildSprite(cell, "Tier", TierEmblem(shown ? shown->rankLevel : 1));
     Utility::SetChildText(cell, "Rank", RankText(i));
     const TPlayerPublic* mine = MyPublic();
-    Utility::SetChildText(cell, "Name", data ? data->name : (mine ? mine->name : std::string()));
+    Utility::SetChildText(cell, "Name", RichText::Escape(data ? data->name : (mine ? mine->name : std::string())));
     Utility::SetChildText(cell, "RankEXP", Utility::ToMoneyNum(data ? data->rankEXP : (mine ? mine->rankEXP : 0)));
     // A record whose player has no hero leaves the icon and cards as they were.
     if (shown && shown->avatar) ShowHero(cell, *shown->avatar);
@@ -287,6 +288,6 @@ void Tab_Rankings::RefreshClanCell(int i, engine::SceneObject& cell, const TRank
     Utility::SetChildText(cell, "Rank", RankText(i));
     const MyPlayer* me = MyPlayer::Get();
     const TClan* clan = me ? me->tclan.get() : nullptr;
-    Utility::SetChildText(cell, "Name", data ? data->name : (clan ? clan->name : std::string()));
+    Utility::SetChildText(cell, "Name", RichText::Escape(data ? data->name : (clan ? clan->name : std::string())));
     Utility::SetChildText(cell, "RankEXP", Utility::ToMoneyNum(data ? data->rankEXP : (clan ? clan->exp : 0)));
 }

@@ -36,12 +36,34 @@ void AnimatedButton::OnPointerDown(const engine::PointerEvent& event) {
     prevPointerPos = ScreenPoint(event);
     if (animateType == AnimateType::None) return;
     SetPivot();
-    if (transition) engine::Tweens::Get().Scale(Owner(), {kPressedScale, kPressedScale, kPressedScale}, kScaleSeconds);
+    if (!transition) return;
+    ScaleTo(kPressedScale);
+    shrunk_ = true;
 }
 
 void AnimatedButton::OnPointerUp(const engine::PointerEvent& event) {
     currentPointerPos = ScreenPoint(event);
-    if (transition) engine::Tweens::Get().Scale(Owner(), {1, 1, 1}, kScaleSeconds);
+    if (!transition) return;
+    ScaleTo(1);
+    shrunk_ = false;
+}
+
+// A tap's press and release can arrive in one frame: the two scalings would
+// then run side by side and whichever stepped last would win, leaving the
+// button shrunk. Only the newest one runs, and on the unscaled clock, so a
+// paused game does not hold the button pressed either.
+void AnimatedButton::ScaleTo(float scale) {
+    pressTween_.Kill();
+    pressTween_ = engine::Tweens::Get().Scale(Owner(), {scale, scale, scale}, kScaleSeconds).SetUnscaled();
+}
+
+// Hidden mid-press (its popup closed, its page switched), the release never
+// reaches it: it comes back at its full size.
+void AnimatedButton::OnDisable() {
+    if (!shrunk_ && !pressTween_.IsAlive()) return;
+    pressTween_.Kill();
+    shrunk_ = false;
+    Owner().Transform().SetLocalScale({1, 1, 1});
 }
 
 void AnimatedButton::OnPointerClick(const engine::PointerEvent&) {

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Pointer.h"
+#include "engine/Tween.h"
 #include "engine/widgets/ClickEvent.h"
 #include "engine/widgets/Sprite.h"
 
@@ -61,7 +62,15 @@ public:
 
     void DescribeFields(engine::Fields& fields) override;
 
+protected:
+    void OnDisable() override;
+
 private:
+    void ScaleTo(float scale);
+
     bool m_interactable = true;
     ButtonClickedEvent m_onClick;
+    engine::Tween pressTween_;
+    // Pressed and not released yet.
+    bool shrunk_ = false;
 };

@@ -27,6 +27,7 @@ public:
     void DescribeFields(engine::Fields& fields) override;
 
 protected:
+    bool ClosesByItself() const override { return true; }
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;

@@ -25,4 +25,7 @@ public:
     virtual void HideAnimated();
 
     void DescribeFields(engine::Fields& fields) override;
+
+protected:
+    bool ClosesByItself() const override { return true; }
 };

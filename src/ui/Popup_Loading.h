@@ -28,5 +28,6 @@ public:
     void DescribeFields(engine::Fields& fields) override;
 
 protected:
+    bool ClosesByItself() const override { return true; }
     void OnCreate() override;
 };

@@ -19,5 +19,6 @@ public:
     void DescribeFields(engine::Fields& fields) override;
 
 protected:
+    bool ClosesByItself() const override { return true; }
     void OnStart() override;
 };

@@ -1,6 +1,11 @@
 #include "ui/UICursor.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #include "engine/Fields.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "ui/ToolkitHost.h"
@@ -26,11 +31,37 @@ UICursor& UICursor::Show(engine::SceneObject& target, engine::SceneObject* paren
         clone.Transform().SetLocalPosition({0, 0, 0});
         cursor = clone.GetComponent<UICursor>();
     }
-    const engine::Vec3 at = target.Transform().Position();
+    // The middle of what it points at, wherever the target's pivot lies.
+    const std::array<engine::Vec2, 4> corners = target.Transform().WorldCorners();
+    const engine::Vec2 at = (corners[0] + corners[2]) * 0.5f;
     cursor->Show(at.x, at.y);
     // After placing: a world placement reads a mirrored x back as a turn.
     cursor->Transform().SetLocalScale({flipX ? -1.0f : 1.0f, 1, 1});
+    cursor->KeepHandOnScreen();
     return *cursor;
+}
+
+// The hand hangs off its point to one side and below; near an edge of the
+// screen it is mirrored to the other side, so that it still points at the
+// same place and all of it shows.
+void UICursor::KeepHandOnScreen() {
+    if (!image) return;
+    const engine::Vec2 screen = engine::Screen::Size();
+    engine::Vec3 scale = Transform().LocalScale();
+    const auto handBounds = [this] {
+        const std::array<engine::Vec2, 4> corners = image->Transform().WorldCorners();
+        engine::Vec2 low = corners[0];
+        engine::Vec2 high = corners[0];
+        for (const engine::Vec2& corner : corners) {
+            low = {std::min(low.x, corner.x), std::min(low.y, corner.y)};
+            high = {std::max(high.x, corner.x), std::max(high.y, corner.y)};
+        }
+        return std::pair{low, high};
+    };
+    const auto [low, high] = handBounds();
+    if (low.x < 0 || high.x > screen.x) scale.x = -scale.x;
+    if (low.y < 0 || high.y > screen.y) scale.y = -scale.y;
+    Transform().SetLocalScale(scale);
 }
 
 void UICursor::Show(float x, float y) {

@@ -24,7 +24,8 @@ public:
     static constexpr float kFadeSeconds = 0.15f;
 
     // Called on the template: the cursor on `target`, made under `parent`
-    // (the target when none) unless one is there already.
+    // (the target when none) unless one is there already. It points at the
+    // middle of the target's rectangle, the hand wholly on the screen.
     UICursor& Show(engine::SceneObject& target, engine::SceneObject* parent, bool flipX);
     // Moves the cursor to the world point and fades it in.
     void Show(float x, float y);
@@ -38,6 +39,9 @@ public:
 
 protected:
     void OnCreate() override;
+
+private:
+    void KeepHandOnScreen();
 };
 
 // Scrolls the texture of an image at a constant speed. The offset belongs

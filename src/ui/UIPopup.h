@@ -16,7 +16,9 @@
 // "Popup_Added" on its first frame, and on Hide reports "Popup_Removed",
 // leaves the hub's stack and destroys its object. The hub is reached through
 // PopupHost. Its template's buttons name its operations ("OnOK",
-// "OnCancel", "Hide" and those each dialog adds). Main thread only.
+// "OnCancel", "Hide" and those each dialog adds). A popup that covers the
+// screen but whose template draws no panel or has no button gets a plain
+// panel and a close button, the first frame its body shows. Main thread only.
 class UIPopup : public engine::Component, public EventListener, public engine::ActionTarget {
 public:
     // The result of the stock dialogs: 1 for OK or yes, 0 for no or cancel;
@@ -59,6 +61,11 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
+    void OnLateUpdate() override;
+
+    // A popup that goes by itself (a timed message, the loading overlay)
+    // needs no close button of its own.
+    virtual bool ClosesByItself() const { return false; }
 
     // Starts that music unless it is the one playing.
     void PlayMusic(std::string_view name);
@@ -70,6 +77,10 @@ protected:
 private:
     static std::string ClassNameOf(const std::type_info& type);
     void SendAnalytics(std::string_view event) const;
+    void ShowPlainLookWhereArtIsMissing();
+    void AddPlainCloseButton(engine::SceneObject& body);
 
     bool hidden_ = false;
+    // Whether the shown body has been checked for a look of its own.
+    bool lookChecked_ = false;
 };

@@ -9,6 +9,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectMask.h"
+#include "ui/AnimatedButton.h"
 #include "ui/ScrollRectEx.h"
 
 void UITableView::OnCreate() { SetUp(); }
@@ -154,10 +155,17 @@ engine::SceneObject* UITableView::TakeCell() {
 
 void UITableView::Fill(int index, engine::SceneObject& cell) {
     if (_onClick) {
-        if (auto* button = cell.GetComponent<engine::Button>()) {
-            button->onClick.SetListener([table = engine::Handle<UITableView>(this), index] {
-                if (table && table->_onClick) table->_onClick(index);
-            });
+        // A row is tapped as a whole: a row template without a button of its
+        // own gets a plain one, or the tap would reach nothing.
+        auto onRow = [table = engine::Handle<UITableView>(this), index] {
+            if (table && table->_onClick) table->_onClick(index);
+        };
+        if (auto* animated = cell.GetComponent<AnimatedButton>()) {
+            animated->onClick().SetListener(std::move(onRow));
+        } else {
+            auto* button = cell.GetComponent<engine::Button>();
+            if (!button) button = &cell.AddComponent<engine::Button>();
+            button->onClick.SetListener(std::move(onRow));
         }
     }
     if (!_delegate) return;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,8 +75,12 @@ TEST_F(MatchDisplayTest, TheTimerReadsMinutesAndTwoDigitSeconds) {
         double left;
         const char* text;
     };
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    // A server's time is a double: whatever it holds, the text is defined.
     for (const Case& c : {Case{125.7, "2:05"}, Case{0, "0:00"}, Case{-3, "0:00"}, Case{59.99, "0:59"},
-                          Case{600, "10:00"}}) {
+                          Case{600, "10:00"}, Case{std::nan(""), "0:00"}, Case{-kInfinity, "0:00"},
+                          Case{kInfinity, "5939:59"}, Case{1e300, "5939:59"}, Case{3e9, "5939:59"},
+                          Case{356399.5, "5939:59"}, Case{356398.9, "5939:58"}}) {
         EXPECT_EQ(Panel_GameSystem::TimerText(c.left), c.text) << c.left;
     }
 }

@@ -1,6 +1,9 @@
 #include "battle/Tutorial_InGame.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+#include "app/core/UtilityTime.h"
 
 #include "../data/TempResources.h"
 #include "FieldTestSupport.h"
@@ -329,6 +332,17 @@ TEST_F(TutorialInGameTest, TheBossTimerShowsItsTipForTheLastFifteenSeconds) {
     EXPECT_FLOAT_EQ(tip.GetComponent<engine::CanvasGroup>()->Alpha(), 0);
     EXPECT_EQ(tutorial_->txtbossTimer->text, "0 s");
     EXPECT_FALSE(engine::Tweens::Get().IsTweening(*tip.GetComponent<engine::CanvasGroup>()));  // no fade per frame
+
+    // A server's time that is not a number, or an endless one, still reads as a count.
+    Room::Get()->troom.timerUntilAt = std::nan("");
+    Frame();
+    EXPECT_EQ(tutorial_->txtbossTimer->text, "0 s");
+    Room::Get()->troom.timerUntilAt = std::numeric_limits<double>::infinity();
+    Frame();
+    EXPECT_EQ(tutorial_->txtbossTimer->text, std::to_string(Utility::kMostSecondsLeft) + " s");
+    Room::Get()->troom.timerUntilAt = world_ - 1;
+    Frame();
+    EXPECT_EQ(tutorial_->txtbossTimer->text, "0 s");
 
     // The room goes before the scene (the result's town button): the timer reads no room that is gone.
     GameManager::Get().DestroyRoom();

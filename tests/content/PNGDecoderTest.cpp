@@ -195,6 +195,28 @@ TEST(PNGDecoderTest, MalformedFilesAreRefusedWithoutReadingOrAllocatingWhatTheyC
         EXPECT_THROW(DecodePNG(bytes), PNGException);
         EXPECT_EQ(TextureManager::Decode(bytes, false), nullptr);
     }
+
+    // 70 bytes claiming 16384 x 4096 are refused for what their data can
+    // hold, before the 256 MiB the image would take, by the decoder of
+    // their form.
+    for (const std::uint8_t colour : {6, 2}) {
+        SCOPED_TRACE(colour);
+        const Bytes claims = file(Header(16384, 4096, 8, colour));
+        ASSERT_EQ(claims.size(), 70u);
+        const auto refusal = [](const auto& decode) {
+            try {
+                decode();
+            } catch (const PNGException& error) {
+                return std::string(error.what());
+            }
+            return std::string("decoded");
+        };
+        if (colour == 6) {
+            EXPECT_NE(refusal([&] { DecodePNG(claims); }).find("bytes of data can hold"), std::string::npos);
+        }
+        EXPECT_NE(refusal([&] { DecodePNGWithLibpng(claims); }).find("bytes of data can hold"),
+                  std::string::npos);
+    }
 }
 
 // Every form but 8-bit RGBA without interlacing is decoded by libpng and

@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/UserData.h"
+#include "platform/WebRequest.h"
 #include "update_server/UpdateServer.h"
 
 namespace {
@@ -36,8 +37,11 @@ protected:
         engine::Preferences::Get().Open(folder_ / "preferences.json");
         Constants::SetDevelopmentRun(false);
         Constants::SetEndpoints(Constants::Endpoints{"127.0.0.1:1", server_.UrlPrefix(), server_.UrlPrefix()});
+        // Stalls end in a fraction of a second; every other answer keeps moving.
+        WebRequest::SetTimeouts({.connect = usualTimeouts_.connect, .stall = std::chrono::milliseconds(500)});
     }
     ~PatcherTest() override {
+        WebRequest::SetTimeouts(usualTimeouts_);
         Constants::SetEndpoints(std::nullopt);
         fs::remove_all(folder_);
     }
@@ -98,6 +102,7 @@ protected:
     }
     fs::path PackFile(const std::string& name) const { return folder_ / "data" / (name + ".pack"); }
 
+    const WebRequest::Timeouts usualTimeouts_ = WebRequest::CurrentTimeouts();
     UpdateServer server_;
     engine::Engine engine_;
     fs::path folder_;
@@ -169,6 +174,8 @@ TEST_F(PatcherTest, EveryServerFaultLeavesTheGoodPackOrIsSurvived) {
         {"500", "Units.pack", {.status = 500}, false},
         {"reset", "Units.pack", {.reset = true}, false},
         {"truncated body", "Units.pack", {.truncate = true}, false},
+        {"stalled body", "Units.pack", {.stall = true}, false},
+        {"stalled manifest", "Units.json", {.stall = true}, false},
         {"wrong md5", "Units.json", {.wrongMD5 = true}, false},
         {"manifest not JSON", "Units.json", {.notJson = true}, false},
         {"manifest without fields", "Units.json", {.missingFields = true}, false},
@@ -217,6 +224,15 @@ TEST_F(PatcherTest, ABodyIsCappedAtTheManifestSizeOrTheConfiguredMaximum) {
     EXPECT_FALSE(DownloadAll().success);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Failed to download Maps.pack"));
     EXPECT_TRUE(log.Contains("longer than 100 bytes"));
+
+    // A size past the cap would lift it: refused before the pack is asked for.
+    Manager().maxPackBytes = 1 << 20;
+    server_.SetFile("android/Maps.json", R"({"md5":")" + Utility::MD5(pack) + R"(","size":18446744073709551615})");
+    server_.ClearRequests();
+    EXPECT_FALSE(DownloadAll().success);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "more than the 1048576 a pack may have"));
+    const std::vector<std::string> fetched = FetchedPaths();
+    EXPECT_EQ(std::count(fetched.begin(), fetched.end(), "android/Maps.pack"), 0);
 
     // No size: the configured cap holds, and progress counts against 15 MiB.
     server_.SetFile("android/Maps.json", R"({"md5":")" + Utility::MD5(pack) + R"("})");
@@ -269,6 +285,14 @@ TEST_F(PatcherTest, TheStatusVersionBustsTheCachesAndABadStatusKeepsTheStartTime
     ASSERT_TRUE(DownloadAll().success);
     EXPECT_EQ(server_.Requests()[0].query, "t=" + std::to_string(start));
     EXPECT_GE(Manager()._version, start);
+
+    // One that stalls halfway ends at its time-out, so the packs still come.
+    server_.SetFile("status.json", R"({"version": 20260102})");
+    server_.SetFault("status.json", {.stall = true});
+    Manager()._version = start;
+    FetchStatus();
+    EXPECT_EQ(Manager()._version, start);
+    EXPECT_TRUE(DownloadAll().success);
 }
 
 TEST_F(PatcherTest, PackNamesThatCouldLeaveTheDataFolderAreRefused) {

@@ -1,4 +1,5 @@
 #include "content/TextureManager.h"
+#include "content/JPEGDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "engine/SceneObject.h"
 #include "engine/widgets/RawImage.h"
 #include "http_server/LoopbackHttpServer.h"
+#include "platform/WebRequest.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ Bytes Png(int width, int height, std::uint32_t seed) {
                                   test_support::SamplePixels(static_cast<std::size_t>(width) * height * 4, seed));
 }
 
-Bytes Jpeg(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+Bytes Jpeg(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool progressive = false) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -44,6 +46,7 @@ Bytes Jpeg(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
     for (int x = 0; x < width; ++x) {
@@ -195,6 +198,11 @@ TEST_F(TextureManagerTest, SquareAndWholePicturesAreCachedApartAndASquareIsTheCe
 TEST_F(TextureManagerTest, UrlsThatCannotBeFetchedOrDecodedGiveTheirFallbacks) {
     server_.SetAnswer("/big.png", {.body = std::string(4096, 'x')});
     server_.SetAnswer("/text.png", {.body = "not a picture"});
+    HttpServer::Answer never;
+    never.hang = true;
+    server_.SetAnswer("/stalled.png", never);
+    const WebRequest::Timeouts usual = WebRequest::CurrentTimeouts();
+    WebRequest::SetTimeouts({.connect = usual.connect, .stall = std::chrono::milliseconds(200)});
     Loader().maxImageBytes = 1024;
     struct Case {
         const char* name;
@@ -209,6 +217,7 @@ TEST_F(TextureManagerTest, UrlsThatCannotBeFetchedOrDecodedGiveTheirFallbacks) {
         {"missing", server_.Url("/missing.png"), fail_},
         {"too large", server_.Url("/big.png"), fail_},
         {"no picture", server_.Url("/text.png"), fail_},
+        {"a server that never answers", server_.Url("/stalled.png"), fail_},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,6 +233,7 @@ TEST_F(TextureManagerTest, UrlsThatCannotBeFetchedOrDecodedGiveTheirFallbacks) {
         EXPECT_EQ(widget.sprite, c.expected);
     }
     for (const HttpServer::Request& request : server_.Requests()) EXPECT_NE(request.path, "/etc/passwd");
+    WebRequest::SetTimeouts(usual);
 }
 
 TEST_F(TextureManagerTest, AWidgetDestroyedWhileItWaitsIsSkippedAndItsCallbackStillRuns) {
@@ -283,6 +293,87 @@ TEST(TextureManagerFormats, GifAndBmpComeThroughThePlatformsOwnDecodingWithinThe
     bmp[18] = 0xA0, bmp[19] = 0x86, bmp[20] = 0x01;
     bmp[22] = 0xA0, bmp[23] = 0x86, bmp[24] = 0x01;
     EXPECT_EQ(TextureManager::Decode(bmp, false), nullptr);
+
+    // Each of these would have the library allocate gigabytes, or decode a
+    // format nobody asked for.
+    const auto withPicture = [&gif](std::uint8_t widthHigh, std::uint8_t heightHigh) {
+        Bytes changed = gif;
+        changed[25] = widthHigh;
+        changed[27] = heightHigh;
+        return changed;
+    };
+    const auto changedAt = [&gif](std::size_t at, std::uint8_t value) {
+        Bytes changed = gif;
+        changed[at] = value;
+        return changed;
+    };
+    Bytes largeCanvas = withPicture(0x20, 0x20);
+    largeCanvas[7] = 0x20, largeCanvas[9] = 0x20;
+    Bytes secondPicture(gif.begin(), gif.end() - 1);
+    const Bytes huge = withPicture(0x40, 0x40);
+    secondPicture.insert(secondPicture.end(), huge.begin() + 19, huge.end());
+    Bytes behindStrayBytes(gif.begin(), gif.begin() + 19);
+    behindStrayBytes.insert(behindStrayBytes.end(), {'x', 'y', 0});
+    behindStrayBytes.insert(behindStrayBytes.end(), huge.begin() + 19, huge.end());
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16000\" height=\"16000\">"
+                            "<rect width=\"16000\" height=\"16000\" fill=\"red\"/></svg>";
+    const auto behind = [&svg](std::string_view signature) {
+        Bytes bytes(signature.begin(), signature.end());
+        bytes.insert(bytes.end(), svg.begin(), svg.end());
+        return bytes;
+    };
+    const std::vector<std::pair<const char*, Bytes>> refused = {
+        {"a 1 x 1 canvas whose picture is 16385 x 16385", huge},
+        {"a canvas and picture of 8193 x 8193, more pixels than are decoded", largeCanvas},
+        {"a picture past its canvas's right edge", changedAt(20, 1)},
+        {"a picture higher than its canvas, which has the library free what it does not own", changedAt(26, 0xFF)},
+        {"a picture past the limits behind bytes no block starts with", behindStrayBytes},
+        {"a picture's header cut short", Bytes(gif.begin(), gif.begin() + 24)},
+        {"GIF then an SVG", behind("GIF")},
+        {"GIF89a then an SVG", behind("GIF89a")},
+        {"BM then an SVG", behind("BM")},
+        {"an SVG", behind("")},
+    };
+    for (const auto& [name, bytes] : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(TextureManager::Decode(bytes, false), nullptr);
+    }
+    // Only the first picture is read: a later one costs nothing, whatever it claims.
+    const engine::TexturePtr first = TextureManager::Decode(secondPicture, false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Pixels(), (Bytes{0xFF, 0, 0, 0xFF}));
+}
+
+// A progressive file whose last scan comes again and again: the decoder
+// takes each one over the whole image.
+Bytes WithLastScanRepeated(Bytes jpeg, int times) {
+    std::size_t lastScan = 0;
+    for (std::size_t at = 0; at + 1 < jpeg.size(); ++at) {
+        if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA) lastScan = at;
+    }
+    const Bytes scan(jpeg.begin() + static_cast<std::ptrdiff_t>(lastScan), jpeg.end() - 2);
+    for (int i = 0; i < times; ++i) jpeg.insert(jpeg.end() - 2, scan.begin(), scan.end());
+    return jpeg;
+}
+
+TEST(TextureManagerFormats, AJpegIsRefusedPastItsScanCountOrItsDecodingTime) {
+    const Bytes progressive = Jpeg(64, 48, 30, 160, 220, true);
+    const auto refusal = [](const Bytes& file, const JPEGLimits& limits) {
+        try {
+            DecodeJPEG(file, limits);
+        } catch (const std::runtime_error& error) {
+            return std::string(error.what());
+        }
+        return std::string("decoded");
+    };
+    EXPECT_EQ(refusal(progressive, {}), "decoded");
+    EXPECT_EQ(refusal(progressive, {.maxScans = 5}), "JPEG: the file has more than 5 scans");
+    EXPECT_EQ(refusal(progressive, {.maxTime = std::chrono::milliseconds(0)}),
+              "JPEG: decoding takes longer than 0 ms");
+    // A small file of hundreds of scans, the form that held a core for a minute.
+    const Bytes manyScans = WithLastScanRepeated(progressive, 300);
+    EXPECT_EQ(refusal(manyScans, {}), "JPEG: the file has more than 100 scans");
+    EXPECT_EQ(TextureManager::Decode(manyScans, false), nullptr);
 }
 
 TEST(TextureManagerFormats, TheFormatIsSniffedFromTheLeadingBytesAndRowsReverse) {

@@ -102,10 +102,11 @@ TEST(ItemDefinitionTest, CardsAndHeroesWithoutArtShowOneFaceMadeFromTheirDefinit
     EXPECT_EQ(hero.spritePortrait.Get(), hero.sprite.Get()) << "every picture of the item shares its one face";
     ASSERT_EQ(faces.specs.size(), 2u);
     EXPECT_EQ(faces.specs[0].shape, engine::FaceSpec::Shape::Card);
-    EXPECT_EQ(faces.specs[0].shortName, "DAG");
+    EXPECT_EQ(faces.specs[0].shortName, "Dagger");
+    EXPECT_EQ(faces.specs[0].pictogram, "Images/Pictograms/1000");
     EXPECT_EQ(faces.specs[0].grade, 2);
     EXPECT_EQ(faces.specs[1].shape, engine::FaceSpec::Shape::Hero);
-    EXPECT_EQ(faces.specs[1].shortName, "단");
+    EXPECT_EQ(faces.specs[1].shortName, "단검");
     EXPECT_NE(faces.specs[0].gradeColor, faces.specs[1].gradeColor) << "grades differ in colour";
     EXPECT_TRUE(card.sprite.Get()->texture);
     EXPECT_EQ(MissingReports(log, "Units/Items/item_1000.png"), 0u) << "a face stands in without a word";
@@ -116,6 +117,28 @@ TEST(ItemDefinitionTest, CardsAndHeroesWithoutArtShowOneFaceMadeFromTheirDefinit
     const ResourceItem box = Item("<Type>GATCHA</Type><Sprite>Art/box.png</Sprite>");
     EXPECT_FALSE(box.sprite) << "other kinds get no face";
     EXPECT_EQ(faces.specs.size(), 2u);
+}
+
+TEST(ItemDefinitionTest, AFaceShowsTheNamesFirstWordCutWhereItWouldNotFit) {
+    TempResources files;
+    FakeFaces faces;
+    const struct {
+        const char* name;
+        const char* shortName;
+    } cases[] = {
+        {"<Name>Archer</Name>", "Archer"},
+        {"<Name>Lucy's Strike</Name>", "Lucy's"},
+        {"<Name>  Guardian of old</Name>", "Guard."},
+        {"<Name>Necromancer</Name>", "Necro."},
+        {"<Name>네크로맨서의군주</Name>", "네크로맨서."},
+        {"<Name> </Name>", "7"},
+        {"", "7"},
+    };
+    for (const auto& c : cases) {
+        const ResourceItem card = Item(std::string(c.name) + "<Type>CARD</Type>", "7");
+        ASSERT_TRUE(card.sprite) << c.name;
+        EXPECT_EQ(faces.specs.back().shortName, c.shortName) << c.name;
+    }
 }
 
 TEST(ItemDefinitionTest, WithoutAFaceMakerAMissingPictureIsReportedOncePerItem) {

@@ -84,6 +84,56 @@ TEST_F(ResourceManagerTest, ManyRecordsBuiltAtOnceAreStoredAndLoggedInDocumentOr
     EXPECT_FALSE(manager.GetItemByID(kBad + 1));
 }
 
+// Both ways a file is read: parsed whole, and by the streaming reader, which
+// takes files with text between the records.
+const std::vector<std::pair<const char*, std::string>> kReadings = {{"parsed", ""}, {"streamed", "text"}};
+
+TEST_F(ResourceManagerTest, ManyCopiesOfARecordAreBuiltOnceFromTheLastInTheFirstOnesPlace) {
+    for (const auto& [reading, between] : kReadings) {
+        SCOPED_TRACE(reading);
+        std::string items = "<Items>" + between;
+        for (int copy = 1; copy <= 3000; ++copy) items += "<Item ID=\"7\"><Grade>g" + std::to_string(copy) + "</Grade></Item>";
+        items += "<Item ID=\"8\"/></Items>";
+        WriteAll();
+        files.Write("Items.xml", items);
+        engine::LogCapture log;
+        ResourceManager fresh;
+        fresh.Reload();
+        std::vector<std::string> warnings;
+        for (const engine::LogLine& line : log.Lines()) {
+            if (line.level == engine::LogLevel::Warning) warnings.push_back(line.text);
+        }
+        if (std::string(reading) == "parsed") {
+            EXPECT_EQ(warnings, (std::vector<std::string>{"Failed to parse value Grade = g3000"}));
+        }
+        EXPECT_TRUE(log.Contains("Loaded 2 items."));
+        std::vector<int> order;
+        for (const ResourceItem& item : fresh.items) order.push_back(item.id);
+        EXPECT_EQ(order, (std::vector<int>{7, 8}));
+    }
+}
+
+// Bare records cost many times their text once built: a file of more than
+// its size can hold is refused before they are all built, and the records
+// stored before stay.
+TEST_F(ResourceManagerTest, AFileOfMoreRecordsThanItsSizeAllowsIsRefusedAndTheStoredOnesStay) {
+    WriteAll();
+    manager.Reload();
+    for (const auto& [reading, between] : kReadings) {
+        SCOPED_TRACE(reading);
+        std::string items = "<Items>" + between;
+        for (int id = 1; id <= 40000; ++id) items += "<Item ID=\"" + std::to_string(id) + "\"/>";
+        items += "</Items>";
+        files.Write("Items.xml", items);
+        engine::LogCapture log;
+        EXPECT_THROW(manager.Reload(), DataLoadError);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "records of distinct ids would take"));
+        EXPECT_EQ(manager.items.size(), 2u);
+        EXPECT_TRUE(manager.GetItemByID(5));
+        EXPECT_FALSE(manager.GetItemByID(40000));
+    }
+}
+
 TEST_F(ResourceManagerTest, ALaterDuplicateTakesTheFirstOnesPlaceAndIsCountedOnce) {
     WriteAll();
     files.Write("Items.xml", R"(<Items><Item ID="1"><Name>a</Name></Item><Item ID="2"/><Item ID="1"><Name>b</Name></Item></Items>)");

@@ -131,7 +131,11 @@ TEST_F(FirstRunTest, AnEmptyDataFolderPatchesSignsInAsAGuestReachesTheShopAndBuy
     ASSERT_TRUE(WorldClient::Get().connected());
     ASSERT_TRUE(EdgeClient::Get().connected());
     ASSERT_NE(MyPlayer::Get(), nullptr);
-    ASSERT_FALSE(MyPlayer::Get()->HasItem(kCoins1000));
+    const auto coins = [] { return MyPlayer::Get()->tplayer().private_->gameMoney; };
+    const auto rubies = [] { return MyPlayer::Get()->tplayer().private_->cashMoney; };
+    const int coinsBefore = coins();
+    const int rubiesBefore = rubies();
+    ASSERT_GE(rubiesBefore, 30) << "the starter purse pays for the coins";
 
     // To the shop page with a tap on the tab bar.
     Scene_Lobby& lobby = *Lobby();
@@ -144,10 +148,10 @@ TEST_F(FirstRunTest, AnEmptyDataFolderPatchesSignsInAsAGuestReachesTheShopAndBuy
     Tab_Shop* shop = lobby.tabShop->GetComponent<Tab_Shop>();
     ASSERT_NE(shop, nullptr);
     ASSERT_TRUE(shop->cell3);
-    engine::SceneObject* coins = nullptr;
+    engine::SceneObject* offer = nullptr;
     ASSERT_TRUE(FramesUntil([&] {
-        coins = OfferNamed(*shop->cell3, ResourceItem::Get(kCoins1000)->name.value_or(""));
-        return coins != nullptr;
+        offer = OfferNamed(*shop->cell3, ResourceItem::Get(kCoins1000)->name.value_or(""));
+        return offer != nullptr;
     }));
 
     // Once the page has glided in: the coins sit below the fold, so a swipe
@@ -156,13 +160,16 @@ TEST_F(FirstRunTest, AnEmptyDataFolderPatchesSignsInAsAGuestReachesTheShopAndBuy
     ASSERT_TRUE(shop->scrollRect);
     ASSERT_TRUE(FramesUntil([&] {
         SwipeUp(shop->scrollRect->Owner(), 300);
-        return Under(*coins);
+        return Under(*offer);
     }));
-    Tap(*coins);
+    Tap(*offer);
     Popup_BuyItem* confirm = nullptr;
     ASSERT_TRUE(FramesUntil([&] { return (confirm = GameManager::Get().GetPopup<Popup_BuyItem>()) != nullptr; }));
     confirm->OnOK();
-    ASSERT_TRUE(FramesUntil([&] { return MyPlayer::Get()->HasItem(kCoins1000) && !GameManager::Get().isLoading(); }));
+    // The world charges the 30 rubies and pays the 1,000 coins; the rewards show the coins.
+    ASSERT_TRUE(FramesUntil([&] { return coins() == coinsBefore + 1000 && !GameManager::Get().isLoading(); }));
+    EXPECT_EQ(rubies(), rubiesBefore - 30);
+    EXPECT_FALSE(MyPlayer::Get()->HasItem(kCoins1000)) << "the offer is not an item of the bag";
     EXPECT_EQ(PacketsOfType(world_, Packet::Type::BuyCashItem), 1);
     EXPECT_TRUE(opened_.empty());
 }

@@ -45,6 +45,7 @@
 #include "popups/Popup_CreateRoom.h"
 #include "popups/Popup_GameResult.h"
 #include "popups/Popup_GameResult_SinglePlay.h"
+#include "popups/Popup_GameResult_Statistics.h"
 #include "popups/Popup_Matching.h"
 #include "popups/Popup_ModeLobby.h"
 #include "popups/Popup_Rooms.h"
@@ -325,6 +326,18 @@ TEST_F(MatchRoadTest, FromTheLobbyThroughAMatchToTheResultAndBack) {
     const auto& events = dynamic_cast<RecordingAnalytics&>(PlatformManager::Analytics()).events;
     EXPECT_TRUE(std::ranges::any_of(events, [](const auto& e) { return e.name == "Game_Begin"; }));
     EXPECT_TRUE(std::ranges::any_of(events, [](const auto& e) { return e.name == "Game_End"; }));
+    // The statistics over the result, and back to it.
+    engine::SceneObject* statistics = result->Owner().Search("Statistics");
+    ASSERT_NE(statistics, nullptr);
+    Tap(*statistics);
+    Popup_GameResult_Statistics* stats = nullptr;
+    ASSERT_TRUE(StepUntil([&] { return (stats = GameManager::Get().GetPopup<Popup_GameResult_Statistics>()) != nullptr; }));
+    for (int i = 0; i < 60; ++i) Step();
+    Shot("7b_statistics");
+    engine::SceneObject* close = stats->Owner().Search("Close");
+    ASSERT_NE(close, nullptr);
+    Tap(*close);
+    ASSERT_TRUE(StepUntil([] { return GameManager::Get().GetPopup<Popup_GameResult_Statistics>() == nullptr; }));
     engine::SceneObject* town = result->Owner().Search("Town");
     ASSERT_NE(town, nullptr);
     Tap(*town);

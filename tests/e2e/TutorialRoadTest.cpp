@@ -312,6 +312,11 @@ TEST_F(TutorialRoadTest, ANewGuestIsLedFromTheFirstSignInThroughBothTutorialsToT
     TapThrough(1, {1, 2, 3});
     Popup_GotItems* reveal = WaitFor<Popup_GotItems>();
     ASSERT_NE(reveal, nullptr);
+    engine::SceneObject* revealed = reveal->Owner().Search("OK");
+    ASSERT_NE(revealed, nullptr);
+    ASSERT_TRUE(Until([&] { return Reachable(*revealed); }));
+    for (int i = 0; i < 60; ++i) Step();  // the cells come in after the box opens
+    Shot("1_first_cards");
     TapChild(reveal->Owner(), "OK");
     TapThrough(1, {5});
     ASSERT_TRUE(Until([&] { return MaskGone() && PointsAt(Home().btTutorialPlay->Owner()); }));

@@ -1,6 +1,9 @@
 #include "platform/WebRequest.h"
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -154,6 +157,63 @@ TEST_F(WebRequestTest, ARequestReleasedWhileTheServerHoldsItEndsItsTransfer) {
     request.reset();
     auto next = WebRequest::Get(server_.Url("/nowhere"), {});
     EXPECT_TRUE(Finish(*next));
+}
+
+// A listener whose accept queue is full: the system drops further
+// connection attempts unanswered, as a server that never answers does.
+class FullListener {
+public:
+    FullListener() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
+        ::listen(listener_, 0);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+        // Accepted by the system but never by us: the queue is then full.
+        for (int& waiting : waiting_) {
+            waiting = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(waiting, reinterpret_cast<sockaddr*>(&address), size);
+        }
+    }
+    ~FullListener() {
+        for (const int waiting : waiting_) ::close(waiting);
+        ::close(listener_);
+    }
+    int port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    int waiting_[2] = {-1, -1};
+};
+
+TEST_F(WebRequestTest, AServerThatStallsOrNeverAcceptsFailsTheTransferAfterItsTimeOut) {
+    const WebRequest::Timeouts usual = WebRequest::CurrentTimeouts();
+    HttpServer::Answer never;
+    never.hang = true;
+    server_.SetAnswer("/hang", never);
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("web_request_stall_" + std::to_string(::getpid()) + ".bin");
+
+    WebRequest::SetTimeouts({.connect = std::chrono::seconds(5), .stall = std::chrono::milliseconds(100)});
+    auto held = WebRequest::Get(server_.Url("/hang"), {});
+    auto heldToFile = WebRequest::GetToFile(server_.Url("/hang"), file, 1000);
+    ASSERT_TRUE(Finish(*held));
+    ASSERT_TRUE(Finish(*heldToFile));
+    EXPECT_EQ(held->error(), "the transfer timed out: no byte for 100 ms");
+    EXPECT_EQ(heldToFile->error(), "the transfer timed out: no byte for 100 ms");
+    std::filesystem::remove(file);
+
+    const FullListener full;
+    WebRequest::SetTimeouts({.connect = std::chrono::milliseconds(100), .stall = std::chrono::seconds(5)});
+    auto unanswered = WebRequest::Get("http://127.0.0.1:" + std::to_string(full.port()) + "/", {});
+    ASSERT_TRUE(Finish(*unanswered));
+    EXPECT_NE(unanswered->error().find("after 100 ms"), std::string::npos) << unanswered->error();
+    WebRequest::SetTimeouts(usual);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "RoomsFixture.h"
 #include "app/UtilitySceneGraph.h"
 #include "devmatch/Rooms.h"
+#include "engine/Input.h"
 #include "engine/widgets/Label.h"
 #include "popups/Popup_CreateRoom.h"
 #include "popups/Popup_ModeLobby.h"
@@ -133,6 +134,21 @@ TEST_F(RoomBrowserTest, ARowShowsItsRoomAndJoinsItById) {
     ASSERT_EQ(joins.size(), 1u);
     EXPECT_EQ(Body<JoinRoom>(joins[0]).id, 41);
     EXPECT_TRUE(Body<JoinRoom>(joins[0]).secret.empty());
+}
+
+// The row as the player meets it: the template's row, tapped on the screen.
+TEST_F(RoomBrowserTest, ATapOnARowOfTheListJoinsItsRoom) {
+    SignIn({});
+    Popup_Rooms& rooms = Open();
+    Answer(rooms, List(Stub(41, "First", 8), Stub(42, "Second", 7)));
+    ASSERT_EQ(rooms.table.Get()->cells().size(), 2u);
+    Frame();
+    const auto corners = rooms.table.Get()->cells()[1]->Transform().WorldCorners();
+    engine::Input::Get().Click((corners[0] + corners[2]) * 0.5f);
+    Frame();
+    const auto joins = EdgeGot(Packet::Type::JoinRoom, 1);
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(Body<JoinRoom>(joins[0]).id, 42);
 }
 
 TEST_F(RoomBrowserTest, APasswordRoomOfTheDevelopmentEdgeAsksForItThenOpensTheRoomLobby) {

@@ -100,6 +100,16 @@ protected:
     Scene_Lobby* Lobby() { return dynamic_cast<Scene_Lobby*>(GameManager::Get().scene()); }
     TabView& Pager() { return *Lobby()->tab.Get(); }
     bool HeaderShown() { return Lobby()->goHeader->ActiveSelf(); }
+    static float Top(const engine::SceneObject& object) {
+        float top = object.Transform().WorldCorners()[0].y;
+        for (const engine::Vec2 corner : object.Transform().WorldCorners()) top = std::max(top, corner.y);
+        return top;
+    }
+    static float Bottom(const engine::SceneObject& object) {
+        float bottom = object.Transform().WorldCorners()[0].y;
+        for (const engine::Vec2 corner : object.Transform().WorldCorners()) bottom = std::min(bottom, corner.y);
+        return bottom;
+    }
 
     static std::size_t Count(const engine::LogCapture& log, const std::string& text) {
         const auto lines = log.Lines();
@@ -148,10 +158,17 @@ TEST_F(LobbyTest, StartsOnHomeAndHidesTheHeaderOnRankingsAndClan) {
         bool header;
     } cases[] = {{Scene_Lobby::TAB_RANKINGS, false}, {Scene_Lobby::TAB_SHOP, true}, {Scene_Lobby::TAB_CLAN, false},
                  {Scene_Lobby::TAB_ITEMS, true},     {Scene_Lobby::TAB_HOME, true}};
+    const engine::SceneObject& pager = Pager().Owner();
+    const float pagerBottom = Bottom(pager);
     for (const auto& c : cases) {
         GameManager::Get().DispatchEvent(GameEventType::LOBBY_SHOW_TAB, c.page);
         EXPECT_EQ(Pager().selected(), c.page);
         EXPECT_EQ(HeaderShown(), c.header) << "page " << c.page;
+        // The pages reach up to the header, or to the top where it is hidden:
+        // no empty band either way; the tab bar's edge stays.
+        const float reach = c.header ? Bottom(*Lobby()->goHeader) : Top(*Lobby()->goHeader);
+        EXPECT_NEAR(Top(pager), reach, 0.01f) << "page " << c.page;
+        EXPECT_NEAR(Bottom(pager), pagerBottom, 0.01f) << "page " << c.page;
     }
     // A page that is not there moves nothing.
     GameManager::Get().DispatchEvent(GameEventType::LOBBY_SHOW_TAB, 7);

@@ -24,6 +24,7 @@
 #include "state/ChatManager.h"
 #include "state/MyPlayer.h"
 #include "net/schema/RecordCopy.h"
+#include "ui/RichText.h"
 #include "ui/TextTimeLeft.h"
 
 namespace {
@@ -264,6 +265,30 @@ TEST_F(TabHomeTest, TheChannelChatReachesTheLabelAndWithoutOneItKeepsItsText) {
     ChatManager::Get().edgeServerChat = chat;
     GameManager::Get().DispatchEvent(GameEventType::CHAT_MESSAGES_UPDATED);
     EXPECT_EQ(tab.txtLastChatMessage.Get()->text, "Ann: hello");
+    ChatManager::Get().edgeServerChat = nullptr;
+}
+
+constexpr std::string_view kZeroWidthSpace = "\xE2\x80\x8B";
+
+// Other players write the chat: their markup shows as typed, in the label's
+// own colour, and cannot recolour or cut the rest of the preview.
+TEST_F(TabHomeTest, AChatLineWithMarkupShowsAsTypedWithoutRecolouring) {
+    SignIn({});
+    Tab_Home& tab = Open();
+    TChat data;
+    data.id = 78;
+    auto chat = std::make_shared<ChatManager::Chat>(std::move(data));
+    chat->messages[4] = ChatManager::ChatMessage::Line(4, 1, "<color=#00FF00FF>Mod</color>", "<b>free</b> gems", 0);
+    chat->messages[5] = ChatManager::ChatMessage::Line(5, 2, "Bo", "<color=#FF0000FF>red</color> rest</color>", 0);
+    ChatManager::Get().edgeServerChat = chat;
+    GameManager::Get().DispatchEvent(GameEventType::CHAT_MESSAGES_UPDATED);
+    const engine::Label& label = *tab.txtLastChatMessage.Get();
+    const std::vector<engine::Label::Run> runs = label.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].color, label.color);
+    std::string shown = label.ShownText();
+    for (std::size_t at; (at = shown.find(kZeroWidthSpace)) != std::string::npos;) shown.erase(at, kZeroWidthSpace.size());
+    EXPECT_EQ(shown, "<color=#00FF00FF>Mod</color>: <b>free</b> gems\nBo: <color=#FF0000FF>red</color> rest</color>");
     ChatManager::Get().edgeServerChat = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "DevLobbyTest.h"
 #include "data/LocalizerUtility.h"
@@ -21,6 +22,18 @@ using scene_test::Start;
 constexpr int kHero = 2000;
 constexpr int kHeroNotOwned = 2001;
 constexpr int kCardCatalogue = 14;  // visible cards without the BETA tag
+
+// The lowest and highest corners of an object's rectangle on the screen.
+std::pair<engine::Vec2, engine::Vec2> Bounds(const engine::SceneObject& object) {
+    const auto corners = object.Transform().WorldCorners();
+    engine::Vec2 low = corners[0];
+    engine::Vec2 high = corners[0];
+    for (const engine::Vec2& corner : corners) {
+        low = {std::min(low.x, corner.x), std::min(low.y, corner.y)};
+        high = {std::max(high.x, corner.x), std::max(high.y, corner.y)};
+    }
+    return {low, high};
+}
 
 nlohmann::json Card(std::int64_t id, int dataID) {
     return {{"id", id}, {"dataID", dataID}, {"count", 1}, {"level", 1}, {"index", 0}};
@@ -135,6 +148,16 @@ TEST_F(TabItemsTest, TheCarouselEquipsOwnedHeroesOnlyAndIgnoresPagesOutsideIt) {
     EXPECT_EQ(items.selectedAvatarDataID(), kHeroNotOwned);
     EXPECT_TRUE(items.panelCardsEmpty->ActiveSelf());
     EXPECT_EQ(Utility::Get<engine::Label>(*items.panelCardsEmpty, "Text")->text, L("Tab_Items_CardEmpty_2001"));
+    // It stands for the deck: it lies over every slot, drawn opaque.
+    const auto [bannerLow, bannerHigh] = Bounds(*items.panelCardsEmpty);
+    for (const auto& slot : items.deckCells) {
+        const auto [low, high] = Bounds(*slot);
+        EXPECT_LE(bannerLow.x, low.x);
+        EXPECT_LE(bannerLow.y, low.y);
+        EXPECT_GE(bannerHigh.x, high.x);
+        EXPECT_GE(bannerHigh.y, high.y);
+    }
+    EXPECT_EQ(items.panelCardsEmpty->GetComponent<engine::Image>()->color.a, 1);
     // Equipping asks for an owned hero.
     Equip(1007);
     EXPECT_FALSE(OverlayShown());

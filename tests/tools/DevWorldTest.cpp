@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 #include <thread>
 
 namespace {
@@ -18,6 +19,7 @@ namespace {
 using loopback::LoopbackServer;
 
 const std::filesystem::path kItems = CLIENT_SOURCE_DIR "/resources/EmbeddedResources/Items.xml";
+constexpr int ItemIDsBox = 10000;  // the card box of the built-in data
 
 // A development world on loopback over a data folder of the test's own.
 class DevWorldTest : public ::testing::Test {
@@ -118,30 +120,237 @@ TEST_F(DevWorldTest, AGuestGetsAStarterRecordAndIsResumedByItsIdInTheNextRun) {
 
 TEST_F(DevWorldTest, LobbyRequestsAreAnsweredWithWhatTheyAskedFor) {
     const LoginResult login = SignIn("");
-    BuyCashItem buy;
-    buy.itemID = 5000;
-    buy.productID = "ruby_pack";
-    buy.receipt = "scripted-receipt";
-    std::optional<BuyCashItem::Result> bought = Ask<BuyCashItem::Result>(Packet::Type::BuyCashItem, buy);
-    ASSERT_TRUE(bought);
-    EXPECT_EQ(bought->status, StatusCode::SUCCESS);
-    EXPECT_EQ(bought->itemDataID, 5000);
-    ASSERT_EQ(bought->addItems.size(), 1u);
-    EXPECT_EQ(bought->addItems[0].dataID, 5000);
-
-    buy.receipt.clear();  // a store product without the store's receipt
-    EXPECT_EQ(Ask<BuyCashItem::Result>(Packet::Type::BuyCashItem, buy)->status, StatusCode::FAILED);
-
-    std::optional<OpenCardBox::Result> box = Ask<OpenCardBox::Result>(Packet::Type::OpenCardBox, OpenCardBox{});
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->status, StatusCode::SUCCESS);
-    EXPECT_EQ(box->addItems.size(), 1u);
-
     std::optional<GetRankings::Result> rankings = Ask<GetRankings::Result>(Packet::Type::GetRankings, GetRankings{});
     ASSERT_TRUE(rankings && rankings->rankings.size() == 1u);
     EXPECT_EQ(rankings->rankings[0].player->id, login.player->id);
     EXPECT_EQ(Ask<ListChat::Result>(Packet::Type::ListChat, ListChat{})->status, StatusCode::SUCCESS);
     EXPECT_EQ(Ask<GetMailbox::Result>(Packet::Type::GetMailbox, GetMailbox{})->status, StatusCode::SUCCESS);
+}
+
+// The purses of a record, as a purchase finds and leaves them.
+struct Purses {
+    int coins = 0, rubies = 0, clanTokens = 0;
+    bool operator==(const Purses&) const = default;
+};
+
+Purses PursesOf(const TPlayer& player) {
+    return {player.private_->gameMoney, player.private_->cashMoney, player.private_->clanMoney};
+}
+
+int CountInBag(const TPlayer& player, int dataID) {
+    for (const TItem& item : player.privateBag->items) {
+        if (item.dataID == dataID) return item.count;
+    }
+    return 0;
+}
+
+TEST_F(DevWorldTest, APurchaseIsChargedAndGrantedOrRefusedWithNothingChanged) {
+    const std::string snsID = SignIn("").snsID;
+    struct Case {
+        const char* name;
+        int itemID;
+        const char* receipt;
+        Purses before;
+        int status;
+        Purses after;
+        // A line the result must show and the bag must have gained: data id, least and most count.
+        std::tuple<int, int, int> granted{0, 0, 0};
+        int param1 = 0;
+    };
+    const int kBox = 10010, kPass = 10001;
+    const std::vector<Case> cases{
+        {"coins for rubies", 6001, "", {1100, 100, 0}, StatusCode::SUCCESS, {2100, 70, 0}, {-1, 1000, 1000}},
+        {"too few rubies", 6001, "", {1100, 10, 0}, StatusCode::NOT_ENOUGH_CASH_MONEY, {1100, 10, 0}},
+        {"a 20,000-coin box with 1,100 coins", kBox, "", {1100, 100, 0}, StatusCode::NOT_ENOUGH_GAME_MONEY, {1100, 100, 0}},
+        {"the coin box, opened at once", kBox, "", {25000, 0, 0}, StatusCode::SUCCESS, {5000, 0, 0}, {1008, 2, 4}},
+        {"clan goods without tokens", 6201, "", {1100, 100, 0}, StatusCode::NOT_ENOUGH_CLAN_MONEY, {1100, 100, 0}},
+        {"clan goods", 6201, "", {0, 0, 60}, StatusCode::SUCCESS, {2000, 0, 10}, {-1, 2000, 2000}},
+        {"store rubies with the receipt", 6101, "receipt", {0, 5, 0}, StatusCode::SUCCESS, {0, 65, 0}, {-2, 60, 60}},
+        {"store rubies without it", 6101, "", {0, 5, 0}, StatusCode::FAILED, {0, 5, 0}},
+        {"an emoticon, itself", 3003, "", {0, 50, 0}, StatusCode::SUCCESS, {0, 0, 0}, {3003, 1, 1}},
+        {"an unknown item", 5000, "receipt", {10, 10, 10}, StatusCode::FAILED, {10, 10, 10}},
+        {"the pass upgrade short of rubies", kPass, "", {0, 499, 0}, StatusCode::NOT_ENOUGH_CASH_MONEY, {0, 499, 0}, {}, 1},
+        {"the pass upgrade", kPass, "", {0, 600, 0}, StatusCode::SUCCESS, {0, 100, 0}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        store_->Update(snsID, [&c](nlohmann::json& record) {
+            record["gameMoney"] = c.before.coins;
+            record["cashMoney"] = c.before.rubies;
+            record["clanMoney"] = c.before.clanTokens;
+        });
+        const auto [grantedID, least, most] = c.granted;
+        const int bagBefore = CountInBag(*store_->Player(snsID), grantedID);
+        BuyCashItem buy;
+        buy.itemID = c.itemID;
+        buy.receipt = c.receipt;
+        buy.param1 = c.param1;
+        const std::optional<BuyCashItem::Result> result = Ask<BuyCashItem::Result>(Packet::Type::BuyCashItem, buy);
+        ASSERT_TRUE(result) << c.name;
+        EXPECT_EQ(result->status, c.status) << c.name;
+        const TPlayer after = *store_->Player(snsID);
+        EXPECT_EQ(PursesOf(after), c.after) << c.name;
+        if (grantedID == 0) {
+            EXPECT_TRUE(result->addItems.empty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(result->itemDataID, c.itemID) << c.name;
+        const auto line = std::ranges::find(result->addItems, grantedID, &TItem::dataID);
+        ASSERT_NE(line, result->addItems.end()) << c.name;
+        EXPECT_GE(line->count, least) << c.name;
+        EXPECT_LE(line->count, most) << c.name;
+        if (grantedID > 0) {
+            EXPECT_EQ(CountInBag(after, grantedID), bagBefore + line->count) << c.name;
+        }
+        EXPECT_EQ(std::ranges::find(result->addItems, c.itemID, &TItem::dataID) == result->addItems.end(), grantedID != c.itemID)
+            << c.name << ": a box or a package shows what it held, not itself";
+    }
+    // The upgrade marks the player's pass as paid.
+    const TPlayer player = *store_->Player(snsID);
+    const auto pass = std::ranges::find(player.privateBag->items, kPass, &TItem::dataID);
+    ASSERT_NE(pass, player.privateBag->items.end());
+    EXPECT_EQ(pass->param1, 1);
+}
+
+// The daily slots and the package offer sell what their bag records name.
+TEST_F(DevWorldTest, TheShopsOffersSellWhatTheBagNamesOnce) {
+    const std::string snsID = SignIn("").snsID;
+    store_->Update(snsID, [](nlohmann::json& record) {
+        record["gameMoney"] = 30;
+        record["cashMoney"] = 0;
+        TItem slot;
+        slot.dataID = 7501;
+        slot.param1 = 1002;  // five of the frost card for 40 coins
+        slot.param2 = 5;
+        slot.param3 = 40;
+        record["items"].push_back(devworld::FromItem(slot));
+        TItem package;
+        package.dataID = 7507;
+        package.param1 = 7600;  // the starter package, a store product sold once
+        record["items"].push_back(devworld::FromItem(package));
+    });
+    const auto buy = [this](int itemID, const char* receipt) {
+        BuyCashItem request;
+        request.itemID = itemID;
+        request.receipt = receipt;
+        return Ask<BuyCashItem::Result>(Packet::Type::BuyCashItem, request)->status;
+    };
+    const int frostBefore = CountInBag(*store_->Player(snsID), 1002);
+    EXPECT_EQ(buy(7501, ""), StatusCode::NOT_ENOUGH_GAME_MONEY);
+    store_->Update(snsID, [](nlohmann::json& record) { record["gameMoney"] = 50; });
+    EXPECT_EQ(buy(7501, ""), StatusCode::SUCCESS);
+    EXPECT_EQ(CountInBag(*store_->Player(snsID), 1002), frostBefore + 5);
+    EXPECT_EQ(store_->Player(snsID)->private_->gameMoney, 10);
+    EXPECT_EQ(buy(7501, ""), StatusCode::FAILED) << "a slot sells once";
+    EXPECT_EQ(buy(7502, ""), StatusCode::FAILED) << "an empty slot sells nothing";
+
+    EXPECT_EQ(buy(7507, ""), StatusCode::FAILED) << "the package is paid in the store";
+    EXPECT_EQ(buy(7507, "receipt"), StatusCode::SUCCESS);
+    const TPlayer after = *store_->Player(snsID);
+    EXPECT_EQ(PursesOf(after), (Purses{5010, 300, 0}));
+    EXPECT_EQ(CountInBag(after, 10000), 2) << "the boxes of a package wait in the bag";
+    EXPECT_EQ(CountInBag(after, 7600), 1) << "the bag keeps what is sold once";
+    EXPECT_EQ(buy(7507, "receipt"), StatusCode::FAILED);
+}
+
+TEST_F(DevWorldTest, ABoxOpensIntoCardsAndTheSameDrawGivesTheSameCards) {
+    const auto openFirstBox = [this] {
+        const std::string snsID = SignIn("").snsID;
+        store_->AddItem(snsID, ItemIDsBox, 1);
+        OpenCardBox open;
+        open.itemDataID = ItemIDsBox;
+        std::optional<OpenCardBox::Result> opened = Ask<OpenCardBox::Result>(Packet::Type::OpenCardBox, open);
+        EXPECT_TRUE(opened && opened->status == StatusCode::SUCCESS);
+        const TPlayer after = *store_->Player(snsID);
+        EXPECT_EQ(CountInBag(after, ItemIDsBox), 0);
+        std::vector<std::pair<int, int>> lines;
+        if (opened) {
+            for (const TItem& line : opened->addItems) {
+                if (line.dataID > 0) {
+                    EXPECT_GE(CountInBag(after, line.dataID), line.count) << line.dataID;
+                }
+            }
+        }
+        bool card = false;
+        if (!opened) return lines;
+        for (const TItem& line : opened->addItems) {
+            lines.emplace_back(line.dataID, line.count);
+            card = card || (line.dataID >= 1000 && line.dataID < 2000);
+        }
+        EXPECT_TRUE(card) << "a card box holds a card";
+        // The second open finds no box.
+        EXPECT_EQ(Ask<OpenCardBox::Result>(Packet::Type::OpenCardBox, open)->status, StatusCode::NOT_ENOUGH_ITEM);
+        return lines;
+    };
+    const std::vector<std::pair<int, int>> first = openFirstBox();
+    EXPECT_FALSE(first.empty());
+    std::filesystem::remove_all(folder_);
+    Start();
+    EXPECT_EQ(openFirstBox(), first) << "a new world's first guest draws alike";
+}
+
+TEST_F(DevWorldTest, TheSeasonPassRewardsAreClaimedInOrderUpToItsLevel) {
+    const std::string snsID = SignIn("").snsID;
+    std::int64_t passID = 0;
+    store_->Update(snsID, [&passID](nlohmann::json& record) {
+        passID = devworld::PlayerStore::AddTo(record, 10001, 1).id;
+        (*devworld::PlayerStore::BagItem(record, 10001))["level"] = 2;
+        record["gameMoney"] = 0;
+        record["cashMoney"] = 0;
+    });
+    const auto claim = [&](int paid) {
+        UseCashItem use;
+        use.itemID = passID;
+        use.param1 = paid;
+        return Ask<UseCashItem::Result>(Packet::Type::UseCashItem, use)->status;
+    };
+    EXPECT_EQ(claim(1), StatusCode::FAILED) << "the paid column needs the paid pass";
+    EXPECT_EQ(claim(0), StatusCode::SUCCESS);
+    EXPECT_EQ(PursesOf(*store_->Player(snsID)), (Purses{500, 0, 0}));
+    EXPECT_EQ(claim(0), StatusCode::SUCCESS);
+    EXPECT_EQ(PursesOf(*store_->Player(snsID)), (Purses{500, 10, 0}));
+    EXPECT_EQ(claim(0), StatusCode::FAILED) << "level 2 has two free rewards";
+}
+
+TEST_F(DevWorldTest, ACardUpgradeTakesTheCopiesAndCoinsOfItsLevel) {
+    const std::string snsID = SignIn("").snsID;
+    struct Case {
+        const char* name;
+        int dataID, level, copies, coins;
+        int status;
+        int levelAfter, copiesAfter, coinsAfter;
+    };
+    // The dagger's first level needs 2 copies and 5 coins, its top level is 10.
+    const std::vector<Case> cases{
+        {"too few copies", 1000, 1, 1, 100, StatusCode::NOT_ENOUGH_ITEM, 1, 1, 100},
+        {"too few coins", 1000, 1, 2, 4, StatusCode::NOT_ENOUGH_GAME_MONEY, 1, 2, 4},
+        {"enough of both", 1000, 1, 3, 10, StatusCode::SUCCESS, 2, 1, 5},
+        {"at the top level", 1000, 10, 900, 99999, StatusCode::FAILED, 10, 900, 99999},
+        {"a card not owned", 1010, 1, 0, 99999, StatusCode::FAILED, 0, 0, 99999},
+    };
+    for (const Case& c : cases) {
+        store_->Update(snsID, [&c](nlohmann::json& record) {
+            record["gameMoney"] = c.coins;
+            if (nlohmann::json* card = devworld::PlayerStore::BagItem(record, c.dataID)) {
+                (*card)["level"] = c.level;
+                (*card)["count"] = c.copies;
+            }
+        });
+        UpgradeCard upgrade;
+        upgrade.itemDataID = c.dataID;
+        const std::optional<UpgradeCard::Result> result = Ask<UpgradeCard::Result>(Packet::Type::UpgradeCard, upgrade);
+        ASSERT_TRUE(result) << c.name;
+        EXPECT_EQ(result->status, c.status) << c.name;
+        const TPlayer after = *store_->Player(snsID);
+        EXPECT_EQ(after.private_->gameMoney, c.coinsAfter) << c.name;
+        const auto card = std::ranges::find(after.privateBag->items, c.dataID, &TItem::dataID);
+        if (c.levelAfter == 0) {
+            EXPECT_EQ(card, after.privateBag->items.end()) << c.name;
+            continue;
+        }
+        ASSERT_NE(card, after.privateBag->items.end()) << c.name;
+        EXPECT_EQ(card->level, c.levelAfter) << c.name;
+        EXPECT_EQ(card->count, c.copiesAfter) << c.name;
+    }
 }
 
 TEST_F(DevWorldTest, ADamagedPlayersFileIsSetAsideAndANewOneBegun) {

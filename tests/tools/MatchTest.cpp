@@ -31,12 +31,24 @@ constexpr const char* kScenario = R"({
              "rewards": [{"dataID": -1, "count": 40}], "spawnCount": 1, "totalDamage": 100, "kills": 1},
   "bot": {"id": 900001, "name": "Bot", "hp": 3, "heroUnitID": 201, "heroCardID": 1100,
           "upgradeCards": [{"dataID": 1000}, {"dataID": 1001}, {"dataID": 1002}, {"dataID": 1003}, {"dataID": 1004}]},
-  "spawns": [{"card": {"dataID": 1001, "level": 2}, "slot": 7, "moneyAfter": 20}],
+  "spawns": [{"card": {"dataID": 1001, "level": 2}, "slot": 7}],
   "waves": [{"number": 1, "start": 1,
              "monsters": [{"id": 5001, "dataID": 301, "hp": 100, "moves": 3, "step": 200, "shooterSlot": 7, "shotCard": 1001},
                           {"id": 5101, "dataID": 301, "hp": 80, "onBot": true, "delay": 0.5, "moves": 2, "step": 200}],
              "playerHPLoss": 2, "selectBoss": 305}],
   "endAt": 10, "winner": "bot"
+})";
+
+// A board to merge on: two daggers and an archer, and card points for
+// upgrades up to the top level (100 + 200 + 400 + 700) and three spawns.
+constexpr const char* kBoard = R"({
+  "mode": 1, "mapID": 1,
+  "player": {"id": 7, "name": "Me", "money": 1460, "heroUnitID": 201, "heroCardID": 1100,
+             "upgradeCards": [{"dataID": 1000}, {"dataID": 1001}, {"dataID": 1002}, {"dataID": 1003}, {"dataID": 1004}]},
+  "bot": {"id": 900001, "name": "Bot", "heroUnitID": 201, "heroCardID": 1100},
+  "spawns": [{"card": {"dataID": 1000}, "slot": 0}, {"card": {"dataID": 1000}, "slot": 1},
+             {"card": {"dataID": 1001}, "slot": 2}],
+  "endAt": 10, "winner": "player"
 })";
 
 class Recorder : public EventListener {
@@ -51,7 +63,8 @@ public:
 // The match behind a loopback edge server, on a clock the test steps.
 class MatchTest : public ::testing::Test {
 protected:
-    MatchTest() : match_(*Scenario::FromText(kScenario), [this] { return now_.load(); }) {
+    explicit MatchTest(const char* scenario = kScenario)
+        : match_(*Scenario::FromText(scenario), [this] { return now_.load(); }) {
         edge_.SetHandler([this](const Packet& request) { return match_.Answer(request); });
         client_.AddListener(recorder_);
         client_.Connect("127.0.0.1", edge_.port());
@@ -146,13 +159,13 @@ TEST_F(MatchTest, AJoinGetsTheRoomTheFieldAndThePlayingState) {
     EXPECT_EQ(playing.room->state, 1000);
 }
 
-TEST_F(MatchTest, SpawnMergeAndUpgradeAreAnsweredWithTheScenariosCardsAndTheClientsMerge) {
+TEST_F(MatchTest, ASpawnCostsTheDataPriceAndIsRefusedWithoutTheCardPoints) {
     Join();
     client_.SendPacket(Packet::Type::GameRollNewCard, GameRollNewCard{});
     const std::vector<Client::PacketPtr> spawned = Receive(3);
     ASSERT_EQ(Types(spawned), (std::vector{Packet::Type::RoomPlayerCardPointUpdated, Packet::Type::RoomPlayerDeckUpdated,
                                            Packet::Type::RoomPlayerUpdated}));
-    EXPECT_EQ(Body<RoomPlayerCardPointUpdated>(spawned[0]).spMoney, 20u);
+    EXPECT_EQ(Body<RoomPlayerCardPointUpdated>(spawned[0]).spMoney, 20u) << "30 less the first spawn's 10";
     RoomPlayerDeckUpdated placed = Body<RoomPlayerDeckUpdated>(spawned[1]);
     EXPECT_EQ(placed.sourceIndex, -1);
     EXPECT_EQ(placed.targetIndex, 7);
@@ -162,77 +175,131 @@ TEST_F(MatchTest, SpawnMergeAndUpgradeAreAnsweredWithTheScenariosCardsAndTheClie
     EXPECT_GT(placed.card->id, 0);  // a card of the match, not a display item
     RoomPlayerUpdated board = Body<RoomPlayerUpdated>(spawned[2]);
     ASSERT_TRUE(board.player && board.player->gameDeck && board.player->game);
-    EXPECT_EQ(board.player->gameDeck->items[7].dataID, 1001);
     EXPECT_EQ(board.player->gameDeck->items[7].id, placed.card->id);
-    EXPECT_EQ(board.player->gameDeck->items[0].id, 0);
     EXPECT_EQ(board.player->game->spMoney, 20u);
     EXPECT_EQ(board.player->game->spawnCards, 1u);
 
-    // A spawn beyond the scenario's list gets nothing; the next request still does.
+    // Past the scenario's list a card of the upgrade row comes on a free place, for the next price.
     client_.SendPacket(Packet::Type::GameRollNewCard, GameRollNewCard{});
+    const std::vector<Client::PacketPtr> drawn = Receive(3);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(Body<RoomPlayerCardPointUpdated>(drawn[0]).spMoney, 0u);
+    const RoomPlayerDeckUpdated second = Body<RoomPlayerDeckUpdated>(drawn[1]);
+    EXPECT_NE(second.targetIndex, 7);
+    EXPECT_GE(second.card->dataID, 1000);
+    EXPECT_LE(second.card->dataID, 1004);
 
-    // A merge naming a place off the board is dropped unanswered.
-    RoomPlayerDeckUpdated offBoard;
-    offBoard.sourceIndex = 7;
-    offBoard.targetIndex = 15;
-    offBoard.card = std::make_unique<TItem>();
-    client_.SendPacket(Packet::Type::RoomPlayerDeckUpdated, offBoard);
+    // The third costs 30: refused, and the entry as it stands comes back.
+    client_.SendPacket(Packet::Type::GameRollNewCard, GameRollNewCard{});
+    const std::vector<Client::PacketPtr> refused = Receive(1);
+    ASSERT_EQ(Types(refused), (std::vector{Packet::Type::RoomPlayerUpdated}));
+    const RoomPlayerUpdated unchanged = Body<RoomPlayerUpdated>(refused[0]);
+    EXPECT_EQ(unchanged.player->game->spMoney, 0u);
+    EXPECT_EQ(unchanged.player->game->spawnCards, 2u);
+    EXPECT_EQ(std::ranges::count_if(unchanged.player->gameDeck->items, [](const TItem& card) { return card.id != 0; }), 2);
 
-    RoomPlayerDeckUpdated merge;
-    merge.sourceIndex = 7;
-    merge.targetIndex = 0;
-    merge.card = std::make_unique<TItem>();
-    merge.card->dataID = 1001;
-    merge.card->level = 3;
-    client_.SendPacket(Packet::Type::RoomPlayerDeckUpdated, merge);
-    const std::vector<Client::PacketPtr> merged = Receive(2);
-    ASSERT_EQ(Types(merged), (std::vector{Packet::Type::RoomPlayerDeckUpdated, Packet::Type::RoomPlayerUpdated}));
-    RoomPlayerDeckUpdated echo = Body<RoomPlayerDeckUpdated>(merged[0]);
-    EXPECT_EQ(echo.sourceIndex, 7);
-    EXPECT_EQ(echo.targetIndex, 0);
-    EXPECT_EQ(echo.card->level, 3);
-    EXPECT_EQ(echo.playerID, 7);
-    EXPECT_GT(echo.card->id, placed.card->id);  // sent without an id, it gets one of its own
-    RoomPlayerUpdated after = Body<RoomPlayerUpdated>(merged[1]);
-    EXPECT_EQ(after.player->gameDeck->items[7].dataID, 0);
-    EXPECT_EQ(after.player->gameDeck->items[7].id, 0);
-    EXPECT_EQ(after.player->gameDeck->items[0].level, 3);
-    EXPECT_EQ(after.player->gameDeck->items[0].id, echo.card->id);
+    // An upgrade costs the card's price at its level: 100 card points for a level-1 card.
+    std::optional<GameUpgradeCard::Result> result;
+    GameUpgradeCard upgrade;
+    upgrade.itemDataID = 1002;
+    client_.SendPacket(Packet::Type::GameUpgradeCard, upgrade, [&](const Client::PacketPtr& reply) {
+        result = reply ? Utility::Get<GameUpgradeCard::Result>(*reply) : std::nullopt;
+    });
+    Receive(1);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->status, StatusCode::NOT_ENOUGH_CARD_MONEY);
+}
 
-    // The client sends the dragged card as it is: dropped on its equal, it
-    // comes back as a new card one level up.
-    RoomPlayerDeckUpdated onEqual;
-    onEqual.sourceIndex = 4;
-    onEqual.targetIndex = 0;
-    onEqual.card = std::make_unique<TItem>();
-    onEqual.card->id = 99;
-    onEqual.card->dataID = 1001;
-    onEqual.card->level = 3;
-    client_.SendPacket(Packet::Type::RoomPlayerDeckUpdated, onEqual);
-    const std::vector<Client::PacketPtr> levelled = Receive(2);
-    ASSERT_EQ(Types(levelled), (std::vector{Packet::Type::RoomPlayerDeckUpdated, Packet::Type::RoomPlayerUpdated}));
-    const RoomPlayerDeckUpdated up = Body<RoomPlayerDeckUpdated>(levelled[0]);
-    ASSERT_TRUE(up.card);
-    EXPECT_EQ(up.card->level, 4);
-    EXPECT_GT(up.card->id, echo.card->id);
-    EXPECT_EQ(Body<RoomPlayerUpdated>(levelled[1]).player->gameDeck->items[0].level, 4);
+class MatchBoardTest : public MatchTest {
+protected:
+    MatchBoardTest() : MatchTest(kBoard) {}
 
-    // The upgrade's reply; a card that is not in the row is refused.
-    for (const auto& [dataID, succeeds] : {std::pair{1002, true}, std::pair{4242, false}}) {
+    // The board after one drag, as the client sends it.
+    std::vector<Client::PacketPtr> Drop(std::int32_t from, std::int32_t to, std::int32_t dataID, std::size_t answers) {
+        RoomPlayerDeckUpdated drop;
+        drop.sourceIndex = from;
+        drop.targetIndex = to;
+        drop.card = std::make_unique<TItem>();
+        drop.card->dataID = dataID;
+        drop.card->level = 1;
+        client_.SendPacket(Packet::Type::RoomPlayerDeckUpdated, drop);
+        return Receive(answers);
+    }
+};
+
+TEST_F(MatchBoardTest, ADropMergesOnlyAsTheMergeRuleAllowsAndARefusalLeavesTheBoard) {
+    Join();
+    for (int k = 0; k < 3; ++k) {
+        client_.SendPacket(Packet::Type::GameRollNewCard, GameRollNewCard{});
+        Receive(3);
+    }
+    // A dagger on the archer: the rule refuses, nothing moves, no card is lost.
+    const std::vector<Client::PacketPtr> refused = Drop(0, 2, 1000, 1);
+    ASSERT_EQ(Types(refused), (std::vector{Packet::Type::RoomPlayerUpdated}));
+    const RoomPlayerUpdated unchanged = Body<RoomPlayerUpdated>(refused[0]);
+    const std::vector<TItem>& kept = unchanged.player->gameDeck->items;
+    EXPECT_EQ(kept[0].dataID, 1000);
+    EXPECT_EQ(kept[2].dataID, 1001);
+    EXPECT_EQ(kept[2].level, 1);
+
+    // Onto an empty place the card moves, keeping its id.
+    const std::int64_t archerID = kept[2].id;
+    const std::vector<Client::PacketPtr> moved = Drop(2, 9, 1001, 2);
+    ASSERT_EQ(Types(moved), (std::vector{Packet::Type::RoomPlayerDeckUpdated, Packet::Type::RoomPlayerUpdated}));
+    EXPECT_EQ(Body<RoomPlayerDeckUpdated>(moved[0]).card->id, archerID);
+    EXPECT_EQ(Body<RoomPlayerUpdated>(moved[1]).player->gameDeck->items[2].id, 0);
+
+    // A dagger on its equal: one new card, one level up.
+    const std::vector<Client::PacketPtr> merged = Drop(0, 1, 1000, 2);
+    ASSERT_EQ(merged.size(), 2u);
+    const RoomPlayerDeckUpdated up = Body<RoomPlayerDeckUpdated>(merged[0]);
+    EXPECT_EQ(up.targetIndex, 1);
+    EXPECT_EQ(up.card->dataID, 1000);
+    EXPECT_EQ(up.card->level, 2);
+    EXPECT_GT(up.card->id, archerID);
+    const RoomPlayerUpdated board = Body<RoomPlayerUpdated>(merged[1]);
+    const std::vector<TItem>& after = board.player->gameDeck->items;
+    EXPECT_EQ(after[0].id, 0);
+    EXPECT_EQ(after[1].level, 2);
+
+    // A drop that names a card the place does not hold, or a place off the board, changes nothing.
+    EXPECT_EQ(Types(Drop(1, 3, 1004, 1)), (std::vector{Packet::Type::RoomPlayerUpdated}));
+    Drop(1, 15, 1000, 0);
+    client_.SendPacket(Packet::Type::GameRollNewCard, GameRollNewCard{});
+    EXPECT_EQ(Types(Receive(3)).front(), Packet::Type::RoomPlayerCardPointUpdated) << "the drop off the board is answered";
+}
+
+TEST_F(MatchBoardTest, AnUpgradeCostsItsPriceUntilTheTopLevel) {
+    Join();  // 1460 card points
+    struct Case {
+        std::int32_t dataID;
+        std::int32_t status;
+        std::uint32_t moneyAfter;
+    };
+    const std::vector<Case> cases{
+        {1002, StatusCode::SUCCESS, 1360}, {1002, StatusCode::SUCCESS, 1160}, {1002, StatusCode::SUCCESS, 760},
+        {1002, StatusCode::SUCCESS, 60},   {1002, StatusCode::FAILED, 60},    // level 5 is past the price list
+        {1001, StatusCode::NOT_ENOUGH_CARD_MONEY, 60}, {4242, StatusCode::FAILED, 60},  // not in the row
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
         GameUpgradeCard upgrade;
-        upgrade.itemDataID = dataID;
-        upgrade.playerID = 7;
+        upgrade.itemDataID = c.dataID;
         std::optional<GameUpgradeCard::Result> result;
         client_.SendPacket(Packet::Type::GameUpgradeCard, upgrade, [&](const Client::PacketPtr& reply) {
             result = reply ? Utility::Get<GameUpgradeCard::Result>(*reply) : std::nullopt;
         });
-        const std::vector<Client::PacketPtr> answered = Receive(succeeds ? 2 : 1);
-        ASSERT_TRUE(result.has_value()) << dataID;
-        EXPECT_EQ(StatusCode::IsSuccess(result->status), succeeds) << dataID;
-        if (succeeds) {
-            ASSERT_EQ(Types(answered), (std::vector{Packet::Type::GameUpgradeCardResult, Packet::Type::RoomPlayerUpdated}));
-            EXPECT_EQ(Body<RoomPlayerUpdated>(answered[1]).player->game->upgradeDeck->items[2].level, 2);
-        }
+        const bool succeeds = c.status == StatusCode::SUCCESS;
+        const std::vector<Client::PacketPtr> answered = Receive(succeeds ? 3 : 1);
+        ASSERT_TRUE(result.has_value()) << k;
+        EXPECT_EQ(result->status, c.status) << k;
+        if (!succeeds) continue;
+        ASSERT_EQ(Types(answered), (std::vector{Packet::Type::GameUpgradeCardResult, Packet::Type::RoomPlayerCardPointUpdated,
+                                                Packet::Type::RoomPlayerUpdated}))
+            << k;
+        const RoomPlayerUpdated entry = Body<RoomPlayerUpdated>(answered[2]);
+        EXPECT_EQ(entry.player->game->spMoney, c.moneyAfter) << k;
+        EXPECT_EQ(entry.player->game->upgradeDeck->items[2].level, static_cast<std::int32_t>(k) + 2) << k;
     }
 }
 
@@ -433,25 +500,37 @@ TEST(ScenarioTest, TheDevelopmentScenarioPlaysAWholeMatch) {
 
 // The first tutorial match must let the in-match tips run: five cards for
 // the merge tip with one equal pair, card points that last exactly five
-// spawns (10, 20, 30, 40, 50), and the player moved on to the next level.
+// spawns at the data's prices (10, 20, 30, 40, 50), and no sixth, so that
+// the spawn tip goes.
 TEST(ScenarioTest, TheTutorialScenarioPlaysTheFirstTutorialLevel) {
-    const std::optional<Scenario> tutorial = Scenario::FromFile(CLIENT_SOURCE_DIR "/tools/devmatch/tutorial.json");
+    std::optional<Scenario> tutorial = Scenario::FromFile(CLIENT_SOURCE_DIR "/tools/devmatch/tutorial.json");
     ASSERT_TRUE(tutorial.has_value());
     EXPECT_EQ(tutorial->mode, 500);
     ASSERT_EQ(tutorial->spawns.size(), 5u);
-    std::uint32_t money = tutorial->player.money;
     std::set<std::pair<std::int32_t, std::int32_t>> kinds;
-    for (std::size_t k = 0; k < tutorial->spawns.size(); ++k) {
-        const Scenario::Spawn& spawn = tutorial->spawns[k];
-        const std::uint32_t price = 10u * static_cast<std::uint32_t>(k + 1);
-        ASSERT_GE(money, price) << k;
-        money -= price;
-        EXPECT_EQ(spawn.moneyAfter, money) << k;
-        EXPECT_GE(spawn.card.dataID, 1000);
-        kinds.insert({spawn.card.dataID, spawn.card.level});
-    }
+    for (const Scenario::Spawn& spawn : tutorial->spawns) kinds.insert({spawn.card.dataID, spawn.card.level});
     EXPECT_EQ(kinds.size(), 4u);  // one pair among the five
-    EXPECT_LT(money, 60u);        // no sixth spawn: the spawn tip goes
+
+    Match match(std::move(*tutorial), [] { return 0.0; });
+    Packet join;
+    join.type = Packet::Type::JoinRoom;
+    JoinRoom body;
+    body.mode = 500;
+    Utility::AppendValue(join, body);
+    match.Answer(join);
+    Packet spawn;
+    spawn.type = Packet::Type::GameRollNewCard;
+    std::vector<std::uint32_t> points;
+    for (int k = 0; k < 6; ++k) {
+        for (const Packet& packet : match.Answer(spawn)) {
+            if (const auto updated = packet.type == Packet::Type::RoomPlayerCardPointUpdated
+                                         ? Utility::Get<RoomPlayerCardPointUpdated>(packet)
+                                         : std::nullopt) {
+                points.push_back(updated->spMoney);
+            }
+        }
+    }
+    EXPECT_EQ(points, (std::vector<std::uint32_t>{140, 120, 90, 50, 0}));
 }
 
 TEST(ScenarioTest, AFileThatIsNoMatchIsRefused) {

@@ -3,6 +3,8 @@
 
 #include "UiTestSupport.h"
 #include "engine/Input.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
 #include "engine/widgets/ActionTarget.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Image.h"
@@ -175,6 +177,37 @@ TEST_F(AnimatedButtonTest, ADragThatStartsOnAButtonScrollsTheListAndNeverPresses
     Frame();
     EXPECT_FLOAT_EQ(content.Transform().AnchoredPosition().y, 100);
     EXPECT_TRUE(probe_->notes.empty());
+}
+
+// A press and release fed in one frame start both scalings together; the
+// tween slots are handed out newest-freed first, so without care the press
+// would step after the release and win.
+TEST_F(AnimatedButtonTest, AQuickTapLeavesItAtFullSizeWhateverOrderTheTweensStepIn) {
+    engine::Tweens& tweens = engine::Tweens::Get();
+    engine::Tween first = tweens.Virtual(0, 1, 1, [](float) {});
+    engine::Tween second = tweens.Virtual(0, 1, 1, [](float) {});
+    first.Kill();
+    second.Kill();
+    engine::Input::Get().Click(button_->Transform().Position().xy());
+    Run(0.3f);
+    EXPECT_FALSE(probe_->notes.empty());
+    EXPECT_FLOAT_EQ(Scale(), 1);
+}
+
+TEST_F(AnimatedButtonTest, ItComesBackWhilePausedAndWhenHiddenMidPress) {
+    engine::Time::SetTimeScale(0);
+    Tap(At(10, 10), At(10, 10));
+    Run(0.15f);
+    EXPECT_FLOAT_EQ(Scale(), 1);
+    engine::Time::SetTimeScale(1);
+
+    button_->OnPointerDown(At(10, 10));
+    Run(0.15f);
+    ASSERT_FLOAT_EQ(Scale(), 0.9f);
+    button_->Owner().SetActive(false);
+    button_->Owner().SetActive(true);
+    Run(0.15f);
+    EXPECT_FLOAT_EQ(Scale(), 1);
 }
 
 TEST_F(AnimatedButtonTest, ATapRoutedByTheEnginePressesIt) {

@@ -8,7 +8,9 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Selection.h"
 #include "net/EdgeClient.h"
+#include "engine/widgets/Label.h"
 #include "net/WorldClient.h"
+#include "ui/AnimatedButton.h"
 #include "ui/Popup_Alert.h"
 #include "ui/UIPanel.h"
 #include "ui/UIPopup.h"
@@ -160,6 +162,71 @@ TEST_F(PopupBaseTest, IsPointerOnUIAsksAboutTheFingersThatAreDown) {
     EXPECT_TRUE(panel.IsPointerOnUI(2));
     EXPECT_FALSE(panel.IsPointerOnUI(1));
     EXPECT_FALSE(panel.IsPointerOnUI(3));
+}
+
+// A template without art must not leave an invisible popup that swallows
+// every tap: the body gets a plain panel and, with no button, a close button.
+TEST_F(PopupBaseTest, APopupThatDrawsNothingShowsAPlainPanelAndAWayToClose) {
+    Popup_Probe& popup = OpenProbe(false);
+    Frame();
+    engine::SceneObject* panel = popup.contents->Children().front();
+    EXPECT_EQ(panel->Name(), "PlainPanel");
+    ASSERT_NE(panel->GetComponent<engine::Image>(), nullptr);
+    EXPECT_GT(panel->GetComponent<engine::Image>()->color.a, 0);
+    EXPECT_NE(popup.Owner().GetComponent<engine::Image>(), nullptr);
+    auto* close = popup.Owner().GetComponentInChildren<AnimatedButton>();
+    ASSERT_NE(close, nullptr);
+    close->Press();
+    EXPECT_TRUE(popup.IsHidden());
+    EXPECT_THAT(host_.removed, ElementsAre("Popup_Probe"));
+}
+
+TEST_F(PopupBaseTest, APopupWithItsOwnPanelAndButtonIsLeftAsItsTemplateMadeIt) {
+    Popup_Probe& popup = OpenProbe(false);
+    popup.contents->AddComponent<engine::Image>();
+    engine::SceneObject& ok = engine::SceneObject::Create("OK", popup.contents.Get());
+    ok.AddComponent<AnimatedButton>();
+    Frame(2);
+    EXPECT_EQ(popup.contents->Children().size(), 1u);
+    EXPECT_EQ(popup.Owner().GetComponent<engine::Image>(), nullptr);
+}
+
+TEST_F(PopupBaseTest, APanelOnAChildAsLargeAsTheBodyCountsButAButtonIsStillAdded) {
+    Popup_Probe& popup = OpenProbe(false);
+    popup.contents->Transform().SetSizeDelta({400, 300});
+    engine::SceneObject& frame = engine::SceneObject::Create("Frame", popup.contents.Get());
+    frame.Transform().SetSizeDelta({400, 300});
+    frame.AddComponent<engine::Image>();
+    engine::SceneObject& title = engine::SceneObject::Create("Title", popup.contents.Get());
+    title.Transform().SetSizeDelta({400, 300});
+    title.AddComponent<engine::Label>().text = "a label is no backdrop";
+    Frame();
+    EXPECT_EQ(popup.contents->FindChild("PlainPanel"), nullptr);
+    EXPECT_NE(popup.Owner().GetComponentInChildren<AnimatedButton>(), nullptr);
+}
+
+// Some popups keep their body hidden until a server reply fills it; they
+// stay as they are meanwhile and are looked at once the body shows.
+TEST_F(PopupBaseTest, AHiddenBodyIsLookedAtOnlyOnceItShows) {
+    Popup_Probe& popup = OpenProbe(false);
+    popup.contents->SetActive(false);
+    Frame(3);
+    EXPECT_TRUE(popup.contents->Children().empty());
+    EXPECT_EQ(popup.Owner().GetComponent<engine::Image>(), nullptr);
+    popup.contents->SetActive(true);
+    Frame();
+    EXPECT_EQ(popup.contents->Children().size(), 2u);
+}
+
+TEST_F(PopupBaseTest, APopupThatCoversNothingOrCannotBeCancelledGetsNoCloseButton) {
+    Popup_Probe& overlay = OpenProbe(false);
+    overlay.blockRaycasts = false;
+    Popup_Probe& fixed = OpenProbe(false);
+    fixed.cancelable = false;
+    Frame();
+    EXPECT_TRUE(overlay.contents->Children().empty());
+    EXPECT_EQ(fixed.contents->Children().size(), 1u);
+    EXPECT_EQ(fixed.Owner().GetComponentInChildren<AnimatedButton>(), nullptr);
 }
 
 TEST(PopupWithoutHostTest, OpensRefreshesAndClosesWithNothingToReportTo) {

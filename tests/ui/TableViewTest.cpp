@@ -12,6 +12,7 @@
 #include "engine/widgets/Label.h"
 #include "engine/widgets/RectMask.h"
 #include "engine/widgets/ScrollRect.h"
+#include "ui/AnimatedButton.h"
 #include "ui/ScrollRectEx.h"
 #include "ui/UITableSet.h"
 #include "ui/UITableView.h"
@@ -32,7 +33,9 @@ struct TableShape {
 class TableViewTest : public ui::testing::PopupTest {
 protected:
     // A table in the middle of the screen whose rows are buttons with a label.
-    UITableView& MakeTable(const TableShape& shape, engine::SceneObject* parent = nullptr) {
+    enum class RowButton { Plain, Animated, None };
+    UITableView& MakeTable(const TableShape& shape, engine::SceneObject* parent = nullptr,
+                           RowButton rowButton = RowButton::Plain) {
         engine::SceneObject& object = engine::SceneObject::Create("Table", parent);
         object.SetActive(false);
         object.Transform().SetSizeDelta(shape.view);
@@ -41,7 +44,8 @@ protected:
         row.Transform().SetPivot({0, 1});
         row.Transform().SetSizeDelta({shape.view.x, static_cast<float>(shape.rowHeight)});
         row.AddComponent<engine::Image>();
-        row.AddComponent<engine::Button>();
+        if (rowButton == RowButton::Plain) row.AddComponent<engine::Button>();
+        if (rowButton == RowButton::Animated) row.AddComponent<AnimatedButton>();
         row.AddComponent<engine::Label>();
         engine::SceneObject& empty = engine::SceneObject::Create("Empty", &object);
         auto& table = object.AddComponent<UITableView>();
@@ -162,6 +166,24 @@ TEST_F(TableViewTest, ACellButtonReportsTheRowItShowsNow) {
     cell->GetComponent<engine::Button>()->onClick.Invoke();
     EXPECT_THAT(clicked, ElementsAre(5));
     EXPECT_EQ(cell->GetComponent<engine::Button>()->onClick.RuntimeListenerCount(), 1u);
+}
+
+// A row template made without a button, or with the popups' animated one,
+// still answers a tap anywhere on the row.
+TEST_F(TableViewTest, ATapOnARowOfAnyTemplateReportsItsRow) {
+    for (const RowButton rowButton : {RowButton::None, RowButton::Animated}) {
+        SCOPED_TRACE(rowButton == RowButton::None ? "no button" : "animated button");
+        UITableView& table = MakeTable({}, nullptr, rowButton);
+        std::vector<int> clicked;
+        table.Initialize(20, Fill(), [&](int index) { clicked.push_back(index); });
+        Frame();
+        const auto corners = table.cells()[1]->Transform().WorldCorners();
+        engine::Input::Get().Click((corners[0] + corners[2]) * 0.5f);
+        Frame();
+        EXPECT_THAT(clicked, ElementsAre(1));
+        table.Owner().Destroy();
+        Frame();
+    }
 }
 
 TEST_F(TableViewTest, AFailingFillIsLoggedAndTheOtherRowsAreStillFilled) {

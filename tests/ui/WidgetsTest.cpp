@@ -318,6 +318,45 @@ TEST_F(CursorTest, ShowPlacesOneCursorOnTheTargetAndFadesItIn) {
     EXPECT_EQ(again.Transform().LocalScale(), (engine::Vec3{-1, 1, 1})) << "flipped horizontally only";
 }
 
+// A tab button of the lobby hangs from its left edge at the foot of the
+// screen: the hand still points at its middle and lies wholly on the screen.
+TEST_F(CursorTest, ItPointsAtTheMiddleOfItsTargetWithTheHandOnTheScreen) {
+    engine::RectTransform& hand = cursor->image->Transform();
+    hand.SetAnchoredPosition({30, -50});
+    hand.SetSizeDelta({96, 120});
+    struct Case {
+        const char* name;
+        engine::Vec2 pivot;
+        engine::Vec2 position;
+        engine::Vec2 size;
+        engine::Vec2 middle;
+        engine::Vec3 scale;
+    };
+    const Case cases[] = {
+        {"middle of the screen", {0, 0.5f}, {300, 600}, {200, 100}, {400, 600}, {1, 1, 1}},
+        {"tab at the foot", {0, 0.5f}, {232, 55}, {232, 110}, {348, 55}, {1, -1, 1}},
+        {"right-hand corner", {1, 0}, {720, 0}, {100, 80}, {670, 40}, {-1, -1, 1}},
+        {"top edge", {0.5f, 1}, {360, 1280}, {100, 20}, {360, 1270}, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject& tab = engine::SceneObject::Create("Tab");
+        tab.Transform().SetPivot(c.pivot);
+        tab.Transform().SetSizeDelta(c.size);
+        tab.Transform().SetPosition({c.position.x, c.position.y, 0});
+        UICursor& shown = cursor->Show(tab, nullptr, false);
+        EXPECT_EQ(shown.Transform().Position(), (engine::Vec3{c.middle.x, c.middle.y, 0}));
+        EXPECT_EQ(shown.Transform().LocalScale(), c.scale);
+        for (const engine::Vec2 corner : shown.image->Transform().WorldCorners()) {
+            EXPECT_GE(corner.x, 0);
+            EXPECT_LE(corner.x, 720);
+            EXPECT_GE(corner.y, 0);
+            EXPECT_LE(corner.y, 1280);
+        }
+        tab.Destroy();
+    }
+}
+
 TEST_F(CursorTest, AParentHoldsTheCursorInsteadOfTheTarget) {
     engine::SceneObject& layer = engine::SceneObject::Create("Layer");
     UICursor& shown = cursor->Show(target, &layer, false);

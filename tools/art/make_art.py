@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 """Draws the client's built-in art: flat panels and buttons, currency icons,
-grade frames and tags, medals. Plain shapes, written as small PNG files into
-resources/Images/ (run from anywhere; the files are committed, so the build
-does not need Python). Everything is drawn with supersampled coverage so
-edges are smooth without an imaging library."""
+grade frames and tags, medals, the interface's icons, the mode pictures, the
+tutorial's characters and the pictograms of the built-in card and hero faces.
+Plain shapes and glyphs of Debian's Font Awesome (fonts-font-awesome, SIL
+OFL), written as small PNG files into resources/Images/ (run from anywhere;
+the files are committed, so neither the build nor the game needs Python or
+the icon font). Everything is drawn with supersampled coverage so edges are
+smooth without an imaging library."""
 
 import math
 import os
 import struct
 import zlib
+
+import icon_font
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "Images")
 SAMPLES = 4
@@ -63,6 +68,26 @@ class Canvas:
                 dst[at + 1] = g * cover + dst[at + 1] * keep
                 dst[at + 2] = b * cover + dst[at + 2] * keep
                 dst[at + 3] = 255 * cover + dst[at + 3] * keep
+
+    def blend(self, coverage, colour):
+        """Blends `colour` by a coverage mask of the canvas's size."""
+        r, g, b, a = colour
+        dst = self.pixels
+        for index, share in enumerate(coverage):
+            if share <= 0:
+                continue
+            cover = share * a / 255
+            at = index * 4
+            keep = 1 - cover
+            dst[at] = r * cover + dst[at] * keep
+            dst[at + 1] = g * cover + dst[at + 1] * keep
+            dst[at + 2] = b * cover + dst[at + 2] * keep
+            dst[at + 3] = 255 * cover + dst[at + 3] * keep
+
+    def glyph(self, code, box, colour):
+        """The icon font's glyph at `code` fitted into box = (left, top,
+        right, bottom), aspect kept."""
+        self.blend(icon_font.mask(icon_font.shared().icon(code), self.width, self.height, box), colour)
 
     def save(self, name):
         write_png(os.path.join(ROOT, name + ".png"), self.width, self.height,
@@ -119,15 +144,36 @@ def button(name, colour, size=48, radius=14):
     canvas = Canvas(size, size)
     canvas.fill(rounded(0, 2, size, size, radius), shade(colour, 0.6))
     canvas.fill(rounded(0, 0, size, size - 3, radius), colour + (255,))
-    canvas.fill(rounded(4, 3, size - 4, size // 2 - 2, radius - 4), (255, 255, 255, 50))
+    # A faint sheen: white captions keep 4.5:1 on it too.
+    canvas.fill(rounded(4, 3, size - 4, size // 2 - 2, radius - 4), (255, 255, 255, 30))
     canvas.save(name)
+
+
+# Font Awesome 4.7 code points of the glyphs the art uses.
+GLYPH = {
+    "bars": 0xF0C9, "bolt": 0xF0E7, "bomb": 0xF1E2, "bullhorn": 0xF0A1, "bullseye": 0xF140,
+    "calendar": 0xF073, "certificate": 0xF0A3, "clock": 0xF017, "cog": 0xF013, "cogs": 0xF085,
+    "comments": 0xF086, "crosshairs": 0xF05B, "cube": 0xF1B2, "cubes": 0xF1B3, "database": 0xF1C0,
+    "diamond": 0xF219, "envelope": 0xF0E0, "eye": 0xF06E, "female": 0xF182, "fire": 0xF06D,
+    "flask": 0xF0C3, "forward": 0xF04E, "frown": 0xF119, "gift": 0xF06B, "handshake": 0xF2B5,
+    "heart": 0xF004, "home": 0xF015, "hourglass": 0xF254, "leaf": 0xF06C, "lock": 0xF023,
+    "magic": 0xF0D0, "minus": 0xF068, "paw": 0xF1B0, "plane": 0xF072, "plus": 0xF067,
+    "plus_circle": 0xF055, "question": 0xF128, "rocket": 0xF135, "scissors": 0xF0C4,
+    "search": 0xF002, "shield": 0xF132, "shopping_cart": 0xF07A, "smile": 0xF118,
+    "snowflake": 0xF2DC, "star": 0xF005, "sun": 0xF185, "th_large": 0xF009, "thumbs_up": 0xF164,
+    "ticket": 0xF145, "times": 0xF00D, "trophy": 0xF091, "user": 0xF007, "user_plus": 0xF234,
+    "user_secret": 0xF21B, "users": 0xF0C0, "archive": 0xF187, "bell": 0xF0F3, "chart": 0xF080,
+    "arrow": 0xF124, "flag": 0xF024, "folder_open": 0xF07C, "building": 0xF1AD,
+}
+
+WHITE = (255, 255, 255, 255)
 
 
 def coin():
     canvas = Canvas(64, 64)
     canvas.fill(circle(32, 32, 30), (196, 140, 20, 255))
     canvas.fill(circle(32, 32, 25), (255, 200, 40, 255))
-    canvas.fill(star(32, 33, 15, 7), (214, 158, 24, 255))
+    canvas.glyph(GLYPH["star"], (17, 17, 47, 47), (196, 134, 16, 255))
     canvas.save("Icons/Coin")
     # The coin's item definition names its picture among the item art.
     canvas.save("../EmbeddedResources/Units/Items/item_coin")
@@ -135,9 +181,8 @@ def coin():
 
 def ruby():
     canvas = Canvas(64, 64)
-    canvas.fill(polygon([(12, 22), (22, 8), (42, 8), (52, 22), (32, 58)]), (176, 20, 48, 255))
-    canvas.fill(polygon([(18, 22), (25, 12), (39, 12), (46, 22), (32, 50)]), (236, 48, 86, 255))
-    canvas.fill(polygon([(25, 12), (39, 12), (32, 22)]), (255, 150, 170, 255))
+    canvas.fill(polygon([(8, 22), (20, 8), (44, 8), (56, 22), (32, 58)]), (236, 48, 86, 255))
+    canvas.glyph(GLYPH["diamond"], (4, 4, 60, 60), (150, 16, 44, 255))
     canvas.save("Icons/Ruby")
     canvas.save("../EmbeddedResources/Units/Items/item_ruby")
 
@@ -145,11 +190,101 @@ def ruby():
 def clan_token():
     canvas = Canvas(64, 64)
     hexagon = [(32 + 29 * math.cos(math.pi / 6 + k * math.pi / 3), 32 + 29 * math.sin(math.pi / 6 + k * math.pi / 3)) for k in range(6)]
-    inner = [(32 + 22 * math.cos(math.pi / 6 + k * math.pi / 3), 32 + 22 * math.sin(math.pi / 6 + k * math.pi / 3)) for k in range(6)]
     canvas.fill(polygon(hexagon), (40, 90, 170, 255))
-    canvas.fill(polygon(inner), (80, 150, 240, 255))
-    canvas.fill(polygon([(32, 16), (44, 24), (44, 38), (32, 48), (20, 38), (20, 24)]), (230, 240, 255, 255))
+    canvas.glyph(GLYPH["shield"], (16, 14, 48, 50), (230, 240, 255, 255))
     canvas.save("Icons/ClanToken")
+
+
+# The interface's icons: white glyphs that an image's colour tints, for the
+# tab bar, the lobby header and the popups' small buttons.
+INTERFACE_ICONS = {
+    "Shop": "shopping_cart", "Cards": "th_large", "Home": "home", "Rankings": "trophy", "Clan": "users",
+    "Settings": "cog", "Menu": "bars", "Mail": "envelope", "Friends": "user_plus", "Chat": "comments",
+    "Lock": "lock", "Search": "search", "Plus": "plus", "Minus": "minus", "Close": "times",
+    "Tiers": "chart", "Emblems": "certificate", "Help": "question", "Ticket": "ticket", "Notice": "bell",
+}
+
+
+def interface_icons():
+    for name, glyph in INTERFACE_ICONS.items():
+        canvas = Canvas(48, 48)
+        canvas.glyph(GLYPH[glyph], (3, 3, 45, 45), WHITE)
+        canvas.save("Icons/" + name)
+
+
+def badge(name, glyph, colour, size=48):
+    """A round coloured badge with a white glyph: tickets and the streak."""
+    canvas = Canvas(size, size)
+    canvas.fill(circle(size / 2, size / 2, size / 2 - 1), shade(colour, 0.6))
+    canvas.fill(circle(size / 2, size / 2, size / 2 - 4), colour + (255,))
+    inset = size * 0.26
+    canvas.glyph(GLYPH[glyph], (inset, inset, size - inset, size - inset), WHITE)
+    canvas.save(name)
+
+
+# The pictures of the mode picker's and the matching popup's mode cells,
+# by room mode: a tile in the mode's colour with its glyph.
+MODES = {
+    1: ("PvP", "bolt", (70, 120, 220)),
+    2: ("Coop", "handshake", (60, 160, 90)),
+    5: ("Single", "user", (120, 110, 140)),
+    7: ("FriendlyPvP", "heart", (90, 100, 200)),
+    8: ("FriendlyCoop", "users", (50, 140, 120)),
+    9: ("LimitedSingle", "clock", (140, 100, 80)),
+}
+
+
+def ripple():
+    """The ring the tutorial's cursor draws round the button it points at."""
+    canvas = Canvas(96, 96)
+    canvas.fill(lambda x, y: 36 ** 2 <= (x - 48) ** 2 + (y - 48) ** 2 <= 46 ** 2, (255, 255, 255, 150))
+    canvas.fill(lambda x, y: 40 ** 2 <= (x - 48) ** 2 + (y - 48) ** 2 <= 44 ** 2, (255, 255, 255, 255))
+    canvas.save("UI/Ripple")
+
+
+def modes():
+    for name, glyph, colour in MODES.values():
+        canvas = Canvas(90, 70)
+        canvas.fill(rounded(0, 2, 90, 70, 12), shade(colour, 0.6))
+        canvas.fill(rounded(0, 0, 90, 67, 12), colour + (255,))
+        canvas.fill(rounded(4, 3, 86, 30, 8), (255, 255, 255, 40))
+        canvas.glyph(GLYPH[glyph], (24, 8, 66, 58), (255, 255, 255, 235))
+        canvas.save("Modes/" + name)
+    badge("Icons/TicketCoop", "ticket", (60, 160, 90))
+    badge("Icons/TicketSingle", "ticket", (120, 110, 140))
+    badge("Icons/OnFire", "fire", (230, 110, 40))
+
+
+# The lobby tutorial's speakers, by the form the script names.
+CHARACTERS = {"Lucy": ("female", (214, 120, 150)), "Shiba": ("paw", (220, 160, 70))}
+
+
+def characters():
+    for name, (glyph, colour) in CHARACTERS.items():
+        canvas = Canvas(96, 96)
+        canvas.fill(rounded(0, 0, 96, 96, 18), shade(colour, 0.55))
+        canvas.fill(rounded(4, 4, 92, 92, 15), colour + (255,))
+        canvas.fill(circle(48, 52, 32), shade(colour, 1.25))
+        canvas.glyph(GLYPH[glyph], (24, 18, 72, 82), shade(colour, 0.45))
+        canvas.save("Characters/" + name)
+
+
+# One pictogram per built-in card and hero, by item id: the built-in face
+# draws it in white on the grade frame, above the item's short name.
+PICTOGRAMS = {
+    1000: "scissors", 1001: "bullseye", 1002: "snowflake", 1003: "magic", 1004: "bomb",
+    1005: "flask", 1006: "crosshairs", 1007: "bolt", 1211: "shield", 1008: "leaf",
+    1009: "cube", 1010: "eye", 1011: "fire", 1012: "user_secret", 1013: "cogs",
+    1100: "rocket", 1101: "paw",
+    2000: "female", 2001: "paw", 2002: "shield",
+}
+
+
+def pictograms():
+    for item, glyph in PICTOGRAMS.items():
+        canvas = Canvas(64, 64)
+        canvas.glyph(GLYPH[glyph], (2, 2, 62, 62), WHITE)
+        canvas.save("Pictograms/%d" % item)
 
 
 def grade_frames():
@@ -207,12 +342,18 @@ def medals():
 def main():
     panel("UI/Panel", (245, 240, 228), (120, 100, 80))
     panel("UI/PanelDark", (44, 50, 66), (20, 24, 32))
-    button("UI/Button", (80, 180, 90))
-    button("UI/ButtonBlue", (70, 140, 230))
-    button("UI/ButtonGrey", (150, 150, 150))
+    # Deep enough for the white captions every button carries.
+    button("UI/Button", (25, 100, 40))
+    button("UI/ButtonBlue", (34, 90, 165))
+    button("UI/ButtonGrey", (78, 82, 92))
     coin()
     ruby()
     clan_token()
+    interface_icons()
+    ripple()
+    modes()
+    characters()
+    pictograms()
     grade_frames()
     emblems()
     medals()

@@ -69,8 +69,16 @@ def image(color, raycast=False, **extra):
 
 
 def label(text, size=24, align=4, color=(1, 1, 1, 1)):
+    # A name, a chat line or a number larger than its box gets smaller, down
+    # to half its size, rather than run over its neighbours.
     return {"type": "Label", "fields": {"text": text, "fontSize": size, "alignment": align,
-                                         "color": list(color), "raycastTarget": False}}
+                                         "color": list(color), "raycastTarget": False,
+                                         "fit": 1, "minFontSize": max(10, size // 2)}}
+
+
+def icon(sprite, side):
+    """One of the interface's white icons, centred in its parent."""
+    return node("Icon", rect((0, 0), (side, side)), [image((1, 1, 1, 1), sprite=sprite, preserveAspect=True)])
 
 
 def button():
@@ -234,7 +242,7 @@ def match_scene():
         node("Units", full(), [], [node("Enemy", rect((0, 0), (0, 0)), [], active=False)]),
         units_frame(1), units_frame(2),
         board(1, False), board(2, True),
-        node("Spawn", rect((0, -180), (200, 76)), [image((0.2, 0.55, 0.3, 1), True), button()], [
+        node("Spawn", rect((0, -180), (200, 76)), [image((0.1, 0.39, 0.16, 1), True), button()], [
             text_node("Label", (0, 12), (190, 34), "SPAWN", 28),
             text_node("Price", (0, -20), (190, 28), "", 22, 4, (1, 0.9, 0.4, 1)),
             text_node("CardPoint", (0, -56), (190, 26), "", 20, 4, (1, 0.9, 0.4, 1)),
@@ -245,9 +253,9 @@ def match_scene():
         system_panel("SystemPvP", True), system_panel("SystemCoop", True), system_panel("SystemSingle", True),
         limited,
         node("Menu", rect((-300, 40), (90, 60)), [image((0.3, 0.3, 0.4, 1), True), button()],
-             [text_node("Text", (0, 0), (90, 50), "MENU", 20)]),
+             [icon("Images/Icons/Menu", 36)]),
         node("Chat", rect((-300, -40), (90, 60)), [image((0.3, 0.3, 0.4, 1), True), button()], [
-            text_node("Text", (0, 0), (90, 50), "CHAT", 20),
+            icon("Images/Icons/Chat", 36),
             node("Input", rect((300, 0), (420, 56)), [image((1, 1, 1, 0.95), True),
                                                      {"type": "InputField", "fields": {
                                                          "textComponent": "Chat/Input/Text"}}],

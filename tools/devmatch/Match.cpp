@@ -1,5 +1,7 @@
 #include "devmatch/Match.h"
 
+#include "data/GlobalConstants.h"
+#include "data/ItemIDs.h"
 #include "engine/Log.h"
 #include "net/schema/StatusCode.h"
 #include "net/schema/UtilityPacket.h"
@@ -127,6 +129,8 @@ std::vector<Packet> Match::Join(const Packet& request) {
     mode_ = join->mode != 0 ? join->mode : scenario.mode;
     playing_ = true;
     nextSpawn_ = 0;
+    spawnCards_ = 0;
+    draws_.seed(static_cast<std::uint32_t>(mode_));
     lastCardID_ = 0;
     for (auto [side, from] : {std::pair{&player_, &scenario.player}, std::pair{&bot_, &scenario.bot}}) {
         *side = SideState{.hp = from->hp, .money = from->money, .upgradeCards = from->upgradeCards};
@@ -169,27 +173,63 @@ std::vector<Packet> Match::Join(const Packet& request) {
     return answer;
 }
 
+std::int32_t Match::SpawnPrice(std::uint32_t spawned) const {
+    const ResourceItem* spawn = items_->Find(ItemIDs::SPAWN_CARD);
+    return spawn ? spawn->inUpgradeSPPrice.Get(static_cast<std::int32_t>(spawned), 0) : 0;
+}
+
+std::optional<std::pair<std::size_t, Scenario::Card>> Match::NextSpawn() {
+    const Scenario& scenario = Played();
+    if (nextSpawn_ < scenario.spawns.size()) {
+        const Scenario::Spawn& spawn = scenario.spawns[nextSpawn_];
+        const auto place = static_cast<std::size_t>(spawn.slot);
+        if (player_.placeIDs[place] == 0) {
+            ++nextSpawn_;
+            return std::pair{place, spawn.card};
+        }
+    }
+    std::vector<std::size_t> free;
+    for (std::size_t place = 0; place < player_.placeIDs.size(); ++place) {
+        if (player_.placeIDs[place] == 0) free.push_back(place);
+    }
+    if (free.empty() || player_.upgradeCards.empty()) return std::nullopt;
+    const std::size_t place = free[draws_() % free.size()];
+    const Scenario::Card& drawn = player_.upgradeCards[draws_() % player_.upgradeCards.size()];
+    return std::pair{place, Scenario::Card{.dataID = drawn.dataID}};
+}
+
 std::vector<Packet> Match::Spawn() {
     const Scenario& scenario = Played();
-    if (nextSpawn_ >= scenario.spawns.size()) {
-        engine::Log::Info("devmatch: the scenario has no more spawns");
-        return {};
+    const std::int32_t price = SpawnPrice(spawnCards_);
+    std::vector<Packet> answer;
+    // A refusal has no reply of its own: the player's entry as it stands
+    // puts right a client that thought the spawn affordable.
+    if (price > 0 && player_.money < static_cast<std::uint32_t>(price)) {
+        engine::Log::Info("devmatch: a spawn for " + std::to_string(price) + " card points refused with " +
+                          std::to_string(player_.money));
+        answer.push_back(PlayerUpdate(false, false));
+        return answer;
     }
-    const Scenario::Spawn& spawn = scenario.spawns[nextSpawn_++];
-    player_.money = spawn.moneyAfter;
-    const auto place = static_cast<std::size_t>(spawn.slot);
-    player_.places[place] = spawn.card;
+    const std::optional<std::pair<std::size_t, Scenario::Card>> next = NextSpawn();
+    if (!next) {
+        engine::Log::Info("devmatch: a spawn refused: the board is full");
+        answer.push_back(PlayerUpdate(false, false));
+        return answer;
+    }
+    const auto [place, card] = *next;
+    player_.money -= static_cast<std::uint32_t>(std::max(price, 0));
+    ++spawnCards_;
+    player_.places[place] = card;
     player_.placeIDs[place] = ++lastCardID_;
 
-    std::vector<Packet> answer;
     RoomPlayerCardPointUpdated points;
     points.spMoney = player_.money;
     points.playerID = scenario.player.id;
     answer.push_back(Make(Packet::Type::RoomPlayerCardPointUpdated, points));
     RoomPlayerDeckUpdated placed;
     placed.sourceIndex = -1;
-    placed.targetIndex = spawn.slot;
-    placed.card = std::make_unique<TItem>(Item(spawn.card, player_.placeIDs[place]));
+    placed.targetIndex = static_cast<std::int32_t>(place);
+    placed.card = std::make_unique<TItem>(Item(card, player_.placeIDs[place]));
     placed.playerID = scenario.player.id;
     answer.push_back(Make(Packet::Type::RoomPlayerDeckUpdated, placed));
     answer.push_back(PlayerUpdate(false, false));
@@ -200,25 +240,40 @@ std::vector<Packet> Match::Merge(const Packet& request) {
     std::optional<RoomPlayerDeckUpdated> merge = Utility::Get<RoomPlayerDeckUpdated>(request);
     if (!merge || !merge->card || !IsPlace(merge->sourceIndex) || !IsPlace(merge->targetIndex)) return {};
     // The client sends the card it dragged and leaves the outcome to the
-    // server. The one outcome played here: a card dropped on its equal (same
-    // card, same level) becomes a new card one level up, so that a merge
-    // shows as one; any other drop moves the card as it was sent.
+    // server, which judges the board as it holds it: a drop onto an empty
+    // place moves the card; onto a card, the client's merge rule decides,
+    // and a merge leaves one card of the dragged kind one level up. A drop
+    // the rule refuses changes nothing, and the board as it stands is sent
+    // back, so that no card is lost on the client either.
     const auto source = static_cast<std::size_t>(merge->sourceIndex);
     const auto target = static_cast<std::size_t>(merge->targetIndex);
-    const Scenario::Card& onTarget = player_.places[target];
-    if (source != target && player_.placeIDs[target] != 0 && onTarget.dataID == merge->card->dataID &&
-        onTarget.level == merge->card->level) {
-        ++merge->card->level;
-        merge->card->id = 0;
+    std::vector<Packet> answer;
+    const Scenario::Card dragged = player_.places[source];
+    if (source == target || player_.placeIDs[source] == 0 || dragged.dataID != merge->card->dataID) {
+        answer.push_back(PlayerUpdate(false, false));
+        return answer;
+    }
+    Scenario::Card placed = dragged;
+    std::int64_t placedID = player_.placeIDs[source];
+    if (player_.placeIDs[target] != 0) {
+        const TItem sourceItem = Item(dragged, player_.placeIDs[source]);
+        const TItem targetItem = Item(player_.places[target], player_.placeIDs[target]);
+        if (!GlobalConstants::CanMergeCard(&sourceItem, &targetItem, items_->Find(sourceItem.dataID),
+                                           items_->Find(targetItem.dataID))) {
+            engine::Log::Info("devmatch: card " + std::to_string(sourceItem.dataID) + " does not merge with " +
+                              std::to_string(targetItem.dataID));
+            answer.push_back(PlayerUpdate(false, false));
+            return answer;
+        }
+        ++placed.level;
+        placedID = ++lastCardID_;
     }
     player_.places[source] = {};
     player_.placeIDs[source] = 0;
-    player_.places[target] = {merge->card->dataID, merge->card->level, 1};
-    // The merged card keeps the id the client gave it; one without gets its own.
-    if (merge->card->id <= 0) merge->card->id = ++lastCardID_;
-    player_.placeIDs[target] = merge->card->id;
+    player_.places[target] = {placed.dataID, placed.level, 1};
+    player_.placeIDs[target] = placedID;
+    merge->card = std::make_unique<TItem>(Item(player_.places[target], placedID));
     merge->playerID = Played().player.id;
-    std::vector<Packet> answer;
     answer.push_back(Make(Packet::Type::RoomPlayerDeckUpdated, *merge));
     answer.push_back(PlayerUpdate(false, false));
     return answer;
@@ -227,19 +282,32 @@ std::vector<Packet> Match::Merge(const Packet& request) {
 std::vector<Packet> Match::Upgrade(const Packet& request) {
     const std::optional<GameUpgradeCard> upgrade = Utility::Get<GameUpgradeCard>(request);
     if (!upgrade) return {};
-    GameUpgradeCard::Result result;
-    const auto card = std::ranges::find(player_.upgradeCards, upgrade->itemDataID, &Scenario::Card::dataID);
-    if (!playing_ || card == player_.upgradeCards.end()) {
-        result.status = StatusCode::FAILED;
-        result.message = "No such upgrade card in this match.";
+    const auto refused = [&request](std::int32_t status, std::string message) {
+        GameUpgradeCard::Result result;
+        result.status = status;
+        result.message = std::move(message);
         std::vector<Packet> answer;
         answer.push_back(Make(Packet::Type::GameUpgradeCardResult, result, request.id));
         return answer;
-    }
+    };
+    const auto card = std::ranges::find(player_.upgradeCards, upgrade->itemDataID, &Scenario::Card::dataID);
+    if (!playing_ || card == player_.upgradeCards.end()) return refused(StatusCode::FAILED, "No such upgrade card in this match.");
+    // The price the upgrade row shows: the card's table at its level; past
+    // the table's end the row shows "MAX" and there is no next level.
+    const ResourceItem* data = items_->Find(card->dataID);
+    const std::int32_t price = data ? data->inUpgradeSPPrice.Get(card->level, 0) : 0;
+    if (data && card->level > data->inUpgradeSPPrice.count()) return refused(StatusCode::FAILED, "The card is at its top level.");
+    if (price > 0 && player_.money < static_cast<std::uint32_t>(price)) return refused(StatusCode::NOT_ENOUGH_CARD_MONEY, "");
+    player_.money -= static_cast<std::uint32_t>(std::max(price, 0));
     ++card->level;
+    GameUpgradeCard::Result result;
     result.status = StatusCode::SUCCESS;
     std::vector<Packet> answer;
     answer.push_back(Make(Packet::Type::GameUpgradeCardResult, result, request.id));
+    RoomPlayerCardPointUpdated points;
+    points.spMoney = player_.money;
+    points.playerID = Played().player.id;
+    answer.push_back(Make(Packet::Type::RoomPlayerCardPointUpdated, points));
     answer.push_back(PlayerUpdate(false, false));
     return answer;
 }
@@ -381,7 +449,7 @@ TPlayer Match::MakePlayer(bool bot, bool withResults) const {
     game.hp = state.hp;
     game.maxHP = side.hp;
     game.canControl = !bot;
-    game.spawnCards = bot ? 0 : static_cast<std::uint32_t>(nextSpawn_);
+    game.spawnCards = bot ? 0 : spawnCards_;
     game.upgradeDeck = Deck(state.upgradeCards);
     player.gameDeck = Board(state.places, state.placeIDs);
     if (withResults) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devmatch/ItemCatalogue.h"
 #include "devmatch/Scenario.h"
 #include "net/schema/WireMessages.h"
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,13 @@ struct RoomBoss {
 // A join plays the scenario of its mode (the tutorial's 500 and 501 have
 // their own files), else the first one given. A pause holds the timeline and
 // the resume shifts what is left by the time held, as the client's tutorial
-// expects of a real server. The server keeps only what the client must see
-// again (board places, hit points, card points) and decides nothing.
-// Thread-safe: Answer runs on a connection's read thread, Due on the
+// expects of a real server. The server keeps what the client must see again
+// (board places, hit points, card points) and holds the player to the rules
+// the client's screens assume, from the item data: a spawn and an upgrade
+// cost the card points the client shows as their price and are refused
+// without them, and a drop onto a card merges only as the client's merge
+// rule allows, else the board stays as it was. Everything else comes from
+// the scenario. Thread-safe: Answer runs on a connection's read thread, Due on the
 // caller's pump.
 class Match {
 public:
@@ -46,7 +52,10 @@ public:
     static constexpr std::uint32_t kPlayerDeck = 1, kBotDeck = 2;
     static constexpr std::uint32_t kPlayerTeam = 1, kBotTeam = 2;
 
-    Match(Scenario scenario, Clock clock) : clock_(std::move(clock)) { scenarios_.push_back(std::move(scenario)); }
+    Match(Scenario scenario, Clock clock, std::shared_ptr<const ItemCatalogue> items = ItemCatalogue::BuiltIn())
+        : clock_(std::move(clock)), items_(std::move(items)) {
+        scenarios_.push_back(std::move(scenario));
+    }
 
     // A scenario played for joins of its mode; one of a mode already known
     // takes that one's place.
@@ -81,6 +90,13 @@ private:
 
     std::vector<Packet> Join(const Packet& request);
     std::vector<Packet> Spawn();
+    // Where the next spawn goes and what it puts there: the scenario's next
+    // spawn while it has one and its place is free, else a card of the
+    // upgrade row on a free place, drawn from the match's seeded sequence.
+    // None when the board is full.
+    std::optional<std::pair<std::size_t, Scenario::Card>> NextSpawn();
+    // The card points the n-th spawn (from 0) costs; 0 without data.
+    std::int32_t SpawnPrice(std::uint32_t spawned) const;
     std::vector<Packet> Merge(const Packet& request);
     std::vector<Packet> Upgrade(const Packet& request);
     std::vector<Packet> Pause(const Packet& request);
@@ -99,6 +115,7 @@ private:
     std::vector<Scenario> scenarios_;  // never empty; the first plays unknown modes
     std::size_t played_ = 0;
     Clock clock_;
+    std::shared_ptr<const ItemCatalogue> items_;
     std::function<void(const Scenario&)> onEnded_;
     mutable std::mutex mutex_;
     bool playing_ = false;
@@ -107,7 +124,9 @@ private:
     double createdAt_ = 0;  // the clock's time of the join
     std::int32_t mode_ = 0;  // the mode joined, which the room reports
     SideState player_, bot_;
-    std::size_t nextSpawn_ = 0;
+    std::size_t nextSpawn_ = 0;    // the scenario's spawns used
+    std::uint32_t spawnCards_ = 0;  // the spawns made, which set the next price
+    std::mt19937 draws_;            // reseeded at every join, so a match replays alike
     std::int64_t lastCardID_ = 0;  // the ids of the cards the match puts on boards
     std::vector<Timed> timeline_;  // in order of time, ties in order of planning
     std::size_t nextDue_ = 0;

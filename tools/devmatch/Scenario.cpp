@@ -38,6 +38,8 @@ Scenario::Side ReadSide(const json& j) {
     side.spawnCount = j.value("spawnCount", 0);
     side.totalDamage = j.value("totalDamage", 0);
     side.kills = j.value("kills", 0);
+    side.rankPoints = j.value("rankPoints", 0);
+    side.seasonPassEXP = j.value("seasonPassEXP", 0);
     return side;
 }
 
@@ -63,9 +65,7 @@ Scenario Read(const json& j) {
     scenario.player = ReadSide(j.at("player"));
     scenario.bot = ReadSide(j.at("bot"));
     for (const json& spawn : j.value("spawns", json::array())) {
-        scenario.spawns.push_back({.card = ReadCard(spawn.at("card")),
-                                   .slot = spawn.at("slot").get<std::int32_t>(),
-                                   .moneyAfter = spawn.value("moneyAfter", 0u)});
+        scenario.spawns.push_back({.card = ReadCard(spawn.at("card")), .slot = spawn.at("slot").get<std::int32_t>()});
     }
     for (const json& w : j.value("waves", json::array())) {
         Scenario::Wave wave;

@@ -28,13 +28,15 @@ struct Scenario {
         std::vector<Card> upgradeCards;  // the five cards of the upgrade row
         std::vector<Card> rewards;
         std::int32_t spawnCount = 0, totalDamage = 0, kills = 0;
+        // What the match gives besides the rewards it shows: rank points,
+        // and experience of the player's current season pass.
+        std::int32_t rankPoints = 0, seasonPassEXP = 0;
     };
-    // What the n-th spawn request gets: the card, its board place and the
-    // card points left afterwards.
+    // What the n-th spawn request gets: the card and its board place. Its
+    // price is the item data's, not the file's.
     struct Spawn {
         Card card;
         std::int32_t slot = 0;
-        std::uint32_t moneyAfter = 0;
     };
     struct Monster {
         std::int64_t id = 0;

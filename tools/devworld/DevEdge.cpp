@@ -1,5 +1,8 @@
 #include "devworld/DevEdge.h"
 
+#include "devworld/Economy.h"
+
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -35,10 +38,23 @@ std::vector<Packet> DevEdge::MatchEnded(const devmatch::Scenario& played) {
         snsID = seatedSnsID_;
     }
     if (snsID.empty()) return {};
-    for (const devmatch::Scenario::Card& reward : played.player.rewards) {
-        if (!store_.AddItem(snsID, reward.dataID, reward.count)) return {};
-    }
-    std::optional<TPlayer> player = store_.Player(snsID);
+    const ResourceItem* pass = world_.items().SeasonPass(std::chrono::system_clock::now());
+    std::optional<TPlayer> player = store_.Update(snsID, [&](nlohmann::json& record) {
+        for (const devmatch::Scenario::Card& reward : played.player.rewards) {
+            PlayerStore::AddTo(record, reward.dataID, reward.count);
+        }
+        // The rank points move the level the lobby's header shows.
+        PlayerStore::AddTo(record, PlayerStore::kRankEXPDataID, played.player.rankPoints);
+        if (pass == nullptr || played.player.seasonPassEXP <= 0) return;
+        nlohmann::json* held = PlayerStore::BagItem(record, pass->id);
+        if (held == nullptr) {
+            PlayerStore::AddTo(record, pass->id, 1);
+            held = PlayerStore::BagItem(record, pass->id);
+        }
+        TItem passItem = ToItem(*held);
+        GainPassEXP(passItem, *pass, played.player.seasonPassEXP);
+        *held = FromItem(passItem);
+    });
     if (!player) return {};
     PlayerUpdated updated;
     updated.player = std::make_unique<TPlayer>(std::move(*player));

@@ -25,9 +25,11 @@ public:
 
     std::vector<Packet> Answer(const Packet& request);
 
-    // Pays the seated player the rewards the ended match showed them and
-    // returns the world's push of the changed player (the client's record
-    // changes only by pushes); nothing when nobody is seated.
+    // Pays the seated player the rewards the ended match showed them, its
+    // rank points (which move the level) and its season pass experience,
+    // and returns the world's push of the
+    // changed player (the client's record changes only by pushes); nothing
+    // when nobody is seated.
     std::vector<Packet> MatchEnded(const devmatch::Scenario& played);
 
     // How a room started from its lobby plays: the scripted match of its mode.

@@ -6,8 +6,12 @@
 #include "net/schema/StatusCode.h"
 #include "net/schema/UtilityPacket.h"
 
+#include "data/ItemIDs.h"
+#include "devworld/Economy.h"
+
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <utility>
 
 namespace devworld {
@@ -46,7 +50,90 @@ Result Failed(std::string message) {
 
 // Tickets sold for a watched video: the product id is the client's server
 // time, and there is no store receipt.
-bool IsVideoTicket(int itemID) { return itemID == 8001 || itemID == 8005; }
+bool IsVideoTicket(int itemID) { return itemID == ItemIDs::TICKET_COOPERATIVE || itemID == ItemIDs::TICKET_SINGLE; }
+
+std::string ShortMessage(Purse purse) {
+    switch (purse) {
+        case Purse::Coins: return "Not enough coins.";
+        case Purse::Rubies: return "Not enough rubies.";
+        case Purse::ClanTokens: return "Not enough clan tokens.";
+        case Purse::Free: break;
+    }
+    return {};
+}
+
+// Takes the price from the record's purse; false, nothing taken, when it is short.
+bool Pay(nlohmann::json& record, const Price& price) {
+    if (price.purse == Purse::Free || price.amount <= 0) return true;
+    const std::int32_t currency = CurrencyOf(price.purse);
+    if (PlayerStore::Balance(record, currency) < price.amount) return false;
+    PlayerStore::AddTo(record, currency, -price.amount);
+    return true;
+}
+
+// The draws of one player, each purchase or box a sequence of its own.
+std::mt19937 NextDraw(nlohmann::json& record) {
+    const int draws = record.value("draws", 0);
+    record["draws"] = draws + 1;
+    std::seed_seq seed{static_cast<std::uint32_t>(record.value("id", std::int64_t{0})), static_cast<std::uint32_t>(draws)};
+    return std::mt19937(seed);
+}
+
+// Puts what `count` of the item hand out into the record and returns it as
+// received: their reward lines, drawn for each box; the items themselves
+// when they have none.
+std::vector<TItem> Grant(nlohmann::json& record, const ResourceItem& item, std::int32_t count) {
+    std::vector<TItem> lines;
+    if (item.addItems.empty() && item.addItemGroups.empty()) {
+        TItem itself;
+        itself.dataID = item.id;
+        itself.count = count;
+        lines.push_back(std::move(itself));
+    } else {
+        for (std::int32_t k = 0; k < count; ++k) {
+            std::mt19937 draw = NextDraw(record);
+            for (TItem& line : DrawContents(item, draw)) lines.push_back(std::move(line));
+        }
+    }
+    std::vector<TItem> received;
+    for (const TItem& line : lines) {
+        TItem inBag = PlayerStore::AddTo(record, line.dataID, line.count);
+        inBag.count = line.count;
+        received.push_back(std::move(inBag));
+    }
+    return received;
+}
+
+// What a purchase sells and for how much. The daily shop's slots and the
+// package offer are stand-ins whose bag records name the goods (a slot
+// also its count and prices, and is sold once); anything else sells itself
+// at the price the shop shows. None when the stand-in offers nothing.
+struct Sale {
+    const ResourceItem* goods = nullptr;
+    std::int32_t count = 1;
+    Price price;
+    nlohmann::json* slot = nullptr;
+};
+
+std::optional<Sale> SaleOf(nlohmann::json& record, const ResourceItem& item, const devmatch::ItemCatalogue& items) {
+    const bool daily = item.id >= ItemIDs::RANDOM_SHOP_1 && item.id <= ItemIDs::RANDOM_SHOP_END;
+    if (!daily && item.id != ItemIDs::DAILY_PACKAGE_SHOP) return Sale{.goods = &item, .price = PriceOf(item)};
+    nlohmann::json* slot = PlayerStore::BagItem(record, item.id);
+    const ResourceItem* goods = slot ? items.Find(slot->value("param1", 0)) : nullptr;
+    if (goods == nullptr || (daily && slot->value("exp", 0) != 0)) return std::nullopt;
+    if (!daily) return Sale{.goods = goods, .price = PriceOf(*goods)};
+    const int coins = slot->value("param3", 0);
+    const int rubies = slot->value("param4", 0);
+    const Price price = rubies >= 1 ? Price{Purse::Rubies, rubies} : coins >= 1 ? Price{Purse::Coins, coins} : Price{};
+    return Sale{.goods = goods, .count = std::max(1, slot->value("param2", 1)), .price = price, .slot = slot};
+}
+
+// The bag item of the pass, made at level 1 when the record has none.
+nlohmann::json& PassItem(nlohmann::json& record, const ResourceItem& pass) {
+    if (nlohmann::json* item = PlayerStore::BagItem(record, pass.id)) return *item;
+    PlayerStore::AddTo(record, pass.id, 1);
+    return *PlayerStore::BagItem(record, pass.id);
+}
 constexpr int kFirstCoopAchievementID = 4033;
 constexpr int kAchievementDone = 100;
 constexpr int kAchievementRewarded = 101;
@@ -110,26 +197,15 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
         }
         case Packet::Type::BuyCashItem: {
             const std::optional<BuyCashItem> buy = Utility::Get<BuyCashItem>(request);
-            if (!buy) return {};
-            if (!buy->productID.empty() && buy->receipt.empty() && !IsVideoTicket(buy->itemID)) {
-                return One(Reply(request, Packet::Type::BuyCashItemResult,
-                              Failed<BuyCashItem::Result>("A store purchase needs its receipt.")));
-            }
-            std::optional<TItem> added = store_.AddItem(SignedIn(), buy->itemID, 1);
-            if (!added) return One(Reply(request, Packet::Type::BuyCashItemResult, Failed<BuyCashItem::Result>("Not signed in.")));
-            BuyCashItem::Result result;
-            result.status = StatusCode::SUCCESS;
-            result.itemDataID = buy->itemID;
-            result.addItems.push_back(std::move(*added));
-            // The result only shows what was bought; the client's record
-            // changes with the pushed player, as after every other change.
-            std::vector<Packet> answer = One(Reply(request, Packet::Type::BuyCashItemResult, result));
-            if (std::optional<TPlayer> player = store_.Player(SignedIn())) {
-                PlayerUpdated updated;
-                updated.player = std::make_unique<TPlayer>(std::move(*player));
-                answer.push_back(Push(Packet::Type::PlayerUpdated, updated));
-            }
-            return answer;
+            return buy ? Buy(request, *buy) : std::vector<Packet>{};
+        }
+        case Packet::Type::UpgradeCard: {
+            const std::optional<UpgradeCard> upgrade = Utility::Get<UpgradeCard>(request);
+            return upgrade ? UpgradeOwnedCard(request, *upgrade) : std::vector<Packet>{};
+        }
+        case Packet::Type::UseCashItem: {
+            const std::optional<UseCashItem> use = Utility::Get<UseCashItem>(request);
+            return use ? ClaimSeasonPass(request, *use) : std::vector<Packet>{};
         }
         case Packet::Type::SetDeckCard: {
             const std::optional<SetDeckCard> set = Utility::Get<SetDeckCard>(request);
@@ -163,16 +239,7 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
         }
         case Packet::Type::OpenCardBox: {
             const std::optional<OpenCardBox> open = Utility::Get<OpenCardBox>(request);
-            if (!open) return {};
-            const std::optional<TPlayer> player = store_.Player(SignedIn());
-            const bool hasCards = player && player->privateBag && !player->privateBag->items.empty();
-            if (!hasCards) return One(Reply(request, Packet::Type::OpenCardBoxResult, Failed<OpenCardBox::Result>("No cards.")));
-            // The box holds one more of the player's first card: no draw rule here.
-            std::optional<TItem> added = store_.AddItem(SignedIn(), player->privateBag->items.front().dataID, 1);
-            OpenCardBox::Result result;
-            result.status = StatusCode::SUCCESS;
-            if (added) result.addItems.push_back(std::move(*added));
-            return One(Reply(request, Packet::Type::OpenCardBoxResult, result));
+            return open ? OpenBox(request, *open) : std::vector<Packet>{};
         }
         case Packet::Type::GetRankings: {
             std::vector<TPlayer> players = store_.AllPlayers();
@@ -294,6 +361,221 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
         }
         default: return {};
     }
+}
+
+std::vector<Packet> DevWorld::Buy(const Packet& request, const BuyCashItem& buy) {
+    const auto failed = [&request](std::int32_t status, std::string message) {
+        BuyCashItem::Result result = Failed<BuyCashItem::Result>(std::move(message));
+        result.status = status;
+        return One(Reply(request, Packet::Type::BuyCashItemResult, result));
+    };
+    const std::string snsID = SignedIn();
+    const bool video = (IsVideoTicket(buy.itemID) && !buy.productID.empty()) || buy.itemID == ItemIDs::RANDOM_SHOP;
+    const ResourceItem* item = settings_.items->Find(buy.itemID);
+    if (!video && !buy.productID.empty() && buy.receipt.empty()) {
+        return failed(StatusCode::FAILED, "A store purchase needs its receipt.");
+    }
+    if (IsVideoTicket(buy.itemID) && !video) return failed(StatusCode::FAILED, "A ticket comes with a watched video.");
+    if (item == nullptr) return failed(StatusCode::FAILED, "No such item.");
+    if (item->type == ResourceItem::Type::SEASON_PASS && buy.param1 == 1) return BuySeasonPassUpgrade(request, *item);
+
+    std::int32_t status = StatusCode::SUCCESS;
+    std::string message;
+    std::vector<TItem> received;
+    const auto refuse = [&status, &message](std::int32_t why, std::string text) {
+        status = why;
+        message = std::move(text);
+    };
+    const bool signedIn = store_.Update(snsID, [&](nlohmann::json& record) {
+        // The daily shop has no offers of its own here: its reset hands out nothing.
+        if (item->id == ItemIDs::RANDOM_SHOP) return;
+        std::optional<Sale> sale = SaleOf(record, *item, *settings_.items);
+        if (!sale) return refuse(StatusCode::FAILED, "Nothing is offered there.");
+        const bool store = sale->goods->realPrice >= 0;
+        if (store && !video && buy.receipt.empty()) return refuse(StatusCode::FAILED, "A store purchase needs its receipt.");
+        if (sale->goods->ContainsTag(Tag::ONLY_ONCE) && PlayerStore::BagItem(record, sale->goods->id) != nullptr) {
+            return refuse(StatusCode::FAILED, "This is sold once only.");
+        }
+        // A watched video or a store receipt has paid already.
+        if (video) sale->price = {};
+        if (!Pay(record, sale->price)) return refuse(ShortOf(sale->price.purse), ShortMessage(sale->price.purse));
+        if (sale->slot != nullptr) (*sale->slot)["exp"] = 1;
+        received = Grant(record, *sale->goods, sale->count);
+        // The bag keeps what is sold once, which is how the shop knows it was bought.
+        if (sale->goods->ContainsTag(Tag::ONLY_ONCE) && PlayerStore::BagItem(record, sale->goods->id) == nullptr) {
+            PlayerStore::AddTo(record, sale->goods->id, 1);
+        }
+    }).has_value();
+    if (!signedIn) return failed(StatusCode::FAILED, "Not signed in.");
+    if (status != StatusCode::SUCCESS) return failed(status, std::move(message));
+    BuyCashItem::Result result;
+    result.status = StatusCode::SUCCESS;
+    result.itemDataID = buy.itemID;
+    result.addItems = std::move(received);
+    // The result shows what came; the client's record changes with the
+    // pushed player, as after every other change.
+    std::vector<Packet> answer = One(Reply(request, Packet::Type::BuyCashItemResult, result));
+    if (std::optional<TPlayer> player = store_.Player(snsID)) {
+        answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(*player))));
+    }
+    return answer;
+}
+
+std::vector<Packet> DevWorld::BuySeasonPassUpgrade(const Packet& request, const ResourceItem& pass) {
+    const Price price{Purse::Rubies, static_cast<std::int32_t>(pass.param2.Get(1, 0))};
+    std::int32_t status = StatusCode::SUCCESS;
+    std::string message;
+    const std::string snsID = SignedIn();
+    const bool signedIn = store_.Update(snsID, [&](nlohmann::json& record) {
+        nlohmann::json& item = PassItem(record, pass);
+        if (item.value("param1", 0) == 1) {
+            status = StatusCode::FAILED;
+            message = "The pass is upgraded already.";
+        } else if (!Pay(record, price)) {
+            status = ShortOf(price.purse);
+            message = ShortMessage(price.purse);
+        } else {
+            item["param1"] = 1;
+        }
+    }).has_value();
+    BuyCashItem::Result result = Failed<BuyCashItem::Result>(signedIn ? std::move(message) : "Not signed in.");
+    if (signedIn) result.status = status;
+    std::vector<Packet> answer;
+    if (result.status == StatusCode::SUCCESS) {
+        result.message.clear();
+        result.itemDataID = pass.id;
+        answer.push_back(Reply(request, Packet::Type::BuyCashItemResult, result));
+        if (std::optional<TPlayer> player = store_.Player(snsID)) {
+            answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(*player))));
+        }
+        return answer;
+    }
+    answer.push_back(Reply(request, Packet::Type::BuyCashItemResult, result));
+    return answer;
+}
+
+std::vector<Packet> DevWorld::OpenBox(const Packet& request, const OpenCardBox& open) {
+    const ResourceItem* box = settings_.items->Find(open.itemDataID);
+    if (box == nullptr || box->type != ResourceItem::Type::GATCHA) {
+        return One(Reply(request, Packet::Type::OpenCardBoxResult, Failed<OpenCardBox::Result>("No such box.")));
+    }
+    const std::string snsID = SignedIn();
+    bool owned = false;
+    std::vector<TItem> received;
+    const bool signedIn = store_.Update(snsID, [&](nlohmann::json& record) {
+        nlohmann::json* held = PlayerStore::BagItem(record, box->id);
+        owned = held != nullptr && held->value("count", 1) > 0;
+        if (!owned) return;
+        (*held)["count"] = held->value("count", 1) - 1;
+        received = Grant(record, *box, 1);
+    }).has_value();
+    if (!signedIn || !owned) {
+        OpenCardBox::Result result = Failed<OpenCardBox::Result>(signedIn ? "No box to open." : "Not signed in.");
+        if (signedIn) result.status = StatusCode::NOT_ENOUGH_ITEM;
+        return One(Reply(request, Packet::Type::OpenCardBoxResult, result));
+    }
+    OpenCardBox::Result result;
+    result.status = StatusCode::SUCCESS;
+    result.addItems = std::move(received);
+    std::vector<Packet> answer = One(Reply(request, Packet::Type::OpenCardBoxResult, result));
+    if (std::optional<TPlayer> player = store_.Player(snsID)) {
+        answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(*player))));
+    }
+    return answer;
+}
+
+std::vector<Packet> DevWorld::ClaimSeasonPass(const Packet& request, const UseCashItem& use) {
+    // A claim names the pass by its bag item; the rewards are the pass's
+    // free (first) and paid (second) groups, one per level, taken in order.
+    const bool paid = use.param1 == 1;
+    std::vector<TItem> received;
+    std::string refused;
+    const std::string snsID = SignedIn();
+    const bool signedIn = store_.Update(snsID, [&](nlohmann::json& record) {
+        nlohmann::json* item = nullptr;
+        for (nlohmann::json& owned : record["items"]) {
+            if (owned.is_object() && owned.value("id", std::int64_t{0}) == use.itemID) item = &owned;
+        }
+        const ResourceItem* pass = item ? settings_.items->Find(item->value("dataID", 0)) : nullptr;
+        const std::size_t group = paid ? 1 : 0;
+        if (pass == nullptr || pass->type != ResourceItem::Type::SEASON_PASS || pass->addItemGroups.size() <= group) {
+            refused = "No such pass.";
+            return;
+        }
+        const char* next = paid ? "param3" : "param2";
+        const int claimed = item->value(next, 0);
+        const std::vector<ResourceItem::AddItem>& rewards = pass->addItemGroups[group].addItems;
+        if ((paid && item->value("param1", 0) != 1) || claimed >= item->value("level", 1) ||
+            claimed >= static_cast<int>(rewards.size())) {
+            refused = "Nothing to claim.";
+            return;
+        }
+        (*item)[next] = claimed + 1;
+        const ResourceItem::AddItem& reward = rewards[static_cast<std::size_t>(claimed)];
+        TItem inBag = PlayerStore::AddTo(record, reward.id, reward.count);
+        inBag.count = reward.count;
+        received.push_back(std::move(inBag));
+    }).has_value();
+    if (!signedIn || !refused.empty()) {
+        return One(Reply(request, Packet::Type::UseCashItemResult,
+                         Failed<UseCashItem::Result>(signedIn ? refused : "Not signed in.")));
+    }
+    UseCashItem::Result result;
+    result.status = StatusCode::SUCCESS;
+    std::vector<Packet> answer = One(Reply(request, Packet::Type::UseCashItemResult, result));
+    ShowGotItems got;
+    got.items = std::move(received);
+    answer.push_back(Push(Packet::Type::ShowGotItems, got));
+    if (std::optional<TPlayer> player = store_.Player(snsID)) {
+        answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(*player))));
+    }
+    return answer;
+}
+
+std::vector<Packet> DevWorld::UpgradeOwnedCard(const Packet& request, const UpgradeCard& upgrade) {
+    const ResourceItem* card = settings_.items->Find(upgrade.itemDataID);
+    std::int32_t status = StatusCode::SUCCESS;
+    std::string message;
+    const std::string snsID = SignedIn();
+    const bool signedIn = store_.Update(snsID, [&](nlohmann::json& record) {
+        nlohmann::json* owned = PlayerStore::BagItem(record, upgrade.itemDataID);
+        if (card == nullptr || owned == nullptr) {
+            status = StatusCode::FAILED;
+            message = "You have no such card.";
+            return;
+        }
+        // The copies and coins the card sheet shows for the next level.
+        const int level = owned->value("level", 1);
+        const int copies = owned->value("count", 1);
+        const std::int32_t needed = card->outUpgradeCount.Get(level, 0);
+        const Price price{Purse::Coins, card->outUpgradePrice.Get(level, 0)};
+        if (level >= card->maxLevel || !card->outUpgradable) {
+            status = StatusCode::FAILED;
+            message = "The card is at its top level.";
+        } else if (copies < needed) {
+            status = StatusCode::NOT_ENOUGH_ITEM;
+            message = "Not enough copies.";
+        } else if (!Pay(record, price)) {
+            status = ShortOf(price.purse);
+            message = ShortMessage(price.purse);
+        } else {
+            (*owned)["count"] = copies - needed;
+            (*owned)["level"] = level + 1;
+        }
+    }).has_value();
+    UpgradeCard::Result result = Failed<UpgradeCard::Result>(signedIn ? std::move(message) : "Not signed in.");
+    if (signedIn) result.status = status;
+    std::vector<Packet> answer;
+    // The card sheet reads the upgraded card from the player as the reply
+    // arrives, so the player comes first.
+    if (result.status == StatusCode::SUCCESS) {
+        result.message.clear();
+        if (std::optional<TPlayer> player = store_.Player(snsID)) {
+            answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(*player))));
+        }
+    }
+    answer.push_back(Reply(request, Packet::Type::UpgradeCardResult, result));
+    return answer;
 }
 
 void DevWorld::TutorialMatchJoined(int mode) {

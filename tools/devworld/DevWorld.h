@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devmatch/ItemCatalogue.h"
 #include "devworld/PlayerStore.h"
 #include "net/schema/WireMessages.h"
 
@@ -12,9 +13,14 @@ namespace devworld {
 
 // The world and edge servers of a development run, as request handlers for
 // the loopback servers: sign-in keeps the player records of PlayerStore
-// (resumed by social id), the lobby's requests are answered from them, and
-// nothing is judged: a purchase with a receipt gets what it asked for.
-// Each handler returns the packets to send back. Thread-safe.
+// (resumed by social id) and the lobby's requests are answered from them.
+// The economy follows the item data: a purchase costs the price the shop
+// shows and is refused, with nothing changed, when the purse is short; a
+// store purchase needs the store's receipt; what is bought or opened hands
+// out its reward lines (a box draws them from a sequence seeded by the
+// player and the purchase, so a run replays alike); a card's upgrade takes
+// the copies and coins of its level. Each handler returns
+// the packets to send back. Thread-safe.
 class DevWorld {
 public:
     struct Settings {
@@ -23,6 +29,8 @@ public:
         std::string edgeName = "Development";
         // The matches GetPlayHistory reports (see PlayHistory.h); none when empty.
         std::filesystem::path historyFile{};
+        // The item definitions purchases are priced and filled from.
+        std::shared_ptr<const devmatch::ItemCatalogue> items = devmatch::ItemCatalogue::BuiltIn();
     };
 
     DevWorld(PlayerStore& store, Settings settings) : store_(store), settings_(std::move(settings)) {}
@@ -40,7 +48,14 @@ public:
     // lobby start, so a lesson's next level begins back in the lobby.
     std::vector<Packet> AnswerEdge(const Packet& request);
 
+    const devmatch::ItemCatalogue& items() const { return *settings_.items; }
+
 private:
+    std::vector<Packet> Buy(const Packet& request, const BuyCashItem& buy);
+    std::vector<Packet> BuySeasonPassUpgrade(const Packet& request, const ResourceItem& pass);
+    std::vector<Packet> OpenBox(const Packet& request, const OpenCardBox& open);
+    std::vector<Packet> ClaimSeasonPass(const Packet& request, const UseCashItem& use);
+    std::vector<Packet> UpgradeOwnedCard(const Packet& request, const UpgradeCard& upgrade);
     // The social id the connection signed in with; requests before a
     // sign-in are answered as for nobody. One development player at a time.
     std::string SignedIn() const;

@@ -1,5 +1,6 @@
 #include "devworld/PlayerStore.h"
 
+#include "devworld/Economy.h"
 #include "engine/Log.h"
 
 #include <algorithm>
@@ -23,19 +24,29 @@ TItem MakeItem(std::int64_t id, std::int32_t dataID, std::int32_t count) {
     return item;
 }
 
-TItem ToItem(const json& item) {
-    TItem result;
-    result.id = item.value("id", std::int64_t{0});
-    result.dataID = item.value("dataID", 0);
-    result.count = item.value("count", 1);
-    result.level = item.value("level", 1);
-    result.index = item.value("index", 0);
-    return result;
+// The purse an item of money is kept in; none for other items.
+const char* PurseOf(int dataID) {
+    switch (dataID) {
+        case PlayerStore::kCoinDataID: return "gameMoney";
+        case PlayerStore::kRubyDataID: return "cashMoney";
+        case PlayerStore::kRankEXPDataID: return "rankEXP";
+        case PlayerStore::kClanTokenDataID: return "clanMoney";
+        default: return nullptr;
+    }
 }
 
-json FromItem(const TItem& item) {
-    return {{"id", item.id}, {"dataID", item.dataID}, {"count", item.count}, {"level", item.level},
-            {"index", item.index}};
+std::vector<std::int32_t> ReadRankEXPs(const std::filesystem::path& gameDataFile) {
+    pugi::xml_document document;
+    if (!document.load_file(gameDataFile.c_str())) {
+        engine::Log::Warning("devworld: no levels: cannot read " + gameDataFile.string());
+        return {};
+    }
+    std::vector<std::int32_t> thresholds;
+    for (const pugi::xml_node array : document.document_element().children("IntArray")) {
+        if (std::string_view(array.attribute("Key").value()) != "RankEXPs") continue;
+        for (const pugi::xml_node entry : array.children("Int")) thresholds.push_back(entry.text().as_int());
+    }
+    return thresholds;
 }
 
 bool IsPlayersDocument(const json& data) {
@@ -63,6 +74,7 @@ std::optional<StarterKit> StarterKit::FromItemsFile(const std::filesystem::path&
         engine::Log::Error("devworld: no card in " + itemsFile.string());
         return std::nullopt;
     }
+    kit.rankEXPs = ReadRankEXPs(itemsFile.parent_path() / "GameData.xml");
     return kit;
 }
 
@@ -138,7 +150,7 @@ TPlayer PlayerStore::SignIn(std::string& snsID) {
         Save();
     }
     if (OwnHero(players[snsID])) Save();
-    return ToPlayer(players[snsID]);
+    return ToPlayer(players[snsID], kit_.rankEXPs);
 }
 
 bool PlayerStore::OwnHero(json& record) {
@@ -160,7 +172,7 @@ std::optional<TPlayer> PlayerStore::Update(const std::string& snsID, const std::
     if (!players.contains(snsID)) return std::nullopt;
     change(players[snsID]);
     Save();
-    return ToPlayer(players[snsID]);
+    return ToPlayer(players[snsID], kit_.rankEXPs);
 }
 
 std::vector<TAchievement> PlayerStore::Achievements(const std::string& snsID) const {
@@ -215,24 +227,37 @@ std::optional<TItem> PlayerStore::AddItem(const std::string& snsID, int dataID, 
     std::lock_guard lock(mutex_);
     json& players = data_["players"];
     if (!players.contains(snsID)) return std::nullopt;
-    json& record = players[snsID];
-    if (dataID == kCoinDataID || dataID == kRubyDataID) {
-        const char* purse = dataID == kCoinDataID ? "gameMoney" : "cashMoney";
+    TItem added = AddTo(players[snsID], dataID, count);
+    Save();
+    return added;
+}
+
+json* PlayerStore::BagItem(json& record, int dataID) {
+    if (!record.contains("items") || !record["items"].is_array()) return nullptr;
+    for (json& item : record["items"]) {
+        if (item.is_object() && item.value("dataID", 0) == dataID) return &item;
+    }
+    return nullptr;
+}
+
+int PlayerStore::Balance(const json& record, int dataID) {
+    const char* purse = PurseOf(dataID);
+    return purse ? record.value(purse, 0) : 0;
+}
+
+TItem PlayerStore::AddTo(json& record, int dataID, int count) {
+    if (const char* purse = PurseOf(dataID)) {
         record[purse] = record.value(purse, 0) + count;
-        Save();
         return MakeItem(0, dataID, count);
     }
-    for (json& item : record["items"]) {
-        if (item.value("dataID", 0) != dataID) continue;
-        item["count"] = item.value("count", 1) + count;
-        Save();
-        return ToItem(item);
+    if (json* item = BagItem(record, dataID)) {
+        (*item)["count"] = item->value("count", 1) + count;
+        return ToItem(*item);
     }
     const std::int64_t id = record.value("nextItemID", std::int64_t{1});
     record["nextItemID"] = id + 1;
     TItem added = MakeItem(id, dataID, count);
     record["items"].push_back(FromItem(added));
-    Save();
     return added;
 }
 
@@ -240,13 +265,13 @@ std::optional<TPlayer> PlayerStore::Player(const std::string& snsID) const {
     std::lock_guard lock(mutex_);
     const json& players = data_["players"];
     if (!players.contains(snsID)) return std::nullopt;
-    return ToPlayer(players[snsID]);
+    return ToPlayer(players[snsID], kit_.rankEXPs);
 }
 
 std::vector<TPlayer> PlayerStore::AllPlayers() const {
     std::lock_guard lock(mutex_);
     std::vector<TPlayer> all;
-    for (const json& record : data_["players"]) all.push_back(ToPlayer(record));
+    for (const json& record : data_["players"]) all.push_back(ToPlayer(record, kit_.rankEXPs));
     return all;
 }
 
@@ -267,16 +292,45 @@ std::vector<TMail> PlayerStore::Mails(const std::string& snsID) const {
     return mails;
 }
 
-TPlayer ToPlayer(const json& record) {
+TItem ToItem(const json& item) {
+    TItem result;
+    result.id = item.value("id", std::int64_t{0});
+    result.dataID = item.value("dataID", 0);
+    result.count = item.value("count", 1);
+    result.level = item.value("level", 1);
+    result.index = item.value("index", 0);
+    result.exp = item.value("exp", 0);
+    result.param1 = item.value("param1", 0);
+    result.param2 = item.value("param2", 0);
+    result.param3 = item.value("param3", 0);
+    return result;
+}
+
+json FromItem(const TItem& item) {
+    json written = {{"id", item.id}, {"dataID", item.dataID}, {"count", item.count}, {"level", item.level},
+                    {"index", item.index}};
+    // Most items have none of these: the file stays as it was for them.
+    for (const auto& [key, value] : {std::pair{"exp", item.exp}, std::pair{"param1", item.param1},
+                                     std::pair{"param2", item.param2}, std::pair{"param3", item.param3}}) {
+        if (value != 0) written[key] = value;
+    }
+    return written;
+}
+
+TPlayer ToPlayer(const json& record, std::span<const std::int32_t> rankEXPs) {
     TPlayer player;
     player.id = record.value("id", std::int64_t{0});
     player.public_ = std::make_unique<TPlayerPublic>();
     player.public_->name = record.value("name", std::string());
     player.public_->rankEXP = record.value("rankEXP", 0);
-    player.public_->level = 1;
+    const Level level = LevelOf(player.public_->rankEXP, rankEXPs);
+    player.public_->level = level.level;
     player.private_ = std::make_unique<TPlayerPrivate>();
     player.private_->gameMoney = record.value("gameMoney", 0);
     player.private_->cashMoney = record.value("cashMoney", 0);
+    player.private_->clanMoney = record.value("clanMoney", 0);
+    player.private_->exp = level.exp;
+    player.private_->maxEXP = level.maxEXP;
     player.privateBag = std::make_unique<TPlayerPrivateBag>();
     for (const json& item : record.value("items", json::array())) {
         if (item.is_object()) player.privateBag->items.push_back(ToItem(item));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@
 
 namespace devworld {
 
-// What a new player starts with, taken from the built-in data set.
+// What a new player starts with, taken from the built-in data set, and the
+// level table every record is shown with.
 struct StarterKit {
     // Card data ids; the first five fill the deck.
     std::vector<std::int32_t> cards;
@@ -22,9 +24,13 @@ struct StarterKit {
     std::int32_t hero = 0;
     std::int32_t gameMoney = 1000;
     std::int32_t cashMoney = 100;
+    // The rank points of each level ("RankEXPs" of the game data): entry k is
+    // what level k + 1 needs.
+    std::vector<std::int32_t> rankEXPs;
 
-    // The first visible cards and hero of an items file ("Items.xml"); none with the
-    // reason logged when the file does not read.
+    // The first visible cards and hero of an items file ("Items.xml"), and the
+    // levels of the game data beside it ("GameData.xml"; none when it does not
+    // read); none with the reason logged when the items file does not read.
     static std::optional<StarterKit> FromItemsFile(const std::filesystem::path& itemsFile, std::size_t cardCount = 8);
 };
 
@@ -60,6 +66,16 @@ public:
 
     static constexpr std::int32_t kCoinDataID = -1;
     static constexpr std::int32_t kRubyDataID = -2;
+    static constexpr std::int32_t kRankEXPDataID = -4;
+    static constexpr std::int32_t kClanTokenDataID = -5;
+
+    // Adds `count` of the item to a record (coins, rubies, rank points and
+    // clan tokens to their purses) and returns the item as the bag has it now.
+    static TItem AddTo(nlohmann::json& record, int dataID, int count);
+    // What a record's purse of that money holds; 0 for an item that is no money.
+    static int Balance(const nlohmann::json& record, int dataID);
+    // The bag item of that definition in a record; none when it has none.
+    static nlohmann::json* BagItem(nlohmann::json& record, int dataID);
     static constexpr std::size_t kSingleDeckSize = 10;
 
 private:
@@ -75,7 +91,11 @@ private:
     nlohmann::json data_;
 };
 
-// A record as the wire carries it.
-TPlayer ToPlayer(const nlohmann::json& record);
+// A record as the wire carries it, its level shown by `rankEXPs` (see StarterKit).
+TPlayer ToPlayer(const nlohmann::json& record, std::span<const std::int32_t> rankEXPs = {});
+
+// A bag item of a record and back.
+TItem ToItem(const nlohmann::json& item);
+nlohmann::json FromItem(const TItem& item);
 
 }  // namespace devworld

@@ -11,6 +11,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -208,6 +209,17 @@ bool UpdateServer::Pause() {
     return !changed_.wait_for(lock, kThrottlePause, [this] { return stopping_.load(); });
 }
 
+// Until the peer closes its side or the server stops; what the peer sends is dropped.
+void UpdateServer::HoldUntilClosed(int connection) const {
+    char buffer[256];
+    while (!stopping_) {
+        pollfd waits[2] = {{connection, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        if (::poll(waits, 2, -1) < 0 && errno != EINTR) return;
+        if ((waits[1].revents & POLLIN) != 0) return;
+        if (waits[0].revents != 0 && ::recv(connection, buffer, sizeof buffer, 0) <= 0) return;
+    }
+}
+
 UpdateServer::Fault UpdateServer::FaultOf(const std::string& path) const {
     std::lock_guard lock(mutex_);
     if (const auto own = faults_.find(FileName(path)); own != faults_.end()) return own->second;
@@ -290,8 +302,9 @@ void UpdateServer::Serve(int connection) {
                                                 : "Content-Type: application/octet-stream\r\n";
     if (!fault.noContentLength) headers += "Content-Length: " + std::to_string(body.Size()) + "\r\n";
     headers += "\r\n";
-    const bool cut = status == 200 && (fault.reset || fault.truncate);
+    const bool cut = status == 200 && (fault.reset || fault.truncate || fault.stall);
     if (SendAll(connection, headers)) SendBody(connection, body, cut ? body.Size() / 2 : body.Size(), fault);
+    if (cut && fault.stall) HoldUntilClosed(connection);
     if (cut && fault.reset) {
         // Closing with a zero linger time sends a reset instead of the end.
         const linger abort{1, 0};

@@ -36,6 +36,9 @@ public:
         bool reset = false;
         // The whole length announced, half the body sent, then closed.
         bool truncate = false;
+        // The whole length announced, half the body sent, then nothing more
+        // until the client gives up or the server stops.
+        bool stall = false;
         // A manifest naming another digest than its pack's.
         bool wrongMD5 = false;
         // A status document or manifest that is no JSON.
@@ -87,6 +90,7 @@ private:
     Fault FaultOf(const std::string& path) const;
     void SendBody(int connection, const Body& body, std::uint64_t length, const Fault& fault);
     bool Pause();
+    void HoldUntilClosed(int connection) const;
 
     std::filesystem::path root_;
     int listener_ = -1;

@@ -33,4 +33,10 @@ double GetTime() { return engine::Time::WallClock(); }
 
 UtcTime Now() { return FromSeconds(GetTime()); }
 
+int WholeSecondsLeft(double seconds) {
+    if (!(seconds > 0)) return 0;
+    if (seconds >= kMostSecondsLeft) return kMostSecondsLeft;
+    return static_cast<int>(seconds);
+}
+
 }  // namespace Utility

@@ -17,6 +17,13 @@ double ToSeconds(UtcTime t);
 UtcTime FromSeconds(double seconds);
 UtcTime FromMilliseconds(std::int64_t milliseconds);
 
+// The longest count-down shown: 99 hours less a second.
+inline constexpr int kMostSecondsLeft = 99 * 3600 - 1;
+// The whole seconds of a count-down to a time a server sent: a time already
+// past, or one that is not a number, leaves 0; one beyond kMostSecondsLeft
+// (infinite included) shows that many, so no cast to an integer overflows.
+int WholeSecondsLeft(double seconds);
+
 // The current Unix time of the device.
 double GetTime();
 UtcTime Now();

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/Resources.h"
 #include "engine/platform/Fonts.h"
+#include "engine/platform/TextureCache.h"
 
 namespace engine::platform {
 
@@ -28,13 +33,44 @@ public:
         }
     }
 
-    void Stamp(const Texture& text, int left, int top) {
+    // Blends a text picture at (left, top): in its own colours, or all in
+    // `tint` (a shadow).
+    void Stamp(const Texture& text, int left, int top, std::optional<Color> tint = std::nullopt) {
         const std::vector<std::uint8_t>& source = text.Pixels();
         for (int y = 0; y < text.Height(); ++y) {
             for (int x = 0; x < text.Width(); ++x) {
                 const std::uint8_t* pixel = source.data() + (static_cast<std::size_t>(y) * text.Width() + x) * 4;
                 if (pixel[3] == 0) continue;
-                Blend(left + x, top + y, {pixel[0] / 255.0f, pixel[1] / 255.0f, pixel[2] / 255.0f, 1}, pixel[3] / 255.0f);
+                const Color color = tint.value_or(Color{pixel[0] / 255.0f, pixel[1] / 255.0f, pixel[2] / 255.0f, 1});
+                Blend(left + x, top + y, color, pixel[3] / 255.0f);
+            }
+        }
+    }
+
+    // Blends `color` by the alpha of `mask` scaled into the square box at
+    // (left, top) of side `side`, each target pixel averaging the mask's
+    // pixels under it (or the nearest one when the mask is the smaller).
+    void StampMask(const Texture& mask, float left, float top, float side, Color color) {
+        const int width = mask.Width();
+        const int height = mask.Height();
+        if (width <= 0 || height <= 0 || side <= 0) return;
+        const float step = static_cast<float>(std::max(width, height)) / side;
+        const float offsetX = left + (side - static_cast<float>(width) / step) / 2;
+        const float offsetY = top + (side - static_cast<float>(height) / step) / 2;
+        const std::vector<std::uint8_t>& source = mask.Pixels();
+        const auto alphaAt = [&](int x, int y) {
+            return source[(static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * width + std::clamp(x, 0, width - 1)) * 4 + 3];
+        };
+        const int span = std::max(1, static_cast<int>(std::ceil(step)));
+        for (int y = static_cast<int>(offsetY); y < static_cast<int>(std::ceil(offsetY + height / step)); ++y) {
+            for (int x = static_cast<int>(offsetX); x < static_cast<int>(std::ceil(offsetX + width / step)); ++x) {
+                const int sx = static_cast<int>((static_cast<float>(x) - offsetX) * step);
+                const int sy = static_cast<int>((static_cast<float>(y) - offsetY) * step);
+                int sum = 0;
+                for (int dy = 0; dy < span; ++dy) {
+                    for (int dx = 0; dx < span; ++dx) sum += alphaAt(sx + dx, sy + dy);
+                }
+                if (sum) Blend(x, y, color, static_cast<float>(sum) / (255.0f * static_cast<float>(span * span)));
             }
         }
     }
@@ -69,35 +105,74 @@ std::function<bool(float, float)> Disc(float cx, float cy, float radius) {
     return [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius; };
 }
 
+// The pictogram's white mask, none when the face names none or it is not
+// among the built-in images.
+TexturePtr LoadPictogram(const std::string& name) {
+    if (name.empty()) return nullptr;
+    const std::optional<std::filesystem::path> path = Resources::Find(name);
+    return path ? LoadImageFile(path->string()) : nullptr;
+}
+
+void DrawFrame(Picture& picture, const FaceSpec& spec, float s) {
+    const Color edge = Scaled(spec.gradeColor, 0.55f);
+    if (spec.shape == FaceSpec::Shape::Card) {
+        picture.Fill(RoundedSquare(0, s, s * 0.16f), edge);
+        picture.Fill(RoundedSquare(s * 0.05f, s, s * 0.12f), spec.gradeColor);
+        picture.Fill(RoundedSquare(s * 0.1f, s, s * 0.08f), Scaled(spec.gradeColor, 0.42f));
+    } else {
+        picture.Fill(Disc(s / 2, s / 2, s / 2), edge);
+        picture.Fill(Disc(s / 2, s / 2, s * 0.46f), spec.gradeColor);
+        picture.Fill(Disc(s / 2, s / 2, s * 0.4f), Scaled(spec.gradeColor, 0.42f));
+    }
+}
+
+// One pip per grade step along the top, small enough to leave the
+// pictogram and the name their room.
+void DrawPips(Picture& picture, const FaceSpec& spec, float s) {
+    const int pips = std::clamp(spec.grade + 1, 1, 6);
+    for (int pip = 0; pip < pips; ++pip) {
+        const float x = s / 2 + (static_cast<float>(pip) - static_cast<float>(pips - 1) / 2) * s * 0.09f;
+        picture.Fill(Disc(x, s * 0.17f, s * 0.03f), {1, 1, 1, 0.95f});
+    }
+}
+
+// The name in white on a dark band below the middle, as large as fits the
+// band: it must stay readable where a card is drawn at a third of its size,
+// and leave the bottom edge to the level that cells write there.
+void DrawName(Picture& picture, Fonts& fonts, const FaceSpec& spec, float s) {
+    const float bandTop = s * 0.58f;
+    const float bandBottom = s * 0.82f;
+    const float inset = spec.shape == FaceSpec::Shape::Card ? s * 0.1f : s * 0.14f;
+    picture.Fill([=](float x, float y) { return y >= bandTop && y <= bandBottom && x >= inset && x <= s - inset; },
+                 {0, 0, 0, 0.55f});
+    if (spec.shortName.empty()) return;
+    const float room = s - 2 * inset - s * 0.04f;
+    int fontSize = std::max(8, static_cast<int>((bandBottom - bandTop) * 0.95f));
+    while (fontSize > 8 && fonts.LineWidth(spec.shortName, fontSize) > room) --fontSize;
+    const TextLines lines =
+        LayOutText(spec.shortName, {{0, spec.shortName.size(), Color{1, 1, 1, 1}}}, TextStyle{fontSize, 1, room}, fonts);
+    const TexturePtr text = fonts.Rasterise(lines, fontSize, TextAnchor::MiddleCenter, false);
+    if (!text) return;
+    const int left = (static_cast<int>(s) - text->Width()) / 2;
+    const int top = static_cast<int>((bandTop + bandBottom) / 2) - text->Height() / 2;
+    // A dark copy one pixel down keeps thin strokes apart from the band when scaled down.
+    picture.Stamp(*text, left, top + 1, Color{0, 0, 0, 0.8f});
+    picture.Stamp(*text, left, top);
+}
+
 }  // namespace
 
 TexturePtr MakeFace(Fonts& fonts, const FaceSpec& spec) {
     const int size = std::clamp(spec.size, 16, 1024);
     const float s = static_cast<float>(size);
     Picture picture(size);
-    const Color edge = Scaled(spec.gradeColor, 0.55f);
-    if (spec.shape == FaceSpec::Shape::Card) {
-        picture.Fill(RoundedSquare(0, s, s * 0.16f), edge);
-        picture.Fill(RoundedSquare(s * 0.05f, s, s * 0.12f), spec.gradeColor);
-        picture.Fill(RoundedSquare(s * 0.12f, s, s * 0.08f), Scaled(spec.gradeColor, 0.75f));
-    } else {
-        picture.Fill(Disc(s / 2, s / 2, s / 2), edge);
-        picture.Fill(Disc(s / 2, s / 2, s * 0.45f), spec.gradeColor);
-        picture.Fill(Disc(s / 2, s / 2, s * 0.36f), Scaled(spec.gradeColor, 0.75f));
+    DrawFrame(picture, spec, s);
+    DrawPips(picture, spec, s);
+    if (const TexturePtr pictogram = LoadPictogram(spec.pictogram)) {
+        const float side = s * 0.34f;
+        picture.StampMask(*pictogram, (s - side) / 2, s * 0.22f, side, {1, 1, 1, 0.95f});
     }
-    const int pips = std::clamp(spec.grade + 1, 1, 6);
-    for (int pip = 0; pip < pips; ++pip) {
-        const float x = s / 2 + (static_cast<float>(pip) - static_cast<float>(pips - 1) / 2) * s * 0.11f;
-        picture.Fill(Disc(x, s * 0.8f, s * 0.04f), {1, 1, 1, 0.95f});
-    }
-    if (!spec.shortName.empty()) {
-        const int fontSize = std::max(8, size / 4);
-        const TextLines lines = LayOutText(spec.shortName, {{0, spec.shortName.size(), Color{1, 1, 1, 1}}},
-                                           TextStyle{fontSize, 1, s * 0.8f}, fonts);
-        if (const TexturePtr text = fonts.Rasterise(lines, fontSize, TextAnchor::MiddleCenter, false)) {
-            picture.Stamp(*text, (size - text->Width()) / 2, static_cast<int>(s * 0.42f) - text->Height() / 2);
-        }
-    }
+    DrawName(picture, fonts, spec, s);
     return picture.Finish();
 }
 

@@ -416,13 +416,15 @@ void SceneRenderer::DrawImage(const Image& image, const Affine2& world, float al
     Flush(uploaded);
 }
 
-SceneRenderer::LabelEntry& SceneRenderer::Rasterised(const Label& label, float width, bool withMask) {
+SceneRenderer::LabelEntry& SceneRenderer::Rasterised(const Label& label, Vec2 rectSize, bool withMask) {
     LabelEntry& entry = labels_[label.Id().Raw()];
     entry.lastFrame = frame_;
-    if (!label.wrap) width = 0;
+    const float width = label.wrap ? rectSize.x : 0;
+    const Vec2 box = label.fit == TextFit::Overflow ? Vec2{} : rectSize;
     // The label's own alpha is applied when drawing, so a fade needs no new pixels.
     const Color opaque{label.color.r, label.color.g, label.color.b, 1};
     const bool same = entry.fontSize == label.fontSize && entry.color == opaque && entry.width == width &&
+                      entry.box == box && entry.fit == label.fit && entry.minFontSize == label.minFontSize &&
                       entry.lineSpacing == label.lineSpacing && entry.richText == label.richText &&
                       entry.wrap == label.wrap && entry.alignment == label.alignment && entry.withMask == withMask &&
                       entry.text == label.text;
@@ -431,18 +433,22 @@ SceneRenderer::LabelEntry& SceneRenderer::Rasterised(const Label& label, float w
     entry.fontSize = label.fontSize;
     entry.color = opaque;
     entry.width = width;
+    entry.box = box;
+    entry.fit = label.fit;
+    entry.minFontSize = label.minFontSize;
     entry.lineSpacing = label.lineSpacing;
     entry.richText = label.richText;
     entry.wrap = label.wrap;
     entry.alignment = label.alignment;
     entry.withMask = withMask;
-    TextLines lines = label.LayOut(width, fonts_);
+    FittedText fitted = label.Fit(rectSize, fonts_);
+    TextLines& lines = fitted.lines;
     for (ColorSpan& span : lines.spans) {
         if (span.color == label.color) span.color = opaque;
     }
     entry.size = lines.Size();
-    entry.colour = fonts_.Rasterise(lines, label.fontSize, label.alignment, false);
-    entry.mask = withMask ? fonts_.Rasterise(lines, label.fontSize, label.alignment, true) : nullptr;
+    entry.colour = fonts_.Rasterise(lines, fitted.fontSize, label.alignment, false);
+    entry.mask = withMask ? fonts_.Rasterise(lines, fitted.fontSize, label.alignment, true) : nullptr;
     ++rasterisations_;
     return entry;
 }
@@ -456,7 +462,7 @@ void SceneRenderer::DrawLabel(const Label& label, const Affine2& world, float al
         withMask = effect && effect->Enabled();
     }
     const Rect rect = label.Transform().LocalRect();
-    const LabelEntry& entry = Rasterised(label, rect.size.x, withMask);
+    const LabelEntry& entry = Rasterised(label, rect.size, withMask);
     if (!entry.colour) return;
     const Vec2 size{static_cast<float>(entry.colour->Width()), static_cast<float>(entry.colour->Height())};
     const float left = rect.min.x + (rect.size.x - size.x) * HorizontalShare(label.alignment);

@@ -64,6 +64,10 @@ private:
         int fontSize = 0;
         Color color;
         float width = 0;
+        // The rectangle a fitted label fits into (zero for one that overflows).
+        Vec2 box;
+        TextFit fit = TextFit::Overflow;
+        int minFontSize = 0;
         float lineSpacing = 0;
         bool richText = false;
         bool wrap = false;
@@ -87,7 +91,7 @@ private:
     void DrawImage(const Image& image, const Affine2& world, float alpha);
     void DrawLabel(const Label& label, const Affine2& world, float alpha);
     void DrawSprite(const SpriteRenderer& renderer, const Affine2& view);
-    LabelEntry& Rasterised(const Label& label, float width, bool withMask);
+    LabelEntry& Rasterised(const Label& label, Vec2 rectSize, bool withMask);
 
     SDL_Texture* Resolve(const Sprite& sprite, bool greyscale, TexturePtr& texture);
     void AddVertex(const Affine2& world, Vec2 local, Vec2 uv, SDL_Color color);

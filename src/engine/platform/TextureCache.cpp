@@ -31,7 +31,11 @@ void Greyed(const Texture& texture, std::vector<std::uint8_t>& out) {
 }  // namespace
 
 TexturePtr LoadImageFile(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    // Read as PNG whatever its bytes say: the library's guess would decode
+    // any format it knows, and built-in images are PNG files only.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_Surface* loaded = file != nullptr ? IMG_LoadPNG_RW(file) : nullptr;
+    if (file != nullptr) SDL_RWclose(file);
     if (!loaded) {
         Log::Warning("image: " + path + " does not decode: " + IMG_GetError());
         return nullptr;

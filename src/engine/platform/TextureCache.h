@@ -12,7 +12,7 @@ struct SDL_Texture;
 
 namespace engine::platform {
 
-// Decodes a built-in image (PNG, or anything SDL_image reads) into a texture;
+// Decodes a built-in image (a PNG file) into a texture;
 // null, logged, when the file is missing or does not decode.
 TexturePtr LoadImageFile(const std::string& path);
 

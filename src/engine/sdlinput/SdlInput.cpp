@@ -95,10 +95,7 @@ bool SdlInput::Handle(const SDL_Event& event) {
             input.ReleaseKey(*key);
             return true;
         }
-        case SDL_MOUSEWHEEL:
-            if (event.wheel.which == SDL_TOUCH_MOUSEID) return false;
-            input.ScrollWheel(event.wheel.preciseY);
-            return true;
+        case SDL_MOUSEWHEEL: return HandleWheel(event);
         case SDL_TEXTINPUT: input.TypeText(TextOf(event.text.text)); return true;
         case SDL_TEXTEDITING: input.SetComposition(TextOf(event.edit.text)); return true;
         case SDL_WINDOWEVENT:
@@ -113,6 +110,17 @@ Vec2 SdlInput::FromLogical(float x, float y) const { return {x, options_.logical
 
 Vec2 SdlInput::FromNormalised(float x, float y) const {
     return FromLogical(x * options_.logicalSize.x, y * options_.logicalSize.y);
+}
+
+// The wheel scrolls what lies under the mouse, where its last motion put it.
+bool SdlInput::HandleWheel(const SDL_Event& event) {
+    const SDL_MouseWheelEvent& wheel = event.wheel;
+    if (wheel.which == SDL_TOUCH_MOUSEID) return false;
+    Input& input = Input::Get();
+    // A "natural" scrolling setting reports the turn the other way round.
+    const float steps = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.preciseY : wheel.preciseY;
+    input.ScrollWheel(steps);
+    return true;
 }
 
 bool SdlInput::HandleMouse(const SDL_Event& event) {

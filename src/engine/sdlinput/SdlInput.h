@@ -50,6 +50,7 @@ private:
     Vec2 FromLogical(float x, float y) const;
     Vec2 FromNormalised(float x, float y) const;
     bool HandleMouse(const SDL_Event& event);
+    bool HandleWheel(const SDL_Event& event);
     bool HandleFinger(const SDL_Event& event);
     bool HandleKey(const SDL_Event& event);
     int PointerOf(std::int64_t touch, std::int64_t finger);

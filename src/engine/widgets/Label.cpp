@@ -90,12 +90,26 @@ TextLines Label::LayOut(float width) const { return LayOut(width, TextMetrics::C
 TextLines Label::LayOut(float width, TextMetrics& metrics) const {
     std::string shown;
     std::vector<ColorSpan> spans;
+    ShownSpans(shown, spans);
+    const TextStyle style{fontSize, lineSpacing, wrap ? width : 0};
+    return LayOutText(std::move(shown), std::move(spans), style, metrics);
+}
+
+FittedText Label::Fit(Vec2 size) const { return Fit(size, TextMetrics::Current()); }
+
+FittedText Label::Fit(Vec2 size, TextMetrics& metrics) const {
+    std::string shown;
+    std::vector<ColorSpan> spans;
+    ShownSpans(shown, spans);
+    const TextStyle style{fontSize, lineSpacing, wrap ? size.x : 0};
+    return FitText(std::move(shown), std::move(spans), style, size, {fit, minFontSize}, metrics);
+}
+
+void Label::ShownSpans(std::string& shown, std::vector<ColorSpan>& spans) const {
     for (const Run& run : Runs()) {
         spans.push_back({shown.size(), shown.size() + run.text.size(), run.color});
         shown += run.text;
     }
-    const TextStyle style{fontSize, lineSpacing, wrap ? width : 0};
-    return LayOutText(std::move(shown), std::move(spans), style, metrics);
 }
 
 float Label::PreferredWidth() const { return LayOut(0).Size().x; }
@@ -110,6 +124,8 @@ void Label::DescribeFields(Fields& fields) {
     fields.Field("richText", richText);
     fields.Field("lineSpacing", lineSpacing);
     fields.Field("wrap", wrap);
+    fields.Field("fit", fit);
+    fields.Field("minFontSize", minFontSize);
 }
 
 }  // namespace engine

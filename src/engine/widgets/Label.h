@@ -34,6 +34,10 @@ public:
     float lineSpacing = 1;
     // Lines break at the rectangle's width; otherwise they run past it.
     bool wrap = true;
+    // What a text too big for the rectangle does, and the least size it
+    // shrinks to.
+    TextFit fit = TextFit::Overflow;
+    int minFontSize = 10;
 
     // The text as shown, tags taken out (with rich text on).
     std::string ShownText() const;
@@ -45,12 +49,19 @@ public:
     // on; zero or less: unbounded), measured by the installed metrics.
     TextLines LayOut(float width) const;
     TextLines LayOut(float width, TextMetrics& metrics) const;
+    // The text laid out in a rectangle of `size` and fitted to it as `fit`
+    // says: what is drawn, and at which font size.
+    FittedText Fit(Vec2 size) const;
+    FittedText Fit(Vec2 size, TextMetrics& metrics) const;
     // The size the text needs: its widest unwrapped line, and its height
     // when wrapped at `width`.
     float PreferredWidth() const;
     float PreferredHeight(float width) const;
 
     void DescribeFields(Fields& fields) override;
+
+private:
+    void ShownSpans(std::string& shown, std::vector<ColorSpan>& spans) const;
 };
 
 }  // namespace engine

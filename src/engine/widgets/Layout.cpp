@@ -112,16 +112,18 @@ void LayoutRebuilder::Set(SceneObject& object, int axis) {
     if (ContentSizeFitter* fitter = object.GetComponent<ContentSizeFitter>(); fitter && fitter->Enabled()) fitter->Fit(axis);
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
         auto* group = dynamic_cast<LayoutGroup*>(&object.GetComponentAt(i));
-        if (group && group->Enabled()) {
-            group->SetAlongAxis(axis);
-            group->builtChildren_ = group->ChildCount();
-            group->builtSize_ = object.Transform().Size();
-            if (axis == 1) group->dirty_ = false;
-        }
+        if (group && group->Enabled()) group->SetAlongAxis(axis);
     }
     for (std::size_t i = 0; i < object.ChildCount(); ++i) {
         SceneObject& child = object.GetChild(i);
         if (child.ActiveSelf()) Set(child, axis);
+    }
+    if (axis == 0) return;
+    // After the children's own fitters have sized them.
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        auto* group = dynamic_cast<LayoutGroup*>(&object.GetComponentAt(i));
+        if (!group || !group->Enabled()) continue;
+        group->RecordBuilt();
     }
 }
 
@@ -135,7 +137,29 @@ void LayoutGroup::Rebuild() {
 }
 
 void LayoutGroup::OnLateUpdate() {
-    if (dirty_ || ChildCount() != builtChildren_ || !(Transform().Size() == builtSize_)) Rebuild();
+    if (dirty_ || !(Transform().Size() == builtSize_) || ChildrenChanged()) Rebuild();
+}
+
+// Compared in place: a frame whose layout holds allocates nothing.
+bool LayoutGroup::ChildrenChanged() const {
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < Owner().ChildCount(); ++i) {
+        const SceneObject& child = Owner().GetChild(i);
+        if (!TakesPart(child)) continue;
+        if (index == builtChildSizes_.size() || !(child.Transform().Size() == builtChildSizes_[index])) return true;
+        ++index;
+    }
+    return index != builtChildSizes_.size();
+}
+
+void LayoutGroup::RecordBuilt() {
+    builtSize_ = Transform().Size();
+    builtChildSizes_.clear();
+    for (std::size_t i = 0; i < Owner().ChildCount(); ++i) {
+        const SceneObject& child = Owner().GetChild(i);
+        if (TakesPart(child)) builtChildSizes_.push_back(child.Transform().Size());
+    }
+    dirty_ = false;
 }
 
 std::size_t LayoutGroup::ChildCount() const {

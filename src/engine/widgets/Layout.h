@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Component.h"
@@ -45,8 +47,9 @@ public:
 // ignoring layout) inside their rectangle, less the padding. A group lays
 // its children out at the end of a frame in which its set of children or its
 // size changed, or at once with Rebuild; child groups are laid out inside
-// it. Sizes and positions are set on the children's rect transforms, their
-// anchors at the group's upper left corner. Main thread only.
+// it, and again when a child's size changed from outside. Sizes and
+// positions are set on the children's rect transforms, their anchors at the
+// group's upper left corner. Main thread only.
 class LayoutGroup : public Component {
 public:
     RectOffset padding;
@@ -88,12 +91,17 @@ protected:
     static void SetChildAlongAxis(RectTransform& child, int axis, float position);
 
 private:
+    bool ChildrenChanged() const;
+    void RecordBuilt();
+
     float min_[2] = {0, 0};
     float preferred_[2] = {0, 0};
     float flexible_[2] = {0, 0};
     bool dirty_ = true;
-    std::size_t builtChildren_ = 0;
+    // The group's size and its children's sizes when last laid out: a
+    // child resized from outside (a tween on a row's cell) moves the rest.
     Vec2 builtSize_;
+    std::vector<Vec2> builtChildSizes_;
 };
 
 // A row (horizontal) or a column (vertical) of children, `spacing` apart.

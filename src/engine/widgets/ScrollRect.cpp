@@ -153,6 +153,24 @@ void ScrollRect::OnDrag(const PointerEvent& event) {
 
 void ScrollRect::OnEndDrag(const PointerEvent&) { dragging_ = false; }
 
+void ScrollRect::OnScroll(const PointerEvent& event) {
+    RectTransform* rect = Content();
+    if (!IsActiveAndEnabled() || !rect || dragging_) return;
+    // Wheel up shows what lies above: the content goes down.
+    Vec2 delta{event.scrollDelta.x, -event.scrollDelta.y};
+    if (vertical && !horizontal) {
+        if (std::abs(delta.x) > std::abs(delta.y)) delta.y = delta.x;
+        delta.x = 0;
+    } else if (horizontal && !vertical) {
+        if (std::abs(delta.y) > std::abs(delta.x)) delta.x = delta.y;
+        delta.y = 0;
+    }
+    velocity_ = {};
+    Vec2 position = rect->AnchoredPosition() + delta * scrollSensitivity;
+    if (movementType != MovementType::Unrestricted) position = position + CalculateOffset(position - rect->AnchoredPosition());
+    SetContentPosition(position);
+}
+
 void ScrollRect::SetContentPosition(Vec2 position) {
     RectTransform* rect = Content();
     Vec2 moved = rect->AnchoredPosition();
@@ -218,6 +236,7 @@ void ScrollRect::DescribeFields(Fields& fields) {
     fields.Field("elasticity", elasticity);
     fields.Field("inertia", inertia);
     fields.Field("decelerationRate", decelerationRate);
+    fields.Field("scrollSensitivity", scrollSensitivity);
 }
 
 }  // namespace engine

@@ -20,7 +20,8 @@ class ScrollRect : public Component,
                    public InitializePotentialDragHandler,
                    public BeginDragHandler,
                    public DragHandler,
-                   public EndDragHandler {
+                   public EndDragHandler,
+                   public ScrollHandler {
 public:
     enum class MovementType {
         Unrestricted,
@@ -42,6 +43,8 @@ public:
     bool inertia = true;
     // The share of its speed a gliding content keeps after one second.
     float decelerationRate = 0.135f;
+    // How far one step of the mouse wheel moves the content, in the view's units.
+    float scrollSensitivity = 60;
 
     Signal<Vec2> onValueChanged;
 
@@ -57,6 +60,9 @@ public:
     void OnBeginDrag(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;
     void OnEndDrag(const PointerEvent& event) override;
+    // The wheel moves the content along its one axis (a sideways list takes
+    // the wheel's up and down), and never past its edges.
+    void OnScroll(const PointerEvent& event) override;
 
     void DescribeFields(Fields& fields) override;
 

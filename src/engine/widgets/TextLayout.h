@@ -70,4 +70,34 @@ struct TextLines {
 // at spaces.
 TextLines LayOutText(std::string shown, std::vector<ColorSpan> spans, const TextStyle& style, TextMetrics& metrics);
 
+// What a text that does not fit its box does. A name, a price or a
+// translated word can be longer than the box a screen gives it; rather than
+// run over its neighbours it gets smaller or is cut.
+enum class TextFit {
+    // Runs past the box.
+    Overflow,
+    // A smaller font size, down to the minimum; still too big there, it is
+    // cut as with Ellipsis.
+    Shrink,
+    // The lines that fit, the last one ending in "…".
+    Ellipsis,
+};
+
+struct FitStyle {
+    TextFit fit = TextFit::Overflow;
+    int minFontSize = 10;
+};
+
+// A text laid out to fit a box, and the font size it is drawn at.
+struct FittedText {
+    TextLines lines;
+    int fontSize = 14;
+};
+
+// Lays the text out as LayOutText does (the style's wrap width is the box's
+// width when it wraps), then fits it into `box`; an axis of zero or less is
+// unbounded.
+FittedText FitText(std::string shown, std::vector<ColorSpan> spans, const TextStyle& style, Vec2 box, FitStyle fit,
+                   TextMetrics& metrics);
+
 }  // namespace engine

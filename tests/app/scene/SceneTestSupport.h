@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -69,9 +70,12 @@ protected:
         RegisterPopupTypes();
         RegisterSocialTypes();
         PlatformManager::SetAnalytics(nullptr);
+        // The process id keeps runs side by side (two builds, two checkouts)
+        // from reading each other's saved preferences.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         preferences_ = std::filesystem::temp_directory_path() /
-                       ("scene_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                        ".json");
+                       ("scene_test_" + std::to_string(::getpid()) + "_" + test->test_suite_name() + "_" +
+                        test->name() + ".json");
         engine::Preferences::Get().Open(preferences_);
         for (const char* name : {"Scene_Login", "Scene_Lobby", "Scene_Game"}) {
             engine::Scenes::Get().Register(name, [name] { engine::SceneObject::Create(name).AddComponent<TestScene>(); });

@@ -388,15 +388,46 @@ TEST_F(DrawTest, RgbTexturesAndMadeFacesDraw) {
     EXPECT_TRUE(Near(At(120, 160), kBlue));
 
     const Color gold{1, 0.84f, 0.2f, 1};
-    const TexturePtr face = MakeFace(*fonts_, {FaceSpec::Shape::Hero, "ARC", gold, 4, 64});
+    const TexturePtr face = MakeFace(*fonts_, {.shape = FaceSpec::Shape::Hero, .shortName = "ARC", .gradeColor = gold,
+                                               .grade = 4, .size = 64});
     ASSERT_TRUE(face);
     EXPECT_EQ(face->Width(), 64);
     // The disc's corner is clear; its rim just inside the edge is the grade's colour.
     EXPECT_EQ(face->Pixels()[3], 0);
-    const std::uint8_t* rim = face->Pixels().data() + (32 * 64 + 2) * 4;
+    const std::uint8_t* rim = face->Pixels().data() + (32 * 64 + 1) * 4;
     EXPECT_NEAR(rim[0] / 255.0f, gold.r * 0.55f, 0.03);
     Fonts none(std::vector<std::string>{});
-    EXPECT_TRUE(MakeFace(none, {FaceSpec::Shape::Card, "ARC", gold, 9, 8}));
+    EXPECT_TRUE(MakeFace(none, {.shape = FaceSpec::Shape::Card, .shortName = "ARC", .gradeColor = gold, .grade = 9,
+                                .size = 8}));
+}
+
+TEST_F(DrawTest, AFaceDrawsItsPictogramInWhiteAboveItsName) {
+    Resources::SetRoot(CLIENT_SOURCE_DIR "/resources");
+    const Color blue{0.25f, 0.5f, 0.86f, 1};
+    const auto whiteIn = [](const Texture& face, int top, int bottom) {
+        int white = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < face.Width(); ++x) {
+                const std::uint8_t* pixel = face.Pixels().data() + (static_cast<std::size_t>(y) * face.Width() + x) * 4;
+                white += pixel[0] > 230 && pixel[1] > 230 && pixel[2] > 230 ? 1 : 0;
+            }
+        }
+        return white;
+    };
+    FaceSpec spec{.shape = FaceSpec::Shape::Card, .shortName = "", .gradeColor = blue, .grade = 0, .size = 128};
+    const TexturePtr bare = MakeFace(*fonts_, spec);
+    spec.pictogram = "Images/Pictograms/1000";
+    const TexturePtr pictured = MakeFace(*fonts_, spec);
+    spec.shortName = "Dagger";
+    const TexturePtr named = MakeFace(*fonts_, spec);
+    ASSERT_TRUE(bare && pictured && named);
+    // The pictogram fills the middle; the name the band below it.
+    EXPECT_LT(whiteIn(*bare, 28, 72), 10);
+    EXPECT_GT(whiteIn(*pictured, 28, 72), 200);
+    EXPECT_EQ(whiteIn(*pictured, 76, 104), 0);
+    EXPECT_GT(whiteIn(*named, 76, 104), 60);
+    spec.pictogram = "Images/Pictograms/none";
+    EXPECT_TRUE(MakeFace(*fonts_, spec)) << "a missing pictogram leaves the frame and the name";
 }
 
 }  // namespace

@@ -63,6 +63,23 @@ public:
     int taps = 0;
 };
 
+// A scrollable rectangle that adds up the wheel's steps over it.
+class Scrollable : public Component, public PointerTarget, public ScrollHandler {
+public:
+    void OnScroll(const PointerEvent& event) override { steps += event.scrollDelta.y; }
+    float steps = 0;
+};
+
+SDL_Event Wheel(float steps, Uint32 direction = SDL_MOUSEWHEEL_NORMAL, Uint32 which = 0) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.which = which;
+    event.wheel.preciseY = steps;
+    event.wheel.y = static_cast<Sint32>(steps);
+    event.wheel.direction = direction;
+    return event;
+}
+
 class SdlInputTest : public testing::EngineTest {
 protected:
     SdlInputTest() : sdl_(SdlInputOptions{{720, 1280}, [this](bool on) { switched_.push_back(on); }}) {}
@@ -110,6 +127,28 @@ TEST_F(SdlInputTest, OtherButtonsAndTheMouseSdlMakesUpFromTouchesAreNoPointer) {
     EXPECT_TRUE(input_.PointersDown().empty());
     EXPECT_FALSE(input_.Position(0));
     EXPECT_TRUE(input_.MouseButtonHeld(engine::MouseButton::Right));
+}
+
+TEST_F(SdlInputTest, TheWheelScrollsWhatLiesUnderTheMouseEitherWayRound) {
+    engine_.SetScreenSize({720, 1280});
+    SceneObject& list = SceneObject::Create("List");  // the lower half of the screen
+    list.Transform().SetAnchors({0, 0}, {1, 0.5f});
+    list.Transform().SetSizeDelta({0, 0});
+    auto& scrollable = list.AddComponent<Scrollable>();
+    Feed(MouseMotion(360, 1000));
+    Feed(Wheel(1.5f));
+    Frame();
+    EXPECT_FLOAT_EQ(scrollable.steps, 1.5f);
+    EXPECT_FLOAT_EQ(input_.WheelSteps(), 1.5f);
+    Feed(Wheel(2, SDL_MOUSEWHEEL_FLIPPED));
+    Frame();
+    EXPECT_FLOAT_EQ(scrollable.steps, -0.5f);
+    Ignore(Wheel(3, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID));
+    Feed(MouseMotion(10, 10));  // away from the list
+    Feed(Wheel(4));
+    Frame();
+    EXPECT_FLOAT_EQ(scrollable.steps, -0.5f);
+    EXPECT_FLOAT_EQ(input_.WheelSteps(), 4);
 }
 
 TEST_F(SdlInputTest, FingersTakeTheLowestFreePointerAndAreScaledToTheLogicalSize) {

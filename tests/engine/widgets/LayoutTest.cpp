@@ -122,6 +122,21 @@ TEST_F(LayoutTest, AFitterTakesTheSizeTheGroupAsksForAndIgnoredOrInactiveChildre
     EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredSize(group_, 1), 130);
 }
 
+TEST_F(LayoutTest, AChildResizedFromOutsideMovesTheOthersAtTheEndOfTheFrame) {
+    // A row that leaves the widths to its children, as a tab strip whose
+    // selected tab a tween widens.
+    auto& row = group_.AddComponent<HorizontalLayoutGroup>();
+    row.childControlWidth = false;
+    row.childForceExpandWidth = false;
+    Frame();
+    EXPECT_EQ(PlacementOf(group_.GetChild(2)).x, 80);
+
+    group_.GetChild(0).Transform().SetSizeDelta({100, 30});
+    Frame();
+    EXPECT_EQ(PlacementOf(group_.GetChild(1)).x, 100);
+    EXPECT_EQ(PlacementOf(group_.GetChild(2)).x, 140);
+}
+
 TEST_F(LayoutTest, NestedGroupsAskFromTheInsideAndSizeFromTheOutside) {
     group_.AddComponent<VerticalLayoutGroup>().childForceExpandHeight = false;
     SceneObject& row = SceneObject::Create("Row", &group_);

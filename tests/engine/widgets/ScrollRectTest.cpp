@@ -103,6 +103,50 @@ TEST_F(ScrollRectTest, TheNormalisedPositionRunsFromTheBottomToTheTop) {
     EXPECT_FLOAT_EQ(scroll_->NormalizedPosition().y, 0.5f);
 }
 
+// The desktop's wheel: down shows what lies below, by a fixed amount a step,
+// only over the view (a row on the content counts), and never past an edge.
+TEST_F(ScrollRectTest, TheWheelOverTheViewScrollsItWithinItsEdges) {
+    SceneObject& row = SceneObject::Create("Row", &content_->Owner());
+    row.Transform().SetSizeDelta({400, 100});
+    row.Transform().SetAnchoredPosition({0, -150});
+    row.AddComponent<Image>();
+    Input& input = Input::Get();
+    input.PointerMove({400, 300});
+    input.ScrollWheel(-2);
+    Frame();
+    EXPECT_FLOAT_EQ(Y(), 2 * scroll_->scrollSensitivity);
+    EXPECT_EQ(changes_, 1);
+    input.ScrollWheel(3);
+    Frame();
+    EXPECT_FLOAT_EQ(Y(), 0);
+    input.ScrollWheel(-50);
+    Frame();
+    EXPECT_FLOAT_EQ(Y(), 700);
+    Frame(30);
+    EXPECT_FLOAT_EQ(Y(), 700);  // nothing to spring back from, no glide
+    input.PointerMove({50, 50});  // beside the view
+    input.ScrollWheel(5);
+    Frame();
+    EXPECT_FLOAT_EQ(Y(), 700);
+}
+
+TEST_F(ScrollRectTest, ASidewaysViewTakesTheWheelsUpAndDown) {
+    scroll_->horizontal = true;
+    scroll_->vertical = false;
+    content_->SetAnchors({0, 0}, {0, 1});
+    content_->SetPivot({0, 0.5f});
+    content_->SetSizeDelta({1000, 0});
+    content_->SetAnchoredPosition({0, 0});
+    Input::Get().PointerMove({400, 300});
+    Input::Get().ScrollWheel(-1);
+    Frame();
+    EXPECT_FLOAT_EQ(content_->AnchoredPosition().x, 0);  // at its left edge already
+    Input::Get().ScrollWheel(1);
+    Frame();
+    EXPECT_FLOAT_EQ(content_->AnchoredPosition().x, -scroll_->scrollSensitivity);
+    EXPECT_FLOAT_EQ(Y(), 0);
+}
+
 TEST_F(ScrollRectTest, AShortContentStaysAtItsStart) {
     content_->SetSizeDelta({0, 100});
     content_->SetAnchoredPosition({0, 50});

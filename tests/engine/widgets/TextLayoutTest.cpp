@@ -81,5 +81,81 @@ TEST(TextLayoutTest, ColourSpansFollowTheRuns) {
     EXPECT_EQ(laidOut.spans[1].color, (Color{1, 0, 0, 1}));
 }
 
+// Fitting into a box with the fixed metrics (at size 10: 5 wide a
+// character, 10 tall a line); "…" is one character.
+struct FitCase {
+    const char* name;
+    const char* text;
+    bool wrap;
+    Vec2 box;
+    TextFit fit;
+    int minFontSize;
+    std::vector<std::string> lines;
+    int fontSize;
+};
+
+class TextFitTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(TextFitTest, ShrinksOrCutsToTheBox) {
+    Engine engine;
+    Label& label = SceneObject::Create("Label").AddComponent<Label>();
+    const FitCase& c = GetParam();
+    label.text = c.text;
+    label.fontSize = 10;
+    label.wrap = c.wrap;
+    label.fit = c.fit;
+    label.minFontSize = c.minFontSize;
+    const FittedText fitted = label.Fit(c.box);
+    EXPECT_EQ(LinesOf(fitted.lines), c.lines);
+    EXPECT_EQ(fitted.fontSize, c.fontSize);
+    const Vec2 size = fitted.lines.Size();
+    if (c.fit != TextFit::Overflow) {
+        EXPECT_LE(size.x, c.box.x);
+        EXPECT_LE(size.y, c.box.y);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFitTest,
+    ::testing::Values(
+        FitCase{"OverflowRunsPast", "abcdefgh", false, {20, 10}, TextFit::Overflow, 4, {"abcdefgh"}, 10},
+        FitCase{"FittingTextIsKept", "abcd", false, {20, 10}, TextFit::Shrink, 4, {"abcd"}, 10},
+        // 8 characters in 30: size 7 is 28 wide.
+        FitCase{"ShrinksToTheLargestSizeThatFits", "abcdefgh", false, {30, 10}, TextFit::Shrink, 4, {"abcdefgh"}, 7},
+        // At the minimum 6 it is still 48 wide: 6 characters and "…" are 21.
+        FitCase{"BelowTheMinimumItIsCut", "abcdefghijklmnop", false, {21, 10}, TextFit::Shrink, 6, {"abcdef\xE2\x80\xA6"}, 6},
+        FitCase{"EllipsisKeepsTheSize", "abcdefgh", false, {30, 10}, TextFit::Ellipsis, 4, {"abcde\xE2\x80\xA6"}, 10},
+        // Three wrapped lines in a box two lines tall: the last kept one
+        // ends in the ellipsis.
+        FitCase{"WrappedLinesPastTheHeightAreDropped", "one two three", true, {34, 20}, TextFit::Ellipsis, 4,
+                {"one", "two\xE2\x80\xA6"}, 10},
+        FitCase{"ACutDoesNotEndInASpace", "ab cdefgh", false, {20, 10}, TextFit::Ellipsis, 4, {"ab\xE2\x80\xA6"}, 10},
+        // A wrapped text grows taller, not wider: at size 8 it is two lines
+        // 16 tall ("one two" is 28 wide).
+        FitCase{"ShrinkingAWrappedTextFitsItsHeight", "one two three", true, {35, 16}, TextFit::Shrink, 4,
+                {"one two", "three"}, 8},
+        FitCase{"EachTooWideLineIsCut", "abcdefgh\nab", false, {25, 20}, TextFit::Ellipsis, 4,
+                {"abcd\xE2\x80\xA6", "ab"}, 10},
+        // No room even for one character: the ellipsis alone.
+        FitCase{"ARoomTooSmallShowsTheEllipsis", "abcdef", false, {6, 10}, TextFit::Ellipsis, 4, {"\xE2\x80\xA6"}, 10},
+        FitCase{"HangulIsCutBetweenCodePoints", "\xED\x95\x9C\xEA\xB8\x80\xEA\xB8\x80\xEA\xB8\x80", false, {15, 10},
+                TextFit::Ellipsis, 4, {"\xED\x95\x9C\xEA\xB8\x80\xE2\x80\xA6"}, 10}),
+    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+TEST(TextLayoutTest, TheEllipsisTakesTheColourOfTheTextItFollows) {
+    Engine engine;
+    Label& label = SceneObject::Create("Label").AddComponent<Label>();
+    label.fontSize = 10;
+    label.wrap = false;
+    label.fit = TextFit::Ellipsis;
+    label.text = "ab<color=#FF0000>cdefgh</color>";
+    const FittedText fitted = label.Fit({25, 10});
+    ASSERT_EQ(LinesOf(fitted.lines), std::vector<std::string>{"abcd\xE2\x80\xA6"});
+    ASSERT_EQ(fitted.lines.spans.size(), 3u);
+    EXPECT_EQ(fitted.lines.spans[1].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(fitted.lines.spans[2].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(fitted.lines.spans[2].begin, 4u);
+}
+
 }  // namespace
 }  // namespace engine

@@ -7,8 +7,10 @@
 // but for the tutorial's joins (modes 500 and 501), which play
 // tools/devmatch/tutorial.json and tutorial_coop.json; the world moves the
 // player's tutorial level on as such a join arrives. An ended match pays the
-// player its rewards. The ports default to the development endpoints the
+// player its rewards. Prices, box contents and match costs come from
+// ITEMS_XML, the levels from the GameData.xml beside it. The ports default to the development endpoints the
 // client knows (world 24001, edge 24002).
+#include "devmatch/ItemCatalogue.h"
 #include "devmatch/Match.h"
 #include "devmatch/Rooms.h"
 #include "devmatch/Scenario.h"
@@ -85,6 +87,9 @@ int main(int argc, char** argv) {
     }
     const std::optional<devworld::StarterKit> kit = devworld::StarterKit::FromItemsFile(options.itemsFile, devworld::PlayerStore::kSingleDeckSize);
     if (!kit) return 1;
+    std::optional<devmatch::ItemCatalogue> read = devmatch::ItemCatalogue::FromFile(options.itemsFile);
+    if (!read) return 1;
+    const auto items = std::make_shared<const devmatch::ItemCatalogue>(std::move(*read));
     std::optional<devmatch::Scenario> scenario = devmatch::Scenario::FromFile(options.scenarioFile);
     if (!scenario) return 1;
     std::vector<devmatch::Scenario> tutorials;
@@ -109,11 +114,11 @@ int main(int argc, char** argv) {
     loopback::LoopbackServer edge({.role = loopback::LoopbackServer::Role::Edge,
                                    .port = options.edgePort,
                                    .keepAliveInterval = keepAlive});
-    devworld::DevWorld dev(store, {.edgePort = edge.port(), .historyFile = options.historyFile});
+    devworld::DevWorld dev(store, {.edgePort = edge.port(), .historyFile = options.historyFile, .items = items});
     world.SetHandler([&dev](const Packet& request) { return dev.AnswerWorld(request); });
     devmatch::Match match(std::move(*scenario), [] {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    });
+    }, items);
     for (devmatch::Scenario& tutorial : tutorials) match.AddScenario(std::move(tutorial));
     // A room started from its lobby plays the scripted match of its mode.
     devmatch::DevRooms rooms(devworld::DevEdge::StartIn(match));
