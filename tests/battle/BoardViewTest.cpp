@@ -5,10 +5,12 @@
 #include <string>
 
 #include "MatchSceneFixture.h"
+#include "app/components/GlobalData.h"
 #include "battle/Cell_Enemy.h"
 #include "battle/Cell_GameSlot.h"
 #include "battle/Panel_GameDeck.h"
 #include "battle/Scene_Game.h"
+#include "data/ResourceItem.h"
 #include "engine/SceneObject.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CanvasGroup.h"
@@ -152,6 +154,59 @@ TEST_F(BoardViewTest, SpeechSkillsAndTheEnemyCount) {
     ASSERT_TRUE(StepUntil([&] { return live() > 0; }));
     Step();
     EXPECT_EQ(lower->txtEnemy->text, "X " + std::to_string(live()));
+}
+
+TEST_F(BoardViewTest, TheCardDescriptionTakesTheLevelAndTheStatParametersAtThatLevel) {
+    struct Case {
+        int dataID;
+        std::int32_t level;
+        const char* text;
+    };
+    // "#.##" writes no leading zero: 0.9 is ".9".
+    const Case cases[] = {
+        {1000, 1, "Deals 20 damage every .9 s. Level 1."},
+        {1000, 3, "Deals 24 damage every .9 s. Level 3."},
+        {-1, 1, ""},  // no description
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Scene_Game::CardInfoText(ResourceItem::Get(c.dataID), c.level), c.text) << c.dataID << "/" << c.level;
+    }
+    EXPECT_EQ(Scene_Game::CardInfoText(nullptr, 1), "");
+}
+
+TEST_F(BoardViewTest, TheCardInformationPanelShowsTheDraggedCardAtItsUpgradeLevel) {
+    Panel_GameDeck* lower = Start();
+    ASSERT_NE(lower, nullptr);
+    Scene_Game* scene = Scene_Game::Get();
+    engine::SceneObject& panel = *scene->panelCardInfo;
+    EXPECT_FALSE(panel.ActiveSelf());
+    TItem dragged;
+    dragged.id = 42;
+    dragged.dataID = 1000;
+    dragged.level = 4;  // the merge level on the board; the panel shows the upgrade level
+    const int level = lower->GetOutUpgradeLevel(1000);
+    scene->ShowPanelCardInfo(lower, &dragged);
+    ASSERT_TRUE(panel.ActiveSelf());
+    const ResourceItem& card = *ResourceItem::Get(1000);
+    EXPECT_EQ(scene->txtCardInfoName->text, card.name.value_or(""));
+    // The grade colours live in the client's global data, which this test
+    // binary does not build.
+    if (const GlobalData* global = GlobalData::Get()) {
+        EXPECT_EQ(scene->txtCardInfoName->color, global->GetGradeColor(card.grade));
+    }
+    EXPECT_EQ(scene->txtCardInfoDesc->text, Scene_Game::CardInfoText(&card, level));
+    ASSERT_NE(scene->cellCardInfo.Get(), nullptr);
+    const TItem* shown = scene->cellCardInfo->titem();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->id, 42);
+    EXPECT_EQ(shown->dataID, 1000);
+    EXPECT_EQ(shown->level, level);
+
+    scene->ShowPanelCardInfo(nullptr, &dragged);
+    EXPECT_TRUE(panel.ActiveSelf()) << "without a board the card shows at level 1";
+    EXPECT_EQ(scene->cellCardInfo->titem()->level, 1);
+    scene->ShowPanelCardInfo(lower, nullptr);
+    EXPECT_FALSE(panel.ActiveSelf());
 }
 
 }  // namespace
