@@ -601,7 +601,7 @@ void Panel_GameDeck::DealCardsIn(bool lower) {
             }
         }
         const engine::Vec3 home = card.Transform().Position();
-        card.Transform().SetPosition(home + engine::Vec3{0, lower ? -kDealDistance : kDealDistance, 0});
+        card.Transform().SetPosition(home + engine::Vec3{0, lower ? kDealDistance : -kDealDistance, 0});
         const engine::Handle<engine::SceneObject> handle(&card);
         tweens.Move(card, home, 0.2f).SetDelay(delay).OnComplete([handle, lower] {
             engine::SceneObject* live = handle.Get();

@@ -209,5 +209,35 @@ TEST_F(BoardViewTest, TheCardInformationPanelShowsTheDraggedCardAtItsUpgradeLeve
     EXPECT_FALSE(panel.ActiveSelf());
 }
 
+// The cards come in from the middle of the screen: the lower board's from
+// 3 world units (300 layout pixels, y up) above their places, the upper
+// board's from as far below; each starts 0.2 s after the one before.
+TEST_F(BoardViewTest, TheOpeningDealsTheCardsInFromTheMiddleOfTheScreen) {
+    Panel_GameDeck* lower = Start();
+    ASSERT_NE(lower, nullptr);
+    Panel_GameDeck* upper = Scene_Game::Get()->otherDeck.Get();
+    ASSERT_NE(upper, nullptr);
+    struct Board {
+        Panel_GameDeck* deck;
+        bool lower;
+        float from;  // offset from the place at the start
+    };
+    for (const Board& b : {Board{lower, true, 300}, Board{upper, false, -300}}) {
+        std::vector<float> homes;
+        for (const auto& card : b.deck->cards) homes.push_back(card->Owner().Transform().Position().y);
+        b.deck->DealCardsIn(b.lower);
+        for (std::size_t i = 0; i < homes.size(); ++i) {
+            EXPECT_NEAR(b.deck->cards[i]->Owner().Transform().Position().y, homes[i] + b.from, 0.01f) << i;
+        }
+        Step(0.3f);  // the first card is home, the last still waits
+        EXPECT_NEAR(b.deck->cards.front()->Owner().Transform().Position().y, homes.front(), 0.01f);
+        EXPECT_NEAR(b.deck->cards.back()->Owner().Transform().Position().y, homes.back() + b.from, 0.01f);
+        Step(1.0f);
+        for (std::size_t i = 0; i < homes.size(); ++i) {
+            EXPECT_NEAR(b.deck->cards[i]->Owner().Transform().Position().y, homes[i], 0.01f) << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace battle_test
