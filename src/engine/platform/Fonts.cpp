@@ -123,22 +123,39 @@ float Fonts::LineHeight(int fontSize) {
     return font ? static_cast<float>(TTF_FontHeight(font)) : fixed_.LineHeight(fontSize);
 }
 
-TexturePtr Fonts::Rasterise(const TextLines& text, int fontSize, TextAnchor alignment, bool mask) {
+int Fonts::PixelSize(int fontSize, float scale) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
+}
+
+TexturePtr Fonts::Rasterise(const TextLines& text, int fontSize, TextAnchor alignment, bool mask, float scale) {
     const Vec2 size = text.Size();
-    if (text.lines.empty() || size.x < 1 || size.y < 1) return nullptr;
-    TTF_Font* font = At(fontSize);
+    if (text.lines.empty() || size.x < 1 || size.y < 1 || !(scale > 0)) return nullptr;
+    TTF_Font* font = At(PixelSize(fontSize, scale));
     if (!font) return nullptr;
+    // Hinted letters at another size are not exactly the layout's widths
+    // scaled: each line is measured again at the size it is drawn.
+    std::vector<int>& widths = lineWidths_;
+    widths.assign(text.lines.size(), 0);
+    float widest = size.x * scale;
+    for (std::size_t index = 0; index < text.lines.size(); ++index) {
+        const TextLines::Line& line = text.lines[index];
+        scratch_.assign(text.shown, line.begin, line.end - line.begin);
+        if (!scratch_.empty()) TTF_SizeUTF8(font, scratch_.c_str(), &widths[index], nullptr);
+        widest = std::max(widest, static_cast<float>(widths[index]));
+    }
+    const float lastLine = std::round(text.lineAdvance * scale * static_cast<float>(text.lines.size() - 1));
+    const float tallest = std::max(size.y * scale, lastLine + static_cast<float>(TTF_FontHeight(font)));
     // Beyond this a text is cut rather than asking for a picture no
     // renderer takes (a pasted essay in a one-line label).
     constexpr float kLargestSide = 4096;
-    const int width = static_cast<int>(std::ceil(std::min(size.x, kLargestSide)));
-    const int height = static_cast<int>(std::ceil(std::min(size.y, kLargestSide)));
+    const int width = static_cast<int>(std::ceil(std::min(widest, kLargestSide)));
+    const int height = static_cast<int>(std::ceil(std::min(tallest, kLargestSide)));
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0);
     const Canvas canvas{width, height, pixels};
     for (std::size_t index = 0; index < text.lines.size(); ++index) {
         const TextLines::Line& line = text.lines[index];
-        const int y = static_cast<int>(std::lround(text.lineAdvance * static_cast<float>(index)));
-        const float x = (size.x - line.width) * HorizontalShare(alignment);
+        const int y = static_cast<int>(std::lround(text.lineAdvance * scale * static_cast<float>(index)));
+        const float x = (static_cast<float>(width) - static_cast<float>(widths[index])) * HorizontalShare(alignment);
         for (const ColorSpan& span : text.spans) {
             const std::size_t begin = std::max(span.begin, line.begin);
             const std::size_t end = std::min(span.end, line.end);

@@ -45,15 +45,21 @@ public:
 
     // The text laid out at `fontSize` in RGBA pixels, each span in its colour, lines
     // aligned as `alignment` says within the widest; with `mask` every
-    // letter is white instead (shadows and outlines tint it). Null for an
-    // empty text or without a font.
-    TexturePtr Rasterise(const TextLines& lines, int fontSize, TextAnchor alignment, bool mask);
+    // letter is white instead (shadows and outlines tint it). With a
+    // `scale` the letters are drawn at the font size it gives, the lines
+    // where the layout put them scaled, so a label drawn smaller or larger
+    // than its layout size still gets whole strokes. Null for an empty text
+    // or without a font.
+    TexturePtr Rasterise(const TextLines& lines, int fontSize, TextAnchor alignment, bool mask, float scale = 1);
+    // The font size that letters of `fontSize` drawn `scale` times as large get.
+    static int PixelSize(int fontSize, float scale);
 
 private:
     std::string file_;
     std::map<int, TTF_Font*> opened_;
     FixedTextMetrics fixed_;
     std::string scratch_;
+    std::vector<int> lineWidths_;
 };
 
 }  // namespace engine::platform

@@ -31,9 +31,16 @@ void RunWindowed(Engine& engine, Window& window, const std::atomic<bool>& stop) 
         const float delta = std::chrono::duration<float>(now - last).count();
         last = now;
         engine.Step(std::min(delta, kLongestFrame));
-        renderer.Draw(engine);
-        window.Present();
-        if (window.HasVsync()) continue;
+        // A frame like the last is not drawn again: an idle screen costs
+        // (almost) nothing, and a change still shows in the frame it is made.
+        bool drawn = true;
+        if (window.TakeExposed()) {
+            renderer.Draw(engine);
+        } else {
+            drawn = renderer.DrawIfChanged(engine);
+        }
+        if (drawn) window.Present();
+        if (drawn && window.HasVsync()) continue;
         const auto frame =
             std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / engine.TargetFrameRate()));
         next += frame;

@@ -67,10 +67,12 @@ TextureCache::~TextureCache() {
 void TextureCache::Release(Uploaded& uploaded) {
     if (uploaded.colour) SDL_DestroyTexture(uploaded.colour);
     if (uploaded.grey) SDL_DestroyTexture(uploaded.grey);
-    uploaded.colour = uploaded.grey = nullptr;
+    if (uploaded.faded) SDL_DestroyTexture(uploaded.faded);
+    uploaded.colour = uploaded.grey = uploaded.faded = nullptr;
 }
 
 SDL_Texture* TextureCache::Make(const Texture& texture, const std::vector<std::uint8_t>& pixels, SDL_Texture* reuse) {
+    ++uploads_;
     int width = 0;
     int height = 0;
     Uint32 format = 0;
@@ -91,14 +93,36 @@ SDL_Texture* TextureCache::Make(const Texture& texture, const std::vector<std::u
     return made;
 }
 
-SDL_Texture* TextureCache::Upload(const TexturePtr& texture, bool greyscale) {
-    if (!texture || texture->IsEmpty()) return nullptr;
+TextureCache::Uploaded& TextureCache::EntryFor(const TexturePtr& texture) {
     Uploaded& uploaded = uploaded_[texture.get()];
     // Another texture at the address of one that went: start afresh.
     if (uploaded.source.lock() != texture) {
         Release(uploaded);
-        uploaded = Uploaded{texture, 0, nullptr, 0, nullptr};
+        uploaded = Uploaded{};
+        uploaded.source = texture;
     }
+    return uploaded;
+}
+
+SDL_Texture* TextureCache::UploadFaded(const TexturePtr& texture, std::uint8_t alpha) {
+    if (!texture || texture->IsEmpty() || texture->Format() != PixelFormat::RGBA32) return nullptr;
+    Uploaded& uploaded = EntryFor(texture);
+    const std::uint64_t wanted = texture->Revision() + 1;
+    if (uploaded.fadedRevision != wanted || uploaded.fadedAlpha != alpha || !uploaded.faded) {
+        fadedPixels_ = texture->Pixels();
+        for (std::size_t at = 3; at < fadedPixels_.size(); at += 4) {
+            fadedPixels_[at] = static_cast<std::uint8_t>(fadedPixels_[at] * alpha / 255);
+        }
+        uploaded.faded = Make(*texture, fadedPixels_, uploaded.faded);
+        uploaded.fadedRevision = wanted;
+        uploaded.fadedAlpha = alpha;
+    }
+    return uploaded.faded;
+}
+
+SDL_Texture* TextureCache::Upload(const TexturePtr& texture, bool greyscale) {
+    if (!texture || texture->IsEmpty()) return nullptr;
+    Uploaded& uploaded = EntryFor(texture);
     const std::uint64_t wanted = texture->Revision() + 1;
     if (!greyscale) {
         if (uploaded.revision != wanted || !uploaded.colour) {

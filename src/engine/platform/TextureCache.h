@@ -30,8 +30,16 @@ public:
 
     // Null for an empty texture or one the renderer refuses.
     SDL_Texture* Upload(const TexturePtr& texture, bool greyscale);
+    // Another copy of an RGBA texture with its alpha scaled by `alpha`
+    // (0..255) as SDL's alpha modulation scales it, made again when `alpha`
+    // changes: SDL's software renderer blends a modulated picture several
+    // times slower than a plain one, and maps it again (allocating) each
+    // time its modulation is switched on or off.
+    SDL_Texture* UploadFaded(const TexturePtr& texture, std::uint8_t alpha);
     // Null when no image of that name loads.
     const TexturePtr& BuiltIn(const std::string& name);
+    // How many times pixels were uploaded so far.
+    std::uint64_t Uploads() const { return uploads_; }
     // Drops the copies whose texture is gone; the renderer calls it now and then.
     void DropUnused();
 
@@ -42,7 +50,11 @@ private:
         SDL_Texture* colour = nullptr;
         std::uint64_t greyRevision = 0;
         SDL_Texture* grey = nullptr;
+        std::uint64_t fadedRevision = 0;
+        int fadedAlpha = -1;
+        SDL_Texture* faded = nullptr;
     };
+    Uploaded& EntryFor(const TexturePtr& texture);
     SDL_Texture* Make(const Texture& texture, const std::vector<std::uint8_t>& pixels, SDL_Texture* reuse);
     static void Release(Uploaded& uploaded);
 
@@ -50,6 +62,8 @@ private:
     std::unordered_map<const Texture*, Uploaded> uploaded_;
     std::unordered_map<std::string, TexturePtr> builtIn_;
     std::vector<std::uint8_t> greyPixels_;
+    std::vector<std::uint8_t> fadedPixels_;
+    std::uint64_t uploads_ = 0;
 };
 
 }  // namespace engine::platform

@@ -47,6 +47,9 @@ public:
     // program asked to quit.
     bool PumpEvents();
     void Present();
+    // Whether the window was shown, uncovered or resized since last asked:
+    // its picture must be drawn again even if the scene did not change.
+    bool TakeExposed();
 
     // From window coordinates (pixels from the window's top left; what
     // SDL reports before the renderer's scaling) to the engine's screen
@@ -65,6 +68,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool vsync_ = false;
+    bool exposed_ = true;
     EventHandler handler_;
 };
 

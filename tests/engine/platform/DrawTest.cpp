@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "engine/Camera.h"
@@ -428,6 +429,222 @@ TEST_F(DrawTest, AFaceDrawsItsPictogramInWhiteAboveItsName) {
     EXPECT_GT(whiteIn(*named, 76, 104), 60);
     spec.pictogram = "Images/Pictograms/none";
     EXPECT_TRUE(MakeFace(*fonts_, spec)) << "a missing pictogram leaves the frame and the name";
+}
+
+// The bounds of what differs from the clear colour in an off-screen
+// picture, and its pixels' brightness from there, row by row.
+struct Ink {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    std::vector<float> rows;
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+};
+
+Ink InkOf(Offscreen& target) {
+    Ink ink;
+    const int width = target.Width();
+    const int height = target.Height();
+    const auto at = [&](int x, int y) { return target.PixelAt({static_cast<float>(x), static_cast<float>(height - 1 - y)}).r; };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (at(x, y) <= 0) continue;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    }
+    for (int y = ink.top; y <= ink.bottom; ++y) {
+        for (int x = ink.left; x <= ink.right; ++x) ink.rows.push_back(at(x, y));
+    }
+    return ink;
+}
+
+TEST_F(DrawTest, LabelsDrawnSmallerThanLaidOutAreRasterisedAtTheirDrawnSize) {
+    if (!fonts_->HasFont()) GTEST_SKIP() << "no font installed";
+    // A 720 × 1280 screen in a 450 × 800 window: 0.625 pixels a point.
+    auto small = Offscreen::Make(450, 800);
+    ASSERT_TRUE(small);
+    SceneRenderer scaled(small->Renderer(), *fonts_);
+    scaled.clearColor = kBlack;
+    engine_.SetScreenSize({720, 1280});
+    SceneObject& object = SceneObject::Create("Label");
+    object.Transform().SetSizeDelta({720, 200});
+    Label& label = object.AddComponent<Label>();
+    label.fontSize = 64;
+    label.alignment = TextAnchor::MiddleCenter;
+    label.wrap = false;
+    label.text = "HOME Lv1";
+    scaled.Draw(engine_);
+    const Ink drawn = InkOf(*small);
+    EXPECT_EQ(scaled.Rasterisations(), 1u);
+
+    // The same words laid out at 40 on a screen the window's size.
+    auto direct = Offscreen::Make(450, 800);
+    ASSERT_TRUE(direct);
+    SceneRenderer unscaled(direct->Renderer(), *fonts_);
+    unscaled.clearColor = kBlack;
+    engine_.SetScreenSize({450, 800});
+    label.fontSize = 40;
+    object.Transform().SetSizeDelta({450, 125});
+    unscaled.Draw(engine_);
+    const Ink wanted = InkOf(*direct);
+    ASSERT_GT(wanted.Width(), 0);
+    ASSERT_EQ(drawn.Width(), wanted.Width());
+    ASSERT_EQ(drawn.Height(), wanted.Height());
+    float worst = 0;
+    for (std::size_t i = 0; i < wanted.rows.size(); ++i) worst = std::max(worst, std::abs(drawn.rows[i] - wanted.rows[i]));
+    EXPECT_LE(worst, 2 / 255.0f);
+
+    // The window's scale changes: new letters at the new size, once.
+    engine_.SetScreenSize({360, 640});
+    label.fontSize = 64;
+    object.Transform().SetSizeDelta({360, 100});
+    scaled.Draw(engine_);
+    scaled.Draw(engine_);
+    EXPECT_EQ(scaled.Rasterisations(), 2u);
+    const Ink larger = InkOf(*small);
+    EXPECT_NEAR(larger.Height(), drawn.Height() * 2, 3);
+}
+
+TEST_F(DrawTest, AScreenOfOtherProportionsIsLetterboxedIntoTheOutput) {
+    auto window = Offscreen::Make(450, 800);
+    ASSERT_TRUE(window);
+    SceneRenderer renderer(window->Renderer(), *fonts_);
+    renderer.clearColor = kBlack;
+    // 720 × 1000 points at 0.625 pixels each: 625 rows, 87 above and 88 below.
+    engine_.SetScreenSize({720, 1000});
+    Panel("Panel", nullptr, {0, -500}, {100, 100}, kRed);
+    renderer.Draw(engine_);
+    EXPECT_TRUE(Near(window->PixelAt({225, 88.5f}), kRed));     // the panel's upper half, on the screen's lower edge
+    EXPECT_TRUE(Near(window->PixelAt({225, 87.5f}), kBlack));   // below the screen: the bar stays clear
+    int logicalWidth = 0, logicalHeight = 0;
+    SDL_RenderGetLogicalSize(&window->Renderer(), &logicalWidth, &logicalHeight);
+    EXPECT_EQ(logicalWidth, 720);
+    EXPECT_EQ(logicalHeight, 1000);
+}
+
+// A picture whose nine parts are each one colour: 2-pixel borders round a
+// 2 × 2 centre.
+TexturePtr NineColours() {
+    const Color colours[] = {kRed, kGreen, kBlue, {1, 1, 0, 1}, {0, 1, 1, 0.5f}, {1, 0, 1, 1}, {1, 1, 1, 1}, {0.5f, 0.25f, 0, 1},
+                             {0, 0, 0, 1}};
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            const Color color = colours[(y / 2) * 3 + x / 2];
+            for (float channel : {color.r, color.g, color.b, color.a}) pixels.push_back(static_cast<std::uint8_t>(channel * 255));
+        }
+    }
+    return std::make_shared<Texture>(6, 6, PixelFormat::RGBA32, std::move(pixels));
+}
+
+TEST_F(DrawTest, ScaledCopiesDrawWhatTheDirectPathDraws) {
+    auto direct = Offscreen::Make(240, 320);
+    ASSERT_TRUE(direct);
+    SceneRenderer unscaled(direct->Renderer(), *fonts_);
+    unscaled.clearColor = kBlack;
+    unscaled.SetScaledSprites(false);
+    const TexturePtr solid = Solid(5, 3, {0.2f, 0.6f, 1, 0.8f});
+    const TexturePtr parts = NineColours();
+    struct Case {
+        const char* name;
+        const TexturePtr* texture;
+        bool sliced;
+        Vec2 size;
+        Color tint;
+        bool grey;
+    };
+    // Plain pictures scale to any size; a many-coloured one only where the
+    // direct path's nearest texel and the linear filter agree: a texel to
+    // a pixel, or sliced into its one-coloured parts.
+    const Case cases[] = {
+        {"solid, larger", &solid, false, {100, 40}, {1, 1, 1, 1}, false},
+        {"solid, odd size", &solid, false, {37, 23}, {1, 1, 1, 1}, false},
+        {"solid, smaller", &solid, false, {2, 2}, {1, 1, 1, 1}, false},
+        {"solid, tinted", &solid, false, {60, 60}, {1, 0.5f, 0.25f, 1}, false},
+        {"solid, faded", &solid, false, {60, 60}, {1, 1, 1, 0.5f}, false},
+        {"parts, as made", &parts, false, {6, 6}, {1, 1, 1, 1}, false},
+        {"parts, sliced", &parts, true, {100, 40}, {1, 1, 1, 1}, false},
+        {"parts, sliced odd", &parts, true, {37, 23}, {1, 1, 1, 1}, false},
+        {"parts, sliced to the borders", &parts, true, {4, 4}, {1, 1, 1, 1}, false},
+        {"parts, sliced tinted and faded", &parts, true, {80, 50}, {0.5f, 1, 0.75f, 0.6f}, false},
+        {"parts, sliced grey", &parts, true, {80, 50}, {1, 1, 1, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Odd sizes sit half a point over so that their edges are whole pixels.
+        const Vec2 offset{std::fmod(c.size.x, 2.0f) / 2, std::fmod(c.size.y, 2.0f) / 2};
+        Image& backdrop = Panel("Backdrop", nullptr, {}, {240, 320}, {0.3f, 0.3f, 0.3f, 1});
+        Image& image = Panel("Picture", &backdrop.Owner(), offset, c.size, c.tint);
+        image.sprite = *c.texture;
+        if (c.sliced) {
+            image.sprite.border = {2, 2, 2, 2};
+            image.type = Image::Type::Sliced;
+        }
+        image.material.greyscale = c.grey;
+        renderer_->Draw(engine_);
+        renderer_->Draw(engine_);
+        unscaled.Draw(engine_);
+        float worst = 0;
+        for (int y = 0; y < 320; ++y) {
+            for (int x = 0; x < 240; ++x) {
+                const Vec2 at{static_cast<float>(x), static_cast<float>(y)};
+                const Color a = target_->PixelAt(at);
+                const Color b = direct->PixelAt(at);
+                worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            }
+        }
+        EXPECT_LE(worst, 1.5f / 255) << "worst difference " << worst * 255 << " levels";
+        backdrop.Owner().Destroy();
+    }
+    EXPECT_GT(renderer_->Scaled().Made(), 0u);
+}
+
+TEST_F(DrawTest, AFrameLikeTheLastIsNotDrawnAgain) {
+    Image& panel = Panel("Panel", nullptr, {}, {100, 100}, kRed);
+    const TexturePtr picture = Solid(4, 4, kGreen);
+    Image& sprite = Panel("Sprite", nullptr, {60, 0}, {20, 20}, {1, 1, 1, 1});
+    sprite.sprite = picture;
+    EXPECT_TRUE(renderer_->DrawIfChanged(engine_));
+    EXPECT_TRUE(renderer_->DrawIfChanged(engine_));  // the scaled copy was made: new pixels
+    EXPECT_FALSE(renderer_->DrawIfChanged(engine_));
+    EXPECT_TRUE(Near(target_->PixelAt({120, 160}), kRed));
+
+    // Each change shows in the frame it is made.
+    const auto changes = std::vector<std::function<void()>>{
+        [&] { panel.Owner().Transform().SetAnchoredPosition({1, 0}); },
+        [&] { panel.color = kBlue; },
+        [&] { panel.Owner().SetActive(false); },
+        [&] { picture->SetPixels(4, 4, PixelFormat::RGBA32, Solid(4, 4, kBlue)->Pixels()); },
+        [&] { engine_.SetScreenSize({240, 300}); },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        changes[i]();
+        EXPECT_TRUE(renderer_->DrawIfChanged(engine_));
+        // At most once more, for a new scaled copy; then still.
+        renderer_->DrawIfChanged(engine_);
+        EXPECT_FALSE(renderer_->DrawIfChanged(engine_));
+    }
+    EXPECT_TRUE(Near(target_->PixelAt({180, 150}), kBlue));
+}
+
+TEST_F(DrawTest, OnlyWhatOpaqueDrawingsCoverEntirelyIsLeftOut) {
+    Panel("Below", nullptr, {}, {200, 200}, kRed);
+    // Opaque, but cut by its mask to the left half: the right half still shows what is below.
+    Image& mask = Panel("Mask", nullptr, {-50, 0}, {100, 240}, {0, 0, 0, 0});
+    mask.Owner().AddComponent<RectMask>();
+    Panel("Cover", &mask.Owner(), {50, 0}, {240, 240}, kBlue);
+    // Translucent over the whole: never hides anything.
+    Panel("Veil", nullptr, {}, {240, 320}, {0, 1, 0, 0.5f});
+    EXPECT_TRUE(Near(At(90, 160), {0, 0.5f, 0.5f, 1}));
+    EXPECT_TRUE(Near(At(150, 160), {0.5f, 0.5f, 0, 1}));
+    // Opaque over everything: what is below is left out, the picture is that colour.
+    Panel("Backdrop", nullptr, {}, {240, 320}, kBlack);
+    Panel("Front", nullptr, {}, {20, 20}, kGreen);
+    EXPECT_TRUE(Near(At(150, 160), kBlack));
+    EXPECT_TRUE(Near(At(120, 160), kGreen));
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/GameManager.h"
+#include "popups/Popup_GotItems.h"
+#include "popups/Popup_GotItems_Simple.h"
+#include "state/MyPlayer.h"
+#include "popups/Popup_RankTierChanged.h"
+#include "popups/Popup_SelectBoss.h"
+#include "popups/Popup_SelectWave.h"
+#include "ui/Popup_CenterToast.h"
+#include "ui/Popup_ChangeColor.h"
+#include "ui/Popup_Input.h"
+#include "ui/Popup_Select.h"
+
+namespace gallery {
+
+// The popups the road tests open with what fills them: the rest are opened
+// here over the lobby.
+inline const std::set<std::string>& OpenedOnARoad() {
+    static const std::set<std::string> names = {
+        "Popup_SelectMode", "Popup_GameResult", "Popup_GameResult_Statistics",
+        "Popup_GameResult_SinglePlay", "Popup_Rooms", "Popup_CreateRoom", "Popup_ModeLobby", "Popup_BuyItem"};
+    return names;
+}
+
+inline std::vector<std::string> PopupTemplates() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(CLIENT_SOURCE_DIR "/resources/Popups")) {
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    }
+    std::ranges::sort(names);
+    return names;
+}
+
+// A few of the player's cards, as a reward shows them.
+inline std::vector<TItem> SomeCards() {
+    std::vector<TItem> cards;
+    for (const TItem* card : MyPlayer::Get()->allCards()) {
+        if (cards.size() < 3) cards.push_back(MyPlayer::Get()->GetOrCreateItem(card->dataID));
+    }
+    return cards;
+}
+
+// What fills a popup the way the game opens it; the rest open bare, as
+// their template makes them.
+inline UIPopup* OpenFilled(const std::string& name) {
+    GameManager& game = GameManager::Get();
+    if (name == "Popup_Alert") return game.ShowAlert(Popup_Alert::Type::YES_NO, "Do you want to leave the game?");
+    if (name == "Popup_Toast") {
+        game.ShowToast("Saved.");
+        return game.popups.Named(name).empty() ? nullptr : game.popups.Named(name).front();
+    }
+    if (name == "Popup_CenterLabel") {
+        game.ShowCenterLabel("Wave 3", {1, 1, 1, 1});
+        return game.popups.Named(name).empty() ? nullptr : game.popups.Named(name).front();
+    }
+    UIPopup* popup = game.ShowPopup(name);
+    if (auto* tier = dynamic_cast<Popup_RankTierChanged*>(popup)) {
+        ShowRankTierChanged change;
+        change.oldTierID = 20000;
+        change.rankEXP = 120;
+        change.newTierID = 20001;
+        tier->Initialize(change, nullptr);
+    }
+    if (auto* wave = dynamic_cast<Popup_SelectWave*>(popup)) wave->Initialize(3);
+    if (auto* boss = dynamic_cast<Popup_SelectBoss*>(popup)) boss->Initialize(401);
+    if (auto* toast = dynamic_cast<Popup_CenterToast*>(popup)) {
+        ShowCenterToast shown;
+        shown.text = "Your clan got 100 coins.";
+        shown.addClanMoney = 100;
+        toast->Initialize(shown);
+    }
+    if (auto* select = dynamic_cast<Popup_Select*>(popup)) select->Initialize("Invite a friend", "", {"Camper", "Duelist"}, {});
+    if (auto* colour = dynamic_cast<Popup_ChangeColor*>(popup)) colour->Initialize("Name colour", "Choose the colour of your name.", {});
+    if (auto* reveal = dynamic_cast<Popup_GotItems*>(popup)) reveal->Initialize(0, SomeCards(), "Rewards", {});
+    if (auto* simple = dynamic_cast<Popup_GotItems_Simple*>(popup)) simple->Initialize(SomeCards(), "Rewards", {});
+    if (auto* input = dynamic_cast<Popup_Input*>(popup)) input->SetDesc("Enter your nickname.");
+    return popup;
+}
+
+}  // namespace gallery
