@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/GIFDecoder.h"
+#include "content/JPEGDecoder.h"
 #include "content/PNGFile.h"
 
 namespace {
@@ -58,6 +59,14 @@ engine::TexturePtr DecodeWithPlatform(std::span<const std::uint8_t> bytes) {
         GIFPixels pixels = DecodeGIF(bytes);
         return std::make_shared<engine::Texture>(pixels.width, pixels.height, engine::PixelFormat::RGBA32,
                                                  std::move(pixels.rgba));
+    }
+    // The loader's sniff takes only JPEGs that open with a JFIF or Exif
+    // marker; many cameras and encoders open with another (tables, Adobe),
+    // and those are JPEGs all the same, read by the same bounded decoder.
+    if (StartsWith(bytes, "\xFF\xD8\xFF")) {
+        JPEGPixels pixels = DecodeJPEG(bytes);
+        return std::make_shared<engine::Texture>(pixels.width, pixels.height, engine::PixelFormat::RGB24,
+                                                 std::move(pixels.rgb));
     }
     if (!StartsWith(bytes, "BM") || !BmpSizeWithinLimits(bytes) || bytes.size() > INT_MAX) return nullptr;
     const std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)> stream(

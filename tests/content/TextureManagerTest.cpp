@@ -356,6 +356,21 @@ Bytes WithLastScanRepeated(Bytes jpeg, int times) {
     return jpeg;
 }
 
+TEST(TextureManagerFormats, AJpegWithoutAJfifOrExifMarkerStillDecodes) {
+    Bytes jpeg = Jpeg(16, 8, 200, 40, 90);
+    ASSERT_EQ(jpeg[3], 0xE0) << "the writer opens with JFIF's marker";
+    // Cut the JFIF segment: the file now opens FF D8 FF DB (its tables), as many encoders write.
+    const std::size_t jfifLength = (std::size_t{jpeg[4]} << 8) | jpeg[5];
+    jpeg.erase(jpeg.begin() + 2, jpeg.begin() + 4 + static_cast<std::ptrdiff_t>(jfifLength));
+    ASSERT_NE(jpeg[3], 0xE0);
+    ASSERT_EQ(TextureManager::GetImageFormat(jpeg), TextureManager::ImageFormat::unknown);
+    const engine::TexturePtr picture = TextureManager::Decode(jpeg, false);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Format(), engine::PixelFormat::RGB24);
+    EXPECT_EQ(picture->Width(), 16);
+    EXPECT_EQ(picture->Height(), 8);
+}
+
 TEST(TextureManagerFormats, AJpegIsRefusedPastItsScanCountOrItsDecodingTime) {
     const Bytes progressive = Jpeg(64, 48, 30, 160, 220, true);
     const auto refusal = [](const Bytes& file, const JPEGLimits& limits) {
