@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "BenchParts.h"
 #include "engine/SceneObject.h"
 #include "engine/platform/FaceArt.h"
 #include "engine/platform/Fonts.h"
@@ -12,41 +13,9 @@
 #include "engine/widgets/TextEffect.h"
 
 using namespace engine;
+using namespace bench_parts;
 
 namespace {
-
-const char* const kGrades[] = {"Normal", "Rare", "Epic", "Unique", "Legendary", "Myth"};
-const Color kGradeColors[] = {{0.78f, 0.78f, 0.78f, 1}, {0.31f, 0.65f, 1, 1}, {0.72f, 0.38f, 1, 1},
-                              {1, 0.62f, 0.15f, 1},     {1, 0.84f, 0.2f, 1},  {1, 0.3f, 0.35f, 1}};
-
-SceneObject& Place(const char* name, SceneObject& parent, Vec2 anchor, Vec2 position, Vec2 size) {
-    SceneObject& object = SceneObject::Create(name, &parent);
-    object.Transform().SetAnchors(anchor, anchor);
-    object.Transform().SetAnchoredPosition(position);
-    object.Transform().SetSizeDelta(size);
-    return object;
-}
-
-Image& AddImage(SceneObject& object, Sprite sprite, Color color = {1, 1, 1, 1}) {
-    Image& image = object.AddComponent<Image>();
-    image.sprite = std::move(sprite);
-    image.color = color;
-    return image;
-}
-
-Label& AddLabel(SceneObject& object, std::string text, int size, TextAnchor alignment) {
-    Label& label = object.AddComponent<Label>();
-    label.text = std::move(text);
-    label.fontSize = size;
-    label.alignment = alignment;
-    return label;
-}
-
-Sprite Sliced(const char* name, float border) {
-    Sprite sprite(name);
-    sprite.border = {border, border, border, border};
-    return sprite;
-}
 
 void BuildRow(SceneObject& list, int index, platform::Fonts& fonts) {
     SceneObject& row = Place("Row", list, {0.5f, 1}, {0, -70.0f - 130.0f * static_cast<float>(index)}, {640, 120});

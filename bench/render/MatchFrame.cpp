@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "BenchParts.h"
 #include "engine/SceneObject.h"
 #include "engine/platform/FaceArt.h"
 #include "engine/widgets/Canvas.h"
@@ -11,6 +12,7 @@
 #include "engine/widgets/TextEffect.h"
 
 using namespace engine;
+using namespace bench_parts;
 
 namespace {
 
@@ -20,39 +22,6 @@ constexpr int kLabels = 150;
 constexpr int kLabelLife = 60;
 // The monsters' path round the lower board, in points of the screen.
 constexpr float kPathLength = 2 * (640 + 360);
-
-const char* const kGrades[] = {"Normal", "Rare", "Epic", "Unique", "Legendary", "Myth"};
-const Color kGradeColors[] = {{0.78f, 0.78f, 0.78f, 1}, {0.31f, 0.65f, 1, 1}, {0.72f, 0.38f, 1, 1},
-                              {1, 0.62f, 0.15f, 1},     {1, 0.84f, 0.2f, 1},  {1, 0.3f, 0.35f, 1}};
-
-SceneObject& Place(const char* name, SceneObject& parent, Vec2 anchor, Vec2 position, Vec2 size) {
-    SceneObject& object = SceneObject::Create(name, &parent);
-    object.Transform().SetAnchors(anchor, anchor);
-    object.Transform().SetAnchoredPosition(position);
-    object.Transform().SetSizeDelta(size);
-    return object;
-}
-
-Image& AddImage(SceneObject& object, Sprite sprite, Color color = {1, 1, 1, 1}) {
-    Image& image = object.AddComponent<Image>();
-    image.sprite = std::move(sprite);
-    image.color = color;
-    return image;
-}
-
-Label& AddLabel(SceneObject& object, std::string text, int size) {
-    Label& label = object.AddComponent<Label>();
-    label.text = std::move(text);
-    label.fontSize = size;
-    label.alignment = TextAnchor::MiddleCenter;
-    return label;
-}
-
-Sprite Sliced(const char* name, float border) {
-    Sprite sprite(name);
-    sprite.border = {border, border, border, border};
-    return sprite;
-}
 
 // A point on the rectangle round the lower board, `distance` along it.
 Vec2 OnPath(float distance) {

@@ -93,17 +93,7 @@ struct Listed {
 };
 std::map<std::string, Listed> ListedButtons() {
     std::map<std::string, Listed> listed;
-    std::ifstream in(CLIENT_SOURCE_DIR "/tests/gallery/dead_buttons.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> fields;
-        std::istringstream parts(line);
-        for (std::string field; std::getline(parts, field, '|');) {
-            const auto first = field.find_first_not_of(' ');
-            const auto last = field.find_last_not_of(' ');
-            fields.push_back(first == std::string::npos ? "" : field.substr(first, last - first + 1));
-        }
+    for (const std::vector<std::string>& fields : gallery::ListLines(CLIENT_SOURCE_DIR "/tests/gallery/dead_buttons.txt")) {
         if (fields.size() >= 4) listed[fields[0] + " " + fields[1]] = {fields[2], fields[3]};
     }
     return listed;

@@ -181,19 +181,26 @@ float ContrastRatio(Vec3 first, Vec3 second) {
     return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
 }
 
-Allowances Allowances::FromFile(const std::filesystem::path& file) {
-    Allowances allowances;
+std::vector<std::vector<std::string>> ListLines(const std::filesystem::path& file) {
+    std::vector<std::vector<std::string>> lines;
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> fields;
+        std::vector<std::string>& fields = lines.emplace_back();
         std::istringstream parts(line);
         for (std::string field; std::getline(parts, field, '|');) {
             const auto first = field.find_first_not_of(' ');
             const auto last = field.find_last_not_of(' ');
             fields.push_back(first == std::string::npos ? "" : field.substr(first, last - first + 1));
         }
+    }
+    return lines;
+}
+
+Allowances Allowances::FromFile(const std::filesystem::path& file) {
+    Allowances allowances;
+    for (const std::vector<std::string>& fields : ListLines(file)) {
         if (fields.size() < 4) continue;
         allowances.entries_.push_back({fields[0], fields[1], fields[2] == "-" ? "" : fields[2]});
     }

@@ -69,6 +69,10 @@ bool IsButton(const engine::SceneObject& object);
 // The WCAG 2 contrast ratio of two opaque colours (1 … 21).
 float ContrastRatio(engine::Vec3 first, engine::Vec3 second);
 
+// The "|"-separated fields of every line of a reviewed list file, trimmed;
+// blank lines and "#" comments are skipped.
+std::vector<std::vector<std::string>> ListLines(const std::filesystem::path& file);
+
 // Pairs of labels that overlap on purpose and breaches that are meant, each
 // with its reason: "rule<TAB>path glob<TAB>second path glob or -<TAB>reason".
 class Allowances {
