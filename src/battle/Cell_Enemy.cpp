@@ -8,6 +8,7 @@
 #include "battle/BuffSync.h"
 #include "battle/Panel_GameDeck.h"
 #include "battle/Scene_Game.h"
+#include "battle/WorldUnits.h"
 #include "data/ResourceBuff.h"
 #include "data/ResourceItem.h"
 #include "data/ResourceMap.h"
@@ -32,6 +33,13 @@ namespace {
 
 constexpr float kTrailTime = 0.2f;
 constexpr float kBossPanelWidth = 160;
+// The rises of the damage labels and of the stacked labels.
+constexpr float kDamageRise = WorldUnits(0.3f);
+constexpr float kStackedRise = WorldUnits(0.15f);
+
+// Half the room a stacked label takes: 70 % of its text's height, as a
+// world-space label's text is drawn at 0.005 units per text pixel.
+float StackHalfHeight(float textHeight) { return WorldUnits(textHeight * 0.7f * 0.005f) * 0.5f; }
 
 engine::Label* TextOf(engine::SceneObject& label) {
     if (auto* text = label.GetComponent<engine::Label>()) return text;
@@ -272,11 +280,9 @@ void Cell_Enemy::ShowShot(const UnitAttacked& l) {
 void Cell_Enemy::HandleBuffAdded(const TBuff& buff) {
     const ResourceBuff* resBuff = ResourceBuff::Get(buff.dataID);
     if (!resBuff) return;
-    // A unit carries a few buffs at a time; each effect is made for its buff
-    // and goes with it (or with the view).
     BuffObject shown{.go = {}, .resBuff = resBuff};
     if (const std::shared_ptr<const engine::Template> effect = resBuff->prefab.Get()) {
-        engine::SceneObject& go = effect->Instantiate(&Owner());
+        engine::SceneObject& go = TakeBuffEffect(effect, Owner());
         const bool ground = resBuff->ContainsTag(Tag::GROUND);
         go.Transform().SetLocalPosition({0, ground ? 0.0f : HalfHeight(), 0});
         go.Transform().SetLocalScale(_resUnit ? _resUnit->particleScale : engine::Vec3{1, 1, 1});
@@ -296,7 +302,7 @@ void Cell_Enemy::HandleBuffRemoved(std::uint32_t id) {
     const BuffObject shown = found->second;
     _buffs.erase(found);
     if (shown.resBuff && shown.resBuff->ContainsTag(Tag::MANUAL_DESTROY_PREFAB)) return;
-    if (engine::SceneObject* go = shown.go.Get()) go->Destroy();
+    ReturnBuffEffect(shown.go);
 }
 
 // --- Labels ----------------------------------------------------------------------
@@ -332,7 +338,7 @@ void Cell_Enemy::ShowDamageLabel(std::uint32_t value) {
     tweens.Virtual(0, 1, 0.1f, [held](float a) {
         if (engine::SceneObject* l = held.Get()) SetAlpha(*l, a);
     }).SetId(*this);
-    tweens.Virtual(0, 0.3f, 0.4f, [held, gauge, self](float v) {
+    tweens.Virtual(0, kDamageRise, 0.4f, [held, gauge, self](float v) {
         engine::SceneObject* l = held.Get();
         Cell_Enemy* view = self.Get();
         if (l && view) l->Transform().SetPosition(WorldOf(gauge, view->Owner()) + engine::Vec3{0, v, 0});
@@ -376,7 +382,7 @@ void Cell_Enemy::ShowStackedLabel(TextKind kind, const char* prefix, std::uint32
 
 void Cell_Enemy::ShowLabel(engine::SceneObject& label, TextKind /*kind*/) {
     const engine::Label* text = TextOf(label);
-    const float h = (text ? text->PreferredHeight(text->Transform().Size().x) : 0.0f) * 0.7f * 0.5f * 0.005f;
+    const float h = StackHalfHeight(text ? text->PreferredHeight(text->Transform().Size().x) : 0.0f);
     const float offset = stackedHeight + h;
     stackedHeight = offset + h;
     const bool firstOfStack = stacked == 0;
@@ -393,14 +399,14 @@ void Cell_Enemy::ShowLabel(engine::SceneObject& label, TextKind /*kind*/) {
         if (l && view) l->Transform().SetPosition(WorldOf(anchor, view->Owner()) + engine::Vec3{0, offset + v, 0});
     };
     engine::Tweens& tweens = engine::Tweens::Get();
-    tweens.Virtual(0, 0.15f, 0.4f, place).SetId(*this).OnComplete([self, firstOfStack] {
+    tweens.Virtual(0, kStackedRise, 0.4f, place).SetId(*this).OnComplete([self, firstOfStack] {
         Cell_Enemy* view = self.Get();
         if (!view || !firstOfStack) return;
         view->stacked = 0;
         view->stackedHeight = 0;
     });
     tweens.Virtual(1, 0, 0.3f, [held, place](float a) {
-        place(0.15f);
+        place(kStackedRise);
         if (engine::SceneObject* l = held.Get()) SetAlpha(*l, a);
     }).SetDelay(0.4f).SetId(*this);
     tweens.Virtual(0, 1, 0.7f, [](float) {}).SetId(*this).OnComplete([self, id = held.Id()] {

@@ -243,7 +243,7 @@ void Cell_GameSlot::HandleBuffAdded(const TBuff& buff) {
     }
     engine::Handle<engine::SceneObject> go;
     if (effect) {
-        engine::SceneObject& instance = effect->Instantiate(&Owner());
+        engine::SceneObject& instance = TakeBuffEffect(effect, Owner());
         instance.Transform().SetLocalPosition({0, 0, 0});
         instance.SetActive(true);
         if (effects) effects->SetSpeedRatioToParticles(instance);
@@ -258,7 +258,7 @@ void Cell_GameSlot::HandleBuffRemoved(std::uint32_t id) {
     if (found == _buffs.end()) return;
     const BuffObject removed = found->second;
     _buffs.erase(found);
-    if (!removed.resBuff->ContainsTag(Tag::MANUAL_DESTROY_PREFAB)) DestroyObject(removed.go);
+    if (!removed.resBuff->ContainsTag(Tag::MANUAL_DESTROY_PREFAB)) ReturnBuffEffect(removed.go);
 }
 
 void Cell_GameSlot::ShowAppearance(const Shown& previous) {

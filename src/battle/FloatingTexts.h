@@ -6,6 +6,7 @@
 
 #include "battle/IdleQueue.h"
 #include "battle/MatchEffects.h"
+#include "battle/WorldUnits.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 
@@ -23,9 +24,10 @@ class SceneObject;
 // stepped by the match scene every frame. Main thread only.
 class FloatingTexts {
 public:
-    // A floating label rises this far (world units) over kRiseTime, fades
-    // out over kFadeTime from kFadeDelay on, and is given back at kLife.
-    static constexpr float kRise = 0.2f;
+    // A floating label rises this far (0.2 world units, in layout pixels)
+    // over kRiseTime, fades out over kFadeTime from kFadeDelay on, and is
+    // given back at kLife.
+    static constexpr float kRise = WorldUnits(0.2f);
     static constexpr float kRiseTime = 0.4f;
     static constexpr float kFadeDelay = 0.4f;
     static constexpr float kFadeTime = 0.3f;

@@ -267,6 +267,7 @@ void Panel_GameDeck::Refresh(std::shared_ptr<const TPlayer> tplayer, bool intera
             _lastHeroIconPos = {at.x, at.y};
         }
     }
+    SetUpgradeCardTransitions();
     if (!tplayer_ || !tplayer_->gameDeck) {
         Clear();
         return;
@@ -377,6 +378,17 @@ void Panel_GameDeck::RefreshSlots(const TPlayer& player) {
             animatorHero = engine::Handle<engine::Animator>(animator);
         }
         break;
+    }
+}
+
+// Only a board the player controls shows the upgrade buttons' states (a
+// card too dear is dimmed); a watched board's buttons keep their plain look.
+void Panel_GameDeck::SetUpgradeCardTransitions() {
+    const engine::Button::Transition transition =
+        canControl() ? engine::Button::Transition::ColorTint : engine::Button::Transition::None;
+    for (const auto& card : cards) {
+        const Cell_Card* cell = card.Get();
+        if (engine::Button* button = cell ? cell->bt.Get() : nullptr) button->SetTransition(transition);
     }
 }
 
@@ -589,7 +601,7 @@ void Panel_GameDeck::DealCardsIn(bool lower) {
             }
         }
         const engine::Vec3 home = card.Transform().Position();
-        card.Transform().SetPosition(home + engine::Vec3{0, lower ? -kDealDistance : kDealDistance, 0});
+        card.Transform().SetPosition(home + engine::Vec3{0, lower ? kDealDistance : -kDealDistance, 0});
         const engine::Handle<engine::SceneObject> handle(&card);
         tweens.Move(card, home, 0.2f).SetDelay(delay).OnComplete([handle, lower] {
             engine::SceneObject* live = handle.Get();

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/WorldUnits.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
@@ -151,15 +152,16 @@ public:
     // --- The match scene's opening -------------------------------------------
     // Every upgrade card's alpha.
     void SetCardsAlpha(float alpha);
-    // Deals the upgrade cards in, one after the other: the lower board's
-    // from below with their prices fading in, the upper board's from above
-    // with the landing sound.
+    // Deals the upgrade cards in, one after the other, each from the middle
+    // of the screen towards its own edge: the lower board's come down from
+    // above their places with their prices fading in, the upper board's
+    // come up from below with the landing sound.
     void DealCardsIn(bool lower);
     // On a board the player cannot control: prices hidden, cards pressable
     // (their taps open tooltips).
     void ShowUncontrolledPrices();
-    // World units an upgrade card travels when dealt in.
-    static constexpr float kDealDistance = 3 * 100;
+    // How far an upgrade card travels when dealt in: 3 world units.
+    static constexpr float kDealDistance = WorldUnits(3);
 
     // The hit-point bar's width for `hp` of `maxHP`: full without maximum.
     static float HPBarWidth(std::uint32_t hp, std::uint32_t maxHP);
@@ -176,6 +178,7 @@ private:
     void Clear();
     void RefreshHero(const TPlayer& player);
     void RefreshSlots(const TPlayer& player);
+    void SetUpgradeCardTransitions();
     void RefreshUpgradeCards(const TPlayer& player, bool interactable);
     void RefreshGauge(const TPlayer& player);
     void RefreshHP(const TPlayer& player, bool hadPlayer);

@@ -9,7 +9,9 @@
 #include "app/GameManager.h"
 #include "app/UtilitySceneGraph.h"
 #include "app/UtilityWidgets.h"
+#include "app/components/GlobalData.h"
 #include "app/core/GameEvent.h"
+#include "app/core/UtilityFormat.h"
 #include "app/core/UtilityNumber.h"
 #include "app/core/UtilityText.h"
 #include "battle/BattleParts.h"
@@ -19,6 +21,7 @@
 #include "battle/MatchDisplay.h"
 #include "battle/Panel_GameDeck.h"
 #include "battle/Tutorial_InGame.h"
+#include "data/ResourceItem.h"
 #include "data/ResourceMap.h"
 #include "data/ResourceUnit.h"
 #include "engine/Animator.h"
@@ -45,6 +48,7 @@
 #include "state/Room.h"
 #include "state/RoomMode.h"
 #include "state/RoomState.h"
+#include "ui/Cell_Card.h"
 #include "ui/PopupParts.h"
 #include "ui/SuperLayoutElement.h"
 
@@ -130,6 +134,9 @@ void Scene_Game::DescribeFields(engine::Fields& fields) {
     fields.Field("tplTxtCp", tplTxtCp);
     fields.Field("tplTxtMp", tplTxtMp);
     fields.Field("panelCardInfo", panelCardInfo);
+    fields.Field("txtCardInfoName", txtCardInfoName);
+    fields.Field("txtCardInfoDesc", txtCardInfoDesc);
+    fields.Field("cellCardInfo", cellCardInfo);
     fields.Field("panelMonsterInfo", panelMonsterInfo);
     fields.Field("inputChat", inputChat);
     fields.Field("btChat", btChat);
@@ -695,9 +702,32 @@ Panel_GameDeck* Scene_Game::GetDeckByLocalID(int localDeckID) const {
 void Scene_Game::ShowPanelCardInfo(Panel_GameDeck* deck, const TItem* titem) {
     engine::SceneObject* panel = panelCardInfo.Get();
     if (panel == nullptr) return;
-    const bool shown = deck != nullptr && titem != nullptr;
-    panel->SetActive(shown);
-    if (shown) Utility::SetChildText(*panel, "Level", std::to_string(titem->level));
+    panel->SetActive(titem != nullptr);
+    if (titem == nullptr) return;
+    // The panel tells what the card does at the level its upgrade card has
+    // reached, not at the merge level the dragged card shows.
+    TItem shown;
+    shown.id = titem->id;
+    shown.dataID = titem->dataID;
+    shown.level = deck ? deck->GetOutUpgradeLevel(titem->dataID) : 1;
+    const ResourceItem* definition = ResourceItem::Get(shown.dataID);
+    if (engine::Label* name = txtCardInfoName.Get()) {
+        name->text = definition ? definition->name.value_or("") : "";
+        if (const GlobalData* global = GlobalData::Get(); global && definition) {
+            name->color = global->GetGradeColor(definition->grade);
+        }
+    }
+    if (engine::Label* desc = txtCardInfoDesc.Get()) desc->text = CardInfoText(definition, shown.level);
+    if (Cell_Card* cell = cellCardInfo.Get()) {
+        cell->Refresh(&shown, {.showCount = true, .interactable = true, .mySPMoney = 0, .isInGame = true});
+    }
+}
+
+std::string Scene_Game::CardInfoText(const ResourceItem* definition, std::int32_t level) {
+    if (definition == nullptr || !definition->desc) return "";
+    const std::string text = Utility::SFormat(*definition->desc, level, definition->statParam1.Get(level, 0),
+                                              definition->statParam2.Get(level, 0), definition->statParam3.Get(level, 0));
+    return std::string(Utility::Trim(text));
 }
 
 // --- Controls ----------------------------------------------------------------------

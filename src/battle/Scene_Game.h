@@ -16,8 +16,10 @@
 #include "net/schema/WireMessages.h"
 
 class BattleParts;
+class Cell_Card;
 class Cell_Enemy;
 class Panel_GameDeck;
+class ResourceItem;
 class ResourceMap;
 class Room;
 class SuperLayoutElement;
@@ -79,6 +81,11 @@ public:
     engine::Handle<engine::SceneObject> tplTxtCp;
     engine::Handle<engine::SceneObject> tplTxtMp;
     engine::Handle<engine::SceneObject> panelCardInfo;
+    // The card information panel's parts: the name in its grade's colour,
+    // the description with the card's numbers, and the card itself.
+    engine::Handle<engine::Label> txtCardInfoName;
+    engine::Handle<engine::Label> txtCardInfoDesc;
+    engine::Handle<Cell_Card> cellCardInfo;
     engine::Handle<engine::SceneObject> panelMonsterInfo;
     engine::Handle<engine::InputField> inputChat;
     engine::Handle<engine::Button> btChat;
@@ -136,6 +143,9 @@ public:
     Panel_GameDeck* GetDeckByLocalID(int localDeckID) const;
     bool boardSwapped() const { return _boardSwapped; }
     void ShowPanelCardInfo(Panel_GameDeck* deck, const TItem* titem);
+    // A card's description with {0} its level and {1} to {3} its stat
+    // parameters at that level, trimmed; empty without a description.
+    static std::string CardInfoText(const ResourceItem* definition, std::int32_t level);
 
     // --- Display ----------------------------------------------------------------
     void RefreshMonsterCount();

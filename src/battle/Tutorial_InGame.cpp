@@ -15,6 +15,7 @@
 #include "data/ResourceUnit.h"
 #include "data/Tag.h"
 #include "engine/Fields.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/widgets/Button.h"
@@ -81,6 +82,14 @@ int RankEXP() {
 }
 
 double Now() { return engine::Time::WallClock(); }
+
+// The merge tip enters from the half of the screen where the pointer starts.
+// World positions here begin at the screen's lower-left corner, so the line
+// between the halves is the screen's centre, not world x 0 (which no slot
+// ever lies left of).
+bool LeftOfScreenCentre(engine::Vec3 world) {
+    return world.x < engine::ScreenToWorldPoint(nullptr, engine::Screen::Size() * 0.5f).x;
+}
 
 }  // namespace
 
@@ -324,7 +333,7 @@ void Tutorial_InGame::ShowMergeCardTip(const SlotReader& read) {
     if (from.y > to.y) std::swap(from, to);
     StopRoutine(slides_);
     slides_ = StartRoutine(ShowMergeCursorSlides(from, to));
-    const bool fromLeft = from.x < 0;
+    const bool fromLeft = LeftOfScreenCentre(from);
     if (engine::SceneObject* left = tip->FindChild("Left")) left->SetActive(fromLeft);
     if (engine::SceneObject* right = tip->FindChild("Right")) right->SetActive(!fromLeft);
     SetGroupAlpha(tip, 0);

@@ -151,6 +151,13 @@ ObjectPool& ObjectPools::ForOriginal(const SceneObject& original) {
     return *made.pool;
 }
 
+ObjectPool& ObjectPools::ForSource(const std::shared_ptr<const Template>& source) {
+    std::unique_ptr<ObjectPool>& pool = bySource_[source.get()];
+    // The pool holds the template, so its address names no other while kept.
+    if (!pool) pool = std::make_unique<ObjectPool>(source->Name(), source);
+    return *pool;
+}
+
 void ObjectPools::DropOrphanedPools() {
     for (auto entry = byOriginal_.begin(); entry != byOriginal_.end();) {
         OriginalPool& pool = entry->second;
@@ -178,6 +185,8 @@ bool ObjectPools::IsPooled(const SceneObject& object) const { return PoolOf(obje
 void ObjectPools::Clear() {
     for (auto& [name, pool] : byTemplate_) pool->Clear();
     for (auto& [id, pool] : byOriginal_) pool.pool->Clear();
+    for (auto& [source, pool] : bySource_) pool->Clear();
+    bySource_.clear();
     byTemplate_.clear();
     byOriginal_.clear();
 }

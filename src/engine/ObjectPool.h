@@ -77,6 +77,9 @@ public:
     // call. Once the original has gone (with its scene) and none of its
     // copies is out, its pool goes too, the next time a new one is made.
     ObjectPool& ForOriginal(const SceneObject& original);
+    // The pool of copies of a loaded template, for art that is not a
+    // built-in template (a definition's effect); kept while the engine runs.
+    ObjectPool& ForSource(const std::shared_ptr<const Template>& source);
 
     // Returns the object to the pool that handed it out; false when none did.
     bool Return(SceneObject& object);
@@ -93,6 +96,8 @@ private:
         std::unique_ptr<ObjectPool> pool;
     };
     void DropOrphanedPools();
+
+    std::unordered_map<const Template*, std::unique_ptr<ObjectPool>> bySource_;
 
     std::unordered_map<ObjectId, OriginalPool> byOriginal_;
 };

@@ -15,6 +15,7 @@
 #include "engine/Template.h"
 #include "engine/Tween.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/Label.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/SpriteRenderer.h"
@@ -250,6 +251,35 @@ TEST_F(CellEnemyTest, HitsShowThePanelAndLabelsThatGoBackToTheirPools) {
     EXPECT_FLOAT_EQ(view.sliderHP2->Value(), 0.1f);  // the trailing bar has caught up
     Frames(1.2f);
     EXPECT_FALSE(view.panelHP->ActiveSelf());  // 2 s after the last hit
+}
+
+// The rises and the stack are world distances, 100 layout pixels a unit:
+// a rise of 0.15 units must carry the label 15 pixels, not 0.15.
+TEST_F(CellEnemyTest, LabelsRiseAndStackByWorldDistancesInLayoutPixels) {
+    Cell_Enemy& view = MakeView();
+    ASSERT_TRUE(view.HandleTUnit(Unit(kPictureUnit, 0), true, false));
+    UnitAttacked hit;
+    hit.damage = 7;
+    hit.hp = 93;
+    view.HandleAttacked(hit);
+    for (int k = 0; k < 3; ++k) view.ShowCpLabel(5);
+    ASSERT_EQ(effects_.popped.size(), 4u);
+    const auto y = [this](std::size_t k) { return effects_.popped[k]->Transform().Position().y; };
+    const float stackBase = view.trPanelHP->Transform().Position().y;
+    const float damageBase = view.trPanelHPGauge->Transform().Position().y;
+    const engine::Label& text = *effects_.popped[1]->GetComponent<engine::Label>();
+    // Each label takes 70 % of its text's height, at 0.005 units a text pixel.
+    const float half = text.PreferredHeight(text.Transform().Size().x) * 0.7f * 0.005f * 100 * 0.5f;
+    ASSERT_GT(half, 1.0f);
+    for (std::size_t k = 1; k <= 3; ++k) EXPECT_NEAR(y(k), stackBase + (2 * k - 1) * half, 1e-3f) << k;
+    EXPECT_NEAR(view.stackedHeight, 6 * half, 1e-3f);
+
+    Frames(0.42f);  // both rises are over, the fades not yet
+    EXPECT_NEAR(y(0), damageBase + 30, 1e-3f);
+    for (std::size_t k = 1; k <= 3; ++k) EXPECT_NEAR(y(k), stackBase + (2 * k - 1) * half + 15, 1e-3f) << k;
+    EXPECT_EQ(view.stacked, 0);
+    view.ShowCpLabel(6);
+    EXPECT_NEAR(y(4), stackBase + half, 1e-3f) << "a new stack starts at the base";
 }
 
 TEST_F(CellEnemyTest, AMonsterKilledMidFadeTakesItsTweensRoutinesAndLabelsWithIt) {

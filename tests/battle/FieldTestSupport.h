@@ -50,6 +50,7 @@ public:
         }
         label->SetActive(true);
         ++out[kind];
+        popped.emplace_back(*label);
         return label;
     }
     void PushText(TextKind kind, engine::SceneObject& text) override {
@@ -73,6 +74,7 @@ public:
 
     std::map<TextKind, int> out;
     std::map<TextKind, int> returned;
+    std::vector<engine::Handle<engine::SceneObject>> popped;  // in the order taken
     std::vector<std::pair<int, int>> sounds;
     std::vector<Packet> sent;
 

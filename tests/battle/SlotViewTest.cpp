@@ -299,8 +299,22 @@ TEST_F(SlotViewTest, BuffsFollowTheCardsListAndKeepTheirEffectOnlyWhenTaggedSo) 
     Show(11, &card);
     engine.Step(kFrame);
     EXPECT_TRUE(Slot(11).buffs().empty());
-    EXPECT_FALSE(plainEffect) << "the effect goes with its buff";
-    EXPECT_TRUE(keptEffect) << "MANUAL_DESTROY_PREFAB keeps it";
+    ASSERT_TRUE(plainEffect) << "the effect goes back to its pool, not away";
+    EXPECT_FALSE(plainEffect->ActiveSelf());
+    EXPECT_NE(plainEffect->Parent(), &Slot(11).Owner());
+    EXPECT_TRUE(keptEffect && keptEffect->ActiveSelf()) << "MANUAL_DESTROY_PREFAB keeps it";
+    EXPECT_EQ(keptEffect->Parent(), &Slot(11).Owner());
+
+    TBuff again;
+    again.dataID = 2301;
+    again.id = 10;
+    card.buffs.push_back(std::move(again));
+    Show(4, &card);
+    ASSERT_EQ(Slot(4).buffs().size(), 1u);
+    EXPECT_EQ(Slot(4).buffs().at(10).go.Get(), plainEffect.Get()) << "the next buff reuses the returned effect";
+    EXPECT_TRUE(plainEffect->ActiveSelf());
+    EXPECT_EQ(plainEffect->Parent(), &Slot(4).Owner());
+    EXPECT_EQ(plainEffect->Transform().LocalPosition(), (engine::Vec3{0, 0, 0}));
 }
 
 TEST_F(SlotViewTest, NearObjectsFollowTheNeighboursCardsAtEachRefresh) {
@@ -367,7 +381,15 @@ TEST_F(SlotViewTest, CardAndMagicPointLabelsFloatUpFromTheSlotAndGoBackToTheirPo
         }
     }
     EXPECT_THAT(shown, ElementsAre("CP +5", "MP +12"));
-    effects.texts.Step(FloatingTexts::kLife);
+    effects.texts.Step(FloatingTexts::kRiseTime);
+    const float start = Child(Slot(2), "Label").Transform().Position().y;
+    for (engine::SceneObject* child : engine::Engine::Get().RootObjects()) {
+        if (child != &labels && child->Name() == labels.Name() && child->ActiveSelf()) {
+            // 0.2 world units of 100 layout pixels each.
+            EXPECT_NEAR(child->Transform().Position().y, start + 20, 1e-3f);
+        }
+    }
+    effects.texts.Step(FloatingTexts::kLife - FloatingTexts::kRiseTime);
     EXPECT_EQ(effects.texts.IdleCount(TextKind::Cp), 1u);
     EXPECT_EQ(effects.texts.IdleCount(TextKind::Mp), 1u);
 }

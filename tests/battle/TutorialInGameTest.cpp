@@ -15,6 +15,7 @@
 #include "data/ResourceItem.h"
 #include "data/ResourceUnit.h"
 #include "engine/Engine.h"
+#include "engine/Screen.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "engine/widgets/Button.h"
@@ -52,8 +53,12 @@ void StoreHero() {
 
 // Slot pictures laid out as the lower board draws them: 5 columns from x
 // -200 to 200, rows at y 100, 0, -100.
+// A board of 100-pixel cells centred on the screen: world positions start at
+// the screen's lower-left corner, so every x is positive.
 engine::Vec3 SlotPosition(int position) {
-    return {-200.0f + 100.0f * static_cast<float>(position % 5), 100.0f - 100.0f * static_cast<float>(position / 5), 0};
+    const engine::Vec2 centre = engine::Screen::Size() * 0.5f;
+    return {centre.x - 200.0f + 100.0f * static_cast<float>(position % 5),
+            centre.y + 100.0f - 100.0f * static_cast<float>(position / 5), 0};
 }
 
 class TutorialInGameTest : public ::testing::Test {
@@ -254,7 +259,7 @@ TEST_F(TutorialInGameTest, TheMergePointerSlidesUpwardsBetweenTheSlotPicturesAnd
     tutorial_->ShowMergeCardTip(read);
     engine::SceneObject& tip = *tutorial_->mergeCardTip;
     EXPECT_EQ(tutorial_->mergeCards(), (std::array<int, 2>{1, 11}));
-    // From the lower picture (x -100, y -100), left of the middle: the tip enters from the left.
+    // From the lower picture, 100 left of the screen's centre: the tip enters from the left.
     EXPECT_TRUE(tip.FindChild("Left")->ActiveSelf());
     EXPECT_FALSE(tip.FindChild("Right")->ActiveSelf());
     EXPECT_FLOAT_EQ(tip.Transform().AnchoredPosition().x, -389.2f);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "MatchSceneFixture.h"
+#include "battle/Cell_GameSlot.h"
+#include "battle/Panel_GameDeck.h"
 #include "battle/Scene_Game.h"
 #include "battle/Tutorial_InGame.h"
 #include "engine/Screen.h"
@@ -80,6 +83,59 @@ TEST_F(TutorialMatchTest, TheSpawnTipHoldsTheMatchUntilThePlayerSpawns) {
     const auto roll = std::find(sent.begin(), sent.end(), Packet::Type::GameRollNewCard);
     ASSERT_NE(roll, sent.end());
     EXPECT_NE(std::find(roll, sent.end(), Packet::Type::PauseGame), sent.end()) << "the resume follows the spawn";
+}
+
+// The merge tip on the match's own lower board: the slots' world positions
+// start at the screen's lower-left corner, so the tip's side is decided
+// against the screen's centre.
+TEST_F(TutorialMatchTest, TheMergeTipEntersFromTheSideOfTheLowerCardOnTheRealBoard) {
+    Scene_Game* scene = JoinMatch(500);
+    ASSERT_NE(scene, nullptr);
+    Tutorial_InGame* tutorial = Tutorial_InGame::Get();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return scene->initted; }));
+    MyPlayer::Get()->tplayer().public_->rankEXP = 99;  // the merge tip alone, from four cards
+    Panel_GameDeck* board = scene->myDeck.Get();
+    ASSERT_NE(board, nullptr);
+    const float centre = engine::Screen::Size().x * 0.5f;
+    const auto xOf = [board](int position) {
+        return board->slots[static_cast<std::size_t>(position)]->Owner().Transform().Position().x;
+    };
+    ASSERT_GT(xOf(0), 0) << "no slot lies left of world x 0";
+    ASSERT_LT(xOf(0), centre);
+    ASSERT_GT(xOf(4), centre);
+
+    struct Case {
+        const char* name;
+        std::array<int, 2> pair;  // array positions of the two equal cards
+        std::array<int, 2> others;
+        bool fromLeft;
+    };
+    const Case cases[] = {
+        {"a pair in the left column", {0, 5}, {2, 8}, true},
+        {"a pair in the right column", {4, 9}, {2, 6}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<TItem> cards(4);
+        cards[0].dataID = cards[1].dataID = 1001;
+        cards[2].dataID = 1002;
+        cards[3].dataID = 1003;
+        for (TItem& card : cards) card.level = 1;
+        const std::array<int, 4> at{c.pair[0], c.pair[1], c.others[0], c.others[1]};
+        const Tutorial_InGame::SlotReader read = [&] {
+            std::vector<Tutorial_InGame::MergeSlot> slots(board->slots.size());
+            for (std::size_t k = 0; k < slots.size(); ++k) slots[k].view = engine::Handle<engine::SceneObject>(board->slots[k]->Owner());
+            for (std::size_t k = 0; k < at.size(); ++k) slots[static_cast<std::size_t>(at[k])].titem = &cards[k];
+            return slots;
+        };
+        tutorial->ShowMergeCardTip(read);
+        engine::SceneObject& tip = *tutorial->mergeCardTip;
+        ASSERT_TRUE(tip.ActiveSelf()) << c.name;
+        EXPECT_EQ(tutorial->mergeCards(), c.pair) << c.name;
+        EXPECT_EQ(tip.FindChild("Left")->ActiveSelf(), c.fromLeft) << c.name;
+        EXPECT_EQ(tip.FindChild("Right")->ActiveSelf(), !c.fromLeft) << c.name;
+        EXPECT_FLOAT_EQ(tip.Transform().AnchoredPosition().x, c.fromLeft ? -389.2f : 389.2f) << c.name;
+    }
 }
 
 }  // namespace

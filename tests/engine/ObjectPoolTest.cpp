@@ -7,6 +7,7 @@
 #include "EngineFixture.h"
 #include "engine/Routine.h"
 #include "engine/Scenes.h"
+#include "engine/Template.h"
 #include "engine/Tween.h"
 
 namespace engine {
@@ -81,6 +82,20 @@ TEST_F(ObjectPoolTest, PrewarmClearAndObjectsFromElsewhere) {
     EXPECT_EQ(pool.IdleCount(), 0u);
     EXPECT_EQ(pool.TakenCount(), 1u);
     EXPECT_EQ(ObjectPools::Get().ForTemplate("No/Such/Template"), nullptr);
+}
+
+TEST_F(ObjectPoolTest, ALoadedTemplateHasOnePoolWhoseCopiesComeBack) {
+    const auto source = std::make_shared<const Template>(Template::Capture(original_));
+    ObjectPool& pool = ObjectPools::Get().ForSource(source);
+    EXPECT_EQ(&ObjectPools::Get().ForSource(source), &pool);
+    const auto other = std::make_shared<const Template>(Template::Capture(original_));
+    EXPECT_NE(&ObjectPools::Get().ForSource(other), &pool) << "another template, another pool";
+
+    SceneObject& taken = pool.Take(&list_, false);
+    EXPECT_EQ(taken.Parent(), &list_);
+    EXPECT_FALSE(taken.ActiveSelf());
+    EXPECT_TRUE(ObjectPools::Get().Return(taken));
+    EXPECT_EQ(&pool.Take(&list_), &taken);
 }
 
 TEST_F(ObjectPoolTest, IdleObjectsSurviveASceneLoadAndTakenOnesGoWithTheirScene) {

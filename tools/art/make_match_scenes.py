@@ -89,6 +89,17 @@ def text_node(name, pos, size, text="", font=24, align=4, color=(1, 1, 1, 1)):
     return node(name, rect(pos, size), [label(text, font, align, color)])
 
 
+def card_info():
+    """The card information panel shown while a card is dragged: the card
+    cell (the client's own tile, included), its name and what it does."""
+    card = {"template": "UI/Cell_Card", "name": "Card", "rect": rect((-210, 0), (160, 200), scale=(0.8, 0.8, 1))}
+    return node("CardInfo", rect((0, 0), (600, 190)), [image((0, 0, 0, 0.75))], [
+        card,
+        text_node("Name", (70, 60), (420, 44), "", 28, 3),
+        text_node("Desc", (70, -25), (420, 110), "", 20, 0),
+    ], active=False)
+
+
 def floating_text(name, color):
     return node(name, rect((0, 0), (160, 40)), [label("", 28, 4, color), {"type": "CanvasGroup", "fields": {}}],
                 active=False)
@@ -206,7 +217,8 @@ def match_scene():
             "tplEnemy": "Units/Enemy",
             "tplSkill": "Effects/Skill", "tplTxtDamage": "Effects/TxtDamage", "tplTxtCritical": "Effects/TxtCritical",
             "tplTxtCp": "Effects/TxtCp", "tplTxtMp": "Effects/TxtMp",
-            "panelCardInfo": "CardInfo", "inputChat": "Chat/Input", "btChat": "Chat", "btSettings": "Menu",
+            "panelCardInfo": "CardInfo", "txtCardInfoName": "CardInfo/Name", "txtCardInfoDesc": "CardInfo/Desc",
+            "cellCardInfo": "CardInfo/Card", "inputChat": "Chat/Input", "btChat": "Chat", "btSettings": "Menu",
             "btSwapBoard": "SwapBoard", "imgTransition": "Transition",
             "panelSystemPvP": "SystemPvP", "panelSystemCoop": "SystemCoop", "panelSystemSingle": "SystemSingle",
             "panelSystemLimited": "SystemLimited",
@@ -263,8 +275,7 @@ def match_scene():
         ]),
         node("SwapBoard", rect((-300, 120), (90, 60)), [image((0.3, 0.3, 0.4, 1), True), button()],
              [text_node("Text", (0, 0), (90, 50), "SWAP", 20)], active=False),
-        node("CardInfo", rect((0, 0), (300, 60)), [image((0, 0, 0, 0.7))],
-             [text_node("Level", (0, 0), (280, 50), "", 24)], active=False),
+        card_info(),
         node("Effects", full(), [], [
             node("Skill", rect((0, 0), (40, 40)), [image((1, 1, 0.6, 1))], active=False),
             floating_text("TxtDamage", (1, 1, 1, 1)), floating_text("TxtCritical", (1, 0.3, 0.2, 1)),

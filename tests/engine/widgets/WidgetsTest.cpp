@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../EngineFixture.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Input.h"
@@ -276,6 +278,55 @@ TEST_F(ButtonTest, NoClickWhileNotInteractableOrInAGroupThatTakesNoInput) {
     group.interactable = true;
     button.OnPointerClick({});
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonTest, TheColourTintShowsEachStateOnTheGraphicsOwnColourAndLeavesItWhenOff) {
+    SceneObject& popup = Template::Parse(kButtonTemplate, "Popup")->Instantiate();
+    Button& button = *popup.FindChild("Button")->GetComponent<Button>();
+    Image& image = *popup.FindChild("Button")->GetComponent<Image>();
+    image.color = {0.5f, 1, 1, 1};
+    Frame();
+    EXPECT_EQ(image.color, (Color{0.5f, 1, 1, 1})) << "a button without a transition leaves its graphic alone";
+
+    button.colors.fadeDuration = 0;
+    button.colors.highlightedColor = {0.8f, 0.8f, 0.8f, 1};
+    button.colors.pressedColor = {0.5f, 0.5f, 0.5f, 1};
+    button.colors.disabledColor = {1, 1, 1, 0.5f};
+    button.SetTransition(Button::Transition::ColorTint);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        Button::State state;
+        Color color;
+    };
+    const std::vector<Step> steps{
+        {"normal", [] {}, Button::State::Normal, {0.5f, 1, 1, 1}},
+        {"a pointer over it", [] { Input::Get().PointerMove({400, 300}); }, Button::State::Highlighted, {0.4f, 0.8f, 0.8f, 1}},
+        {"pressed on it", [] { Input::Get().PointerDown({400, 300}); }, Button::State::Pressed, {0.25f, 0.5f, 0.5f, 1}},
+        {"let go", [] { Input::Get().PointerUp({400, 300}); }, Button::State::Highlighted, {0.4f, 0.8f, 0.8f, 1}},
+        {"gone", [] { Input::Get().PointerGone(); }, Button::State::Normal, {0.5f, 1, 1, 1}},
+        {"held outside and dragged in", [this] {
+             Input::Get().PointerDown({10, 10});
+             Frame();
+             Input::Get().PointerMove({400, 300});
+         }, Button::State::Highlighted, {0.4f, 0.8f, 0.8f, 1}},
+        {"not interactable", [&button] {
+             Input::Get().PointerUp({400, 300});
+             Input::Get().PointerGone();
+             button.interactable = false;
+         }, Button::State::Disabled, {0.5f, 1, 1, 0.5f}},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        Frame();
+        EXPECT_EQ(button.CurrentState(), step.state) << step.name;
+        EXPECT_EQ(image.color, step.color) << step.name;
+    }
+    image.color.r = 1;  // another writer's channel becomes the graphic's own
+    Frame();
+    EXPECT_EQ(image.color, (Color{1, 1, 1, 0.5f}));
+    button.SetTransition(Button::Transition::None);
+    EXPECT_EQ(image.color, (Color{1, 1, 1, 1})) << "off again, the graphic has its own colour back";
 }
 
 TEST_F(ButtonTest, AGroupThatBlocksNoTouchesLetsThemThrough) {
