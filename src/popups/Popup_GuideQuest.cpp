@@ -137,15 +137,7 @@ void Popup_GuideQuest::SetMain(const TAchievement& ach, bool isAnimation) {
         engine::Tweens& tweens = engine::Tweens::Get();
         tweens.Kill(*bar);
         if (isAnimation) {
-            const engine::Handle<engine::Slider> held(bar);
-            tweens
-                .To<float>(
-                    *bar, [held] { return held ? held->Value() : 0.0f; },
-                    [held](const float& v) {
-                        if (held) held->SetValue(v);
-                    },
-                    value, 0.5f)
-                .SetEase(engine::Ease::InSine);
+            PopupParts::SlideTo(*bar, value, 0.5f);
         } else {
             bar->SetValue(value);
         }

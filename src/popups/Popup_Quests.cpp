@@ -210,15 +210,7 @@ void Popup_Quests::SetQuestCompleteReward(int type, int select) {
         tweens.Kill(*bar);
         const float value = Ratio(quest->param1, d->completeParam1);
         if (select == _oldSelect) {
-            const engine::Handle<engine::Slider> held(bar);
-            tweens
-                .To<float>(
-                    *bar, [held] { return held ? held->Value() : 0.0f; },
-                    [held](const float& v) {
-                        if (held) held->SetValue(v);
-                    },
-                    value, 0.5f)
-                .SetEase(engine::Ease::InSine);
+            PopupParts::SlideTo(*bar, value, 0.5f);
         } else {
             bar->SetValue(value);
         }

@@ -5,12 +5,28 @@
 
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
+#include "engine/Tween.h"
 #include "engine/widgets/Label.h"
+#include "engine/widgets/Slider.h"
 
 // Null-safe steps on the parts a template supplies, for popups, lobby pages
 // and the match screen alike: a template that lacks a part leaves that step
 // undone instead of failing the screen.
 namespace PopupParts {
+
+// Moves a progress bar to `value` over `seconds`, easing in; a bar destroyed
+// meanwhile ends the move.
+inline void SlideTo(engine::Slider& bar, float value, float seconds) {
+    const engine::Handle<engine::Slider> held(&bar);
+    engine::Tweens::Get()
+        .To<float>(
+            bar, [held] { return held ? held->Value() : 0.0f; },
+            [held](const float& v) {
+                if (held) held->SetValue(v);
+            },
+            value, seconds)
+        .SetEase(engine::Ease::InSine);
+}
 
 inline void SetShown(engine::SceneObject* part, bool shown) {
     if (part) part->SetActive(shown);
