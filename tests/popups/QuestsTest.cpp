@@ -141,10 +141,11 @@ TEST_F(QuestsTest, TheBonusBarJumpsOnAPageChangeAndAnimatesOnARedrawOfThePage) {
 TEST_F(QuestsTest, APageWithoutQuestsClosesThePopup) {
     SignIn();
     SetProgress({{5101, 0}, {1999, 100}});
-    auto* popup = GameManager::Get().ShowPopup<Popup_Quests>();
-    ASSERT_NE(popup, nullptr);
+    const engine::Handle<Popup_Quests> popup(GameManager::Get().ShowPopup<Popup_Quests>());
+    ASSERT_TRUE(popup);
     Frame();
-    EXPECT_TRUE(popup->IsHidden());
+    // Closing may destroy it within the frame: gone counts as closed.
+    EXPECT_TRUE(!popup || popup->IsHidden());
 }
 
 TEST_F(QuestsTest, AClaimIsLoggedAndRevealedOnlyWhenTheServerGrantsIt) {
