@@ -35,6 +35,8 @@ public:
     engine::Handle<AnimatedButton> btLeft;
     engine::Handle<AnimatedButton> btRight;
 
+    // The base's redraw stays callable beside the chapter's own.
+    using UIPopup::Refresh;
     // Chapter `level`, or for 0 or less the first whose main reward is not taken.
     void Refresh(int level);
     void OnButton(int level);
