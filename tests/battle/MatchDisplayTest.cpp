@@ -11,12 +11,15 @@
 #include "app/core/GameEvent.h"
 #include "battle/BattleTypes.h"
 #include "battle/MatchDisplay.h"
+#include "data/ResourceItem.h"
 #include "data/ResourceManager.h"
 #include "engine/Log.h"
 #include "popups/Popup_SelectWave.h"
 #include "engine/SceneObject.h"
+#include "engine/Template.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/Label.h"
 #include "state/Room.h"
 #include "state/RoomMode.h"
@@ -153,6 +156,29 @@ TEST_F(MatchDisplayTest, ThePickerListsTheVisibleEmoticonsOfTheBagByID) {
         EXPECT_TRUE(picker.GetChild(i).ActiveSelf());
         EXPECT_EQ(picker.GetChild(i).Name(), names[i - 1]);
     }
+}
+
+TEST_F(MatchDisplayTest, ThePickersTemplateShowsEachEmoticonsPictureOnAButton) {
+    LoginResult lr;
+    lr.player = std::make_unique<TPlayer>();
+    lr.player->privateBag = std::make_unique<TPlayerPrivateBag>();
+    for (int dataID : {3001, 3000}) {
+        TItem item;
+        item.id = dataID;
+        item.dataID = dataID;
+        lr.player->privateBag->items.push_back(std::move(item));
+    }
+    GameManager::Get().HandleLoginResult(std::move(lr));
+    const auto loaded = engine::Template::Load("UI/Panel_Emotions");
+    ASSERT_TRUE(loaded);
+    engine::SceneObject& picker = loaded->Instantiate();
+    ASSERT_EQ(picker.ChildCount(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) {
+        const engine::SceneObject& cell = picker.GetChild(i);
+        EXPECT_NE(cell.GetComponent<engine::Button>(), nullptr) << cell.Name();
+        EXPECT_EQ(cell.GetComponent<engine::Image>()->sprite, *ResourceItem::Get(cell.Name() == "Emotion_3000" ? 3000 : 3001)->sprite.Get());
+    }
+    EXPECT_EQ(picker.GetChild(1).Name(), "Emotion_3000");
 }
 
 TEST_F(MatchDisplayTest, ACentreLabelFadesInDriftsUpAndGoes) {

@@ -47,6 +47,11 @@ const PopupTemplate kTemplates[] = {
     {"Popup_ModeLobby", {"myGroupSay/Text", "opponentGroupSay/Text"}},
     {"Popup_ModeHistory", {"table/Mode", "table/VS", "table/My", "table/Opponent"}},
     {"Popup_ModeRewardInfo", {"table/Wave", "table/RewardCell_0", "table/RewardCell_3", "table/Icon", "table/Count"}},
+    // The social popups the lobby opens by name, their frame for now.
+    {"Popup_Community", {"contents/Title", "contents/Close"}},
+    {"Popup_ClanInfo", {"contents/Title", "contents/Close"}},
+    {"Popup_PlayerInfo", {"contents/Title", "contents/Close"}},
+    {"Popup_Mailbox", {"contents/Title", "contents/Close"}},
 };
 
 void PrintTo(const PopupTemplate& popup, std::ostream* out) { *out << popup.name; }
