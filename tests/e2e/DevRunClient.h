@@ -8,6 +8,7 @@
 #include "app/core/Constants.h"
 #include "battle/BattleTypes.h"
 #include "battle/Scene_Game.h"
+#include "devmatch/Rooms.h"
 #include "devworld/PlayerStore.h"
 #include "engine/Scenes.h"
 #include "engine/Time.h"
@@ -53,6 +54,14 @@ inline scripted::Script DevRunScript() {
     scripted::Script script;
     script.store.initFails = false;
     return script;
+}
+
+// The development world's open rooms, waiting in their lobbies as a
+// development run starts with them.
+inline void AddTheDevRooms(devmatch::DevRooms& rooms) {
+    if (auto open = devmatch::DevRooms::LoadRooms(CLIENT_SOURCE_DIR "/tools/devmatch/rooms.json")) {
+        for (devmatch::DevRooms::Room& room : *open) rooms.AddRoom(std::move(room));
+    }
 }
 
 // The guest the world issues first is one who has been through the lobby

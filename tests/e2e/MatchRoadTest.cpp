@@ -91,9 +91,7 @@ protected:
         engine::Time::SetWallClock([this] { return now_.load(); });
         e2e::SetUpDevRunClient(world_.port(), updates_.UrlPrefix(), scripted::MakeServices(e2e::DevRunScript()));
         e2e::FirstGuestPastTheTutorial(players_);
-        if (auto open = devmatch::DevRooms::LoadRooms(CLIENT_SOURCE_DIR "/tools/devmatch/rooms.json")) {
-            for (devmatch::DevRooms::Room& room : *open) rooms_.AddRoom(std::move(room));
-        }
+        e2e::AddTheDevRooms(rooms_);
         world_.SetHandler([this](const Packet& request) { return dev_.AnswerWorld(request); });
         edge_.SetHandler([this](const Packet& request) { return devEdge_.Answer(request); });
     }
