@@ -153,7 +153,7 @@ void Popup_BuyItem::SetInfo(const ResourceItem& resItem) {
     }
     engine::SceneObject* rows = Utility::Get(*panel, "Rows");
     if (rows == nullptr) return;
-    SetValue(*rows, "Type", L("CardType_{0}", CardTypeName(resItem.cardType)));
+    SetValue(*rows, "Type", L(Utility::SFormat("CardType_{0}", CardTypeName(resItem.cardType))));
     SetValue(*rows, "Target", L(TargetKey(resItem)));
     SetValue(*rows, "Damage", Utility::SFormat("{0}", resItem.damage.Get(1, 0)));
     SetValue(*rows, "Speed", Utility::SFormat("{0}", resItem.attackTime.Get(1, 0)));
