@@ -210,11 +210,6 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             result.snsID = snsID;
             result.didSignup = true;
             store_.Update(snsID, SeedProgress);
-            // The record as the emblems leave it: a new player wears one from the start.
-            if (std::optional<TPlayer> player = store_.Update(
-                    snsID, [this](nlohmann::json& record) { GiveStarterEmblems(record, *settings_.items); })) {
-                result.player = std::make_unique<TPlayer>(std::move(*player));
-            }
             result.achievements = store_.Achievements(snsID);
             TEdgeServer edge;
             edge.id = 0;
