@@ -12,6 +12,7 @@
 #include "data/XmlStreamReader.h"
 #include "devworld/DevWorld.h"
 #include "devworld/PlayerStore.h"
+#include "engine/Preferences.h"
 #include "engine/widgets/Layout.h"
 #include "popups/Panel_SeasonPass.h"
 #include "popups/Popup_SeasonPass.h"
@@ -183,6 +184,36 @@ TEST_F(SeasonPassTest, AtTheTopLevelNoMarkerAndWithoutATargetTheExperienceAlone)
     for (engine::SceneObject* row : popup->table->cells()) EXPECT_FALSE(Shown(*row, "EnableLine"));
     EXPECT_EQ(Popup_SeasonPass::ExpText(1234, 0), "1,234");
     EXPECT_EQ(Popup_SeasonPass::ExpText(1234, 1500), "1,234 / 1500");
+}
+
+TEST_F(SeasonPassTest, TheLevelUpLinePlaysOncePerLevelReached) {
+    engine::Preferences::Get().DeleteKey(Popup_SeasonPass::kPlayedLevelKey);
+    const auto openAt = [this](int level) {
+        SignIn(ItemList(PassItem({.level = level, .nextFree = level})));
+        Popup_SeasonPass* popup = Open();
+        EXPECT_NE(popup, nullptr);
+        return popup;
+    };
+    Popup_SeasonPass* popup = openAt(3);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->bar(), nullptr);
+    // The current row is in view at the top of the list.
+    EXPECT_TRUE(popup->bar()->IsPlaying("EnableLine_ani"));
+    EXPECT_EQ(engine::Preferences::Get().GetInt(Popup_SeasonPass::kPlayedLevelKey, 1), 3);
+    popup->Hide();
+    Frame();
+
+    popup = openAt(3);
+    ASSERT_NE(popup->bar(), nullptr);
+    EXPECT_FALSE(popup->bar()->IsPlaying("EnableLine_ani"));
+    EXPECT_TRUE(popup->bar()->IsPlaying("EnableLineLoop_ani"));
+    popup->Hide();
+    Frame();
+
+    popup = openAt(4);
+    ASSERT_NE(popup->bar(), nullptr);
+    EXPECT_TRUE(popup->bar()->IsPlaying("EnableLine_ani"));
+    EXPECT_EQ(engine::Preferences::Get().GetInt(Popup_SeasonPass::kPlayedLevelKey, 1), 4);
 }
 
 TEST_F(SeasonPassTest, WithoutACurrentPassNothingIsOfferedOrClaimable) {
