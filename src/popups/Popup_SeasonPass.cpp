@@ -116,7 +116,8 @@ void Popup_SeasonPass::OnUpdate() {
 }
 
 void Popup_SeasonPass::ShowTimeLeft() {
-    SetText(txtTime, Utility::BeautyTimeHHMMSS(_resSeasonPass != nullptr ? SecondsLeft(*_resSeasonPass) : 0, 2));
+    // No season, no time to show.
+    SetText(txtTime, _resSeasonPass != nullptr ? Utility::BeautyTimeHHMMSS(SecondsLeft(*_resSeasonPass), 2) : "");
 }
 
 void Popup_SeasonPass::PlayLevelUpWhenInView() {

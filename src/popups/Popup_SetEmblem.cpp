@@ -36,6 +36,7 @@ void Popup_SetEmblem::Initialize(ResourceItem::Type type, int equippedDataID, st
 
 void Popup_SetEmblem::OnStart() {
     UIPopup::OnStart();
+    if (IsHidden()) return;
     if (_selectedItem == nullptr && !_items.empty()) {
         const auto equipped = std::find_if(_items.begin(), _items.end(),
                                            [this](const ResourceItem* item) { return item->id == _equippedDataID; });

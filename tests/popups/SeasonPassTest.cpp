@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "ProgressFixture.h"
-#include "app/text/UtilityDuration.h"
 #include "data/ResourceItem.h"
 #include "data/SmartXmlNode.h"
 #include "data/XmlStreamReader.h"
@@ -225,7 +224,7 @@ TEST_F(SeasonPassTest, WithoutACurrentPassNothingIsOfferedOrClaimable) {
     EXPECT_EQ(popup->table->Count(), 0);
     EXPECT_EQ(popup->txtLevel->text, "1");  // the default pass item
     EXPECT_EQ(popup->txtEXP->text, "0");
-    EXPECT_EQ(popup->txtTime->text, Utility::BeautyTimeHHMMSS(0, 2));
+    EXPECT_EQ(popup->txtTime->text, "");
     popup->OnBuy();
     popup->OnBuyUpgrade();
     Frame();

@@ -62,7 +62,8 @@ TEST_F(DevEmblemsTest, AnOwnedEmblemIsWornAndPushedAndAnythingElseIsNoEmblemUse)
     ASSERT_FALSE(bought.empty());
     ASSERT_EQ(Utility::Get<BuyCashItem::Result>(bought[0])->status, StatusCode::SUCCESS);
     std::int64_t crownItem = 0;
-    for (const TItem& item : store_.Player(snsID_)->privateBag->items) {
+    const std::optional<TPlayer> buyer = store_.Player(snsID_);
+    for (const TItem& item : buyer->privateBag->items) {
         if (item.dataID == kCrown) crownItem = item.id;
     }
     ASSERT_NE(crownItem, 0);
