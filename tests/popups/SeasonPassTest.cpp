@@ -57,14 +57,19 @@ protected:
         return popup;
     }
 
-    // The data set as it is once the season has no pass: the pass is hidden.
-    static void EndThePass() {
-        const std::string text = "<Root><Item ID=\"10001\"><Type>SEASON_PASS</Type><Visible>False</Visible></Item></Root>";
+    // Replaces the built-in pass for this test (each test reloads the data).
+    static void StorePass(const std::string& body) {
+        const std::string text = "<Root><Item ID=\"10001\"><Type>SEASON_PASS</Type>" + body + "</Item></Root>";
         XmlStreamReader reader(text);
         reader.Read();
         while (reader.Read() && reader.nodeType() != XmlStreamReader::NodeType::Element) {
         }
         ResourceManager::Get().items.Store(kPass, std::make_unique<ResourceItem>(SmartXmlNode(reader)));
+    }
+
+    // The data set as it is once the season has no pass: the pass is hidden.
+    static void EndThePass() {
+        StorePass("<Visible>False</Visible>");
         ASSERT_EQ(ResourceManager::Get().resSeasonPass(), nullptr);
     }
 
@@ -183,6 +188,24 @@ TEST_F(SeasonPassTest, AtTheTopLevelNoMarkerAndWithoutATargetTheExperienceAlone)
     for (engine::SceneObject* row : popup->table->cells()) EXPECT_FALSE(Shown(*row, "EnableLine"));
     EXPECT_EQ(Popup_SeasonPass::ExpText(1234, 0), "1,234");
     EXPECT_EQ(Popup_SeasonPass::ExpText(1234, 1500), "1,234 / 1500");
+}
+
+TEST_F(SeasonPassTest, APaidListShorterThanTheFreeOneHasNothingToClaimPastItsEnd) {
+    StorePass("<UntilAt>2099-01-01</UntilAt><MaxLevel>3</MaxLevel>"
+              "<AddItemGroup ID=\"1\"><AddItem ID=\"-1\" Count=\"5\"/><AddItem ID=\"-1\" Count=\"6\"/>"
+              "<AddItem ID=\"-1\" Count=\"7\"/></AddItemGroup>"
+              "<AddItemGroup ID=\"2\"><AddItem ID=\"-2\" Count=\"3\"/></AddItemGroup>");
+    ASSERT_EQ(ResourceManager::Get().resSeasonPass()->id, kPass);
+    SignIn(ItemList(PassItem({.level = 3, .paid = 1, .nextFree = 3, .nextPaid = 1})));
+    EXPECT_FALSE(Popup_SeasonPass::HasNew());
+    Popup_SeasonPass* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    const std::vector<engine::SceneObject*> cells = popup->table->cells();
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_TRUE(Utility::Get(*cells[0], "Paid")->ActiveSelf());
+    EXPECT_FALSE(Utility::Get(*cells[1], "Paid")->ActiveSelf());
+    EXPECT_FALSE(Utility::Get(*cells[2], "Paid")->ActiveSelf());
+    EXPECT_EQ(Text(Column(*cells[2], "Free"), "Reward"), "7");
 }
 
 TEST_F(SeasonPassTest, TheLevelUpLinePlaysOncePerLevelReached) {
