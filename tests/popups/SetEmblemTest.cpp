@@ -10,7 +10,7 @@
 namespace results_testing {
 namespace {
 
-constexpr int kSprout = 11000, kShield = 11001, kCrown = 11002, kWolf = 12001;
+constexpr int kSprout = 11000, kShield = 11001, kWolf = 12001;
 constexpr std::int64_t kSproutItem = 51, kShieldItem = 52;
 
 TItem Owned(int dataID, std::int64_t id) {
