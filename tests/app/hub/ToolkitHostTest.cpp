@@ -38,7 +38,7 @@ TEST_F(ToolkitHostTest, TheHubAnswersTheToolkitWithTheInstalledTutorialQueriesAn
 
 TEST_F(ToolkitHostTest, AnItemTooltipWithoutItsPopupIsReportedAndOpensNothing) {
     engine::LogCapture log;
-    ToolkitHost::Get()->ShowItemTooltip(TItem{}, {10, 20});
+    ToolkitHost::Get()->ShowItemTooltip(TItem{}, engine::Vec2{10, 20});
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Failed to ShowPopup(Popup_ItemTooltip)"));
     EXPECT_TRUE(hub_.popups.Live().empty());
 }
