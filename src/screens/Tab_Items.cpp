@@ -202,6 +202,7 @@ void Tab_Items::OnCreate() {
     if (AvatarView* view = avatarView.Get()) {
         if (engine::SceneObject* card = view->Owner().Search("Card")) SetClick(*card, [this] { OnAvatarCard(); });
         if (engine::SceneObject* skill = view->Owner().Search("Skill")) SetClick(*skill, [this] { OnAvatarSkill(); });
+        if (engine::SceneObject* sheet = view->Owner().Search("Upgrade")) SetClick(*sheet, [this] { OnUpgradeAvatar(); });
     }
     if (engine::ScrollSnap* snap = snapAvatars.Get()) {
         snap->onPageChanged.Connect([this](int page) { OnAvatarPage(page); }, engine::Handle<engine::Object>(this));

@@ -66,7 +66,7 @@ public:
     engine::Handle<engine::ScrollSnap> snapAvatars;
     engine::Handle<engine::SceneObject> panelCardsEmpty;
     // The selected hero; its children "Card" and "Skill" show the tooltips
-    // of the hero's card and skill.
+    // of the hero's card and skill, "Upgrade" opens the hero sheet.
     engine::Handle<AvatarView> avatarView;
     engine::Handle<engine::Label> txtCriticalPercent;
     engine::Handle<engine::SceneObject> panelSetCardGuide;

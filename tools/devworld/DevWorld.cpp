@@ -8,6 +8,7 @@
 
 #include "data/ItemIDs.h"
 #include "devworld/Economy.h"
+#include "devworld/Heroes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -232,7 +233,9 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
         }
         case Packet::Type::UseCashItem: {
             const std::optional<UseCashItem> use = Utility::Get<UseCashItem>(request);
-            return use ? ClaimSeasonPass(request, *use) : std::vector<Packet>{};
+            if (!use) return {};
+            if (auto equipped = EquipHero(store_, *settings_.items, SignedIn(), request, *use)) return std::move(*equipped);
+            return ClaimSeasonPass(request, *use);
         }
         case Packet::Type::SetDeckCard: {
             const std::optional<SetDeckCard> set = Utility::Get<SetDeckCard>(request);
