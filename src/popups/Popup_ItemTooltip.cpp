@@ -13,6 +13,7 @@
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Label.h"
+#include "engine/widgets/Layout.h"
 #include "net/schema/RecordCopy.h"
 #include "state/MyPlayer.h"
 #include "ui/PopupParts.h"
@@ -34,6 +35,14 @@ const engine::Camera* CameraOf(const engine::SceneObject& root) {
 engine::Vec2 PointerPosition() {
     const engine::Input& input = engine::Input::Get();
     return input.Position(input.PrimaryPointer().value_or(0)).value_or(engine::Vec2{});
+}
+
+// The layout sizes the tooltip from its texts: each label asks for the height
+// its text takes at the width it is given.
+void AskForTextHeight(engine::Label& label) {
+    auto* element = label.Owner().GetComponent<engine::LayoutElement>();
+    if (element == nullptr) return;
+    element->preferredHeight = label.text.empty() ? 0 : label.PreferredHeight(label.Owner().Transform().Size().x);
 }
 
 template <class Definition>
@@ -131,9 +140,11 @@ void Popup_ItemTooltip::Refresh() {
         desc = Description(*definition, tbuff_->level);
     }
     PopupParts::SetText(txtName, name);
+    if (engine::Label* label = txtName.Get()) AskForTextHeight(*label);
     if (engine::Label* label = txtDesc.Get()) {
         label->text = desc;
         label->SetEnabled(!desc.empty());
+        AskForTextHeight(*label);
     }
     PopupParts::SetShown(panelButtons, false);
     Relayout(mousePt_, canvasPt_);
