@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/GameManager.h"
@@ -12,6 +13,7 @@
 #include "app/components/GlobalData.h"
 #include "app/core/UtilityFormat.h"
 #include "data/LocalizerUtility.h"
+#include "data/ResourceBuff.h"
 #include "data/ResourceItem.h"
 #include "data/ResourceManager.h"
 #include "data/ResourceUnit.h"
@@ -143,6 +145,23 @@ const TItem* EquippedHero() {
     const MyPlayer* player = MyPlayer::Get();
     const TPlayerPublic* shown = player ? player->tplayer().public_.get() : nullptr;
     return shown ? shown->avatar.get() : nullptr;
+}
+
+void SetPicture(engine::SceneObject& holder, std::string_view name, const SpriteRef* art) {
+    engine::SceneObject* part = holder.Search(name);
+    auto* icon = part ? Utility::Get<engine::Image>(*part, "Icon") : nullptr;
+    if (icon == nullptr) return;
+    const auto sprite = art ? art->Get() : nullptr;
+    icon->sprite = sprite ? *sprite : engine::Sprite{};
+}
+
+// The pictures of the hero's card and skill on the buttons of their tooltips.
+void ShowHeroPictures(engine::SceneObject& view, const ResourceItem& hero) {
+    const ResourceUnit* unit = hero.unit();
+    const ResourceItem* card = unit ? ResourceItem::Get(unit->cardID) : nullptr;
+    const ResourceBuff* skill = unit ? ResourceBuff::Get(unit->skillBuffID) : nullptr;
+    SetPicture(view, "Card", card ? &card->sprite : nullptr);
+    SetPicture(view, "Skill", skill ? &skill->sprite : nullptr);
 }
 
 std::optional<engine::Vec2> PointerPosition() {
@@ -361,7 +380,10 @@ void Tab_Items::ShowHero() {
     if (!selectedAvatar_) return;
     const ResourceItem* definition = ResourceItem::Get(selectedAvatar_->dataID);
     if (definition == nullptr) return;
-    if (AvatarView* view = avatarView.Get()) view->Initialization(*definition, &*selectedAvatar_, 0);
+    if (AvatarView* view = avatarView.Get()) {
+        view->Initialization(*definition, &*selectedAvatar_, 0);
+        ShowHeroPictures(view->Owner(), *definition);
+    }
     engine::SceneObject* empty = panelCardsEmpty.Get();
     if (empty == nullptr) return;
     empty->SetActive(selectedAvatar_->id == 0);
