@@ -290,6 +290,40 @@ TEST_F(CardSheetsTest, AHeroNotOwnedShowsNoProgressAndCannotBeUpgraded) {
     EXPECT_EQ(Text(sheet->txtCriticalPercent), "");
 }
 
+TEST_F(CardSheetsTest, AnOwnedHeroWithEnoughCopiesShowsItsGradesCoverAtOnce) {
+    SignIn();
+    engine::Handle<Popup_AvatarInfo> sheet(GameManager::Get().ShowPopup<Popup_AvatarInfo>());
+    ASSERT_TRUE(sheet);
+    const ResourceItem& lucy = *ResourceItem::Get(2000);  // one copy for level 2
+    const TItem hero = Owned(2000, 1, 1);
+    sheet->Initialize(lucy, &hero, 0, true, {});
+    ASSERT_TRUE(sheet->objUpgradeCover->ActiveSelf());
+    EXPECT_FALSE(sheet->imgNotUpgrade->Owner().ActiveSelf());
+    const engine::Color tint = sheet->gradeColors.at(static_cast<std::size_t>(lucy.grade));
+    EXPECT_FLOAT_EQ(sheet->objUpgradeCover->GetComponent<engine::Image>()->color.a, tint.a);
+    EXPECT_TRUE(sheet->btUpgrade->interactable());
+    EXPECT_EQ(Text(sheet->avatarView->txtLevel), "1");
+}
+
+TEST_F(CardSheetsTest, TheGoldShortcutClosesTheHeroSheetForTheLobbysShopExceptInTheTutorial) {
+    SignIn();
+    for (const bool tutorial : {true, false}) {
+        SCOPED_TRACE(tutorial);
+        int shops = 0;
+        GameManager::SetTutorialQueries({.isAvailable = [tutorial] { return tutorial; }, .inScene = {}, .firstCoopRewardTaken = {}});
+        LobbyTutorialHooks::Install({.level = {}, .savedStep = {}, .cursor = {}, .openGoldShop = [&shops] { ++shops; }});
+        engine::Handle<Popup_AvatarInfo> sheet(GameManager::Get().ShowPopup<Popup_AvatarInfo>());
+        bool closed = false;
+        sheet->Initialize(*ResourceItem::Get(2000), nullptr, 0, true, [&closed] { closed = true; });
+        sheet->OnShopGold();
+        EXPECT_EQ(shops, tutorial ? 0 : 1);
+        EXPECT_EQ(closed, !tutorial);
+        EXPECT_EQ(Closed(sheet), !tutorial);
+        if (sheet) sheet->Hide();
+        Frame();
+    }
+}
+
 TEST_F(CardSheetsTest, TheHeroCursorsWrapAtBothEnds) {
     SignIn();
     std::vector<int> heroes;
