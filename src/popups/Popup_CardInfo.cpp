@@ -124,19 +124,22 @@ void Popup_CardInfo::ShowStats(const ResourceItem& card) {
     SetText(txtTarget, L(card_sheet::TargetKey(card)));
     SetText(txtAttack, ColorStat("{0:0.#}", card.damage, level));
     SetText(txtAttackSpeed, ColorStat("{0:0.##}s", card.attackTime, level));
+    // A skill's description is the format of its levelled value.
+    const auto skill = [level](const OptionalText& desc, const ConditionValue<float>& param) {
+        return desc && !desc->empty() ? ColorStat(*desc, param, level) : std::string();
+    };
     SetText(txtSkill1Name, card.skill1Name.value_or(""));
-    SetText(txtSkill1Value, card.skill1Desc && !card.skill1Desc->empty() ? ColorStat(*card.skill1Desc, card.skill1Param, level)
-                                                                           : "");
+    SetText(txtSkill1Value, skill(card.skill1Desc, card.skill1Param));
     SetText(txtSkill2Name, card.skill2Name.value_or(""));
-    SetText(txtSkill2Value, card.skill2Desc && !card.skill2Desc->empty() ? ColorStat(*card.skill2Desc, card.skill2Param, level)
-                                                                           : "");
+    SetText(txtSkill2Value, skill(card.skill2Desc, card.skill2Param));
 }
 
 void Popup_CardInfo::ShowCritical(const ResourceItem& card, bool upgradable) {
     if (titem_.id <= 0) {
         SetText(txtCriticalPercent, "");
     } else if (upgradable) {
-        SetText(txtCriticalPercent, Utility::SFormat("+{0}%", card_sheet::CriticalGain(card.outCriticalPercent, titem_.level)));
+        const float gain = card_sheet::CriticalGain(card.outCriticalPercent, titem_.level);
+        SetText(txtCriticalPercent, Utility::SFormat("+{0}%", gain));
     } else {
         SetText(txtCriticalPercent, L("MaxLevel"));
     }
