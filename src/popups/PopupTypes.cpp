@@ -8,7 +8,9 @@
 #include "popups/Panel_Deck.h"
 #include "popups/Panel_SeasonPass.h"
 #include "popups/Popup_Achievements.h"
+#include "popups/Popup_AvatarInfo.h"
 #include "popups/Popup_BuyItem.h"
+#include "popups/Popup_CardInfo.h"
 #include "popups/Popup_CreateRoom.h"
 #include "popups/Popup_GameResult.h"
 #include "popups/Popup_GameResult_SinglePlay.h"
@@ -16,6 +18,7 @@
 #include "popups/Popup_GotItems.h"
 #include "popups/Popup_GotItems_Simple.h"
 #include "popups/Popup_GuideQuest.h"
+#include "popups/Popup_ItemTooltip.h"
 #include "popups/Popup_Matching.h"
 #include "popups/Popup_ModeHistory.h"
 #include "popups/Popup_ModeLobby.h"
@@ -46,7 +49,9 @@ void RegisterPopupTypes() {
     engine::ComponentTypes::Get().Register<Panel_Deck>("Panel_Deck");
     engine::ComponentTypes::Get().Register<Panel_SeasonPass>("Panel_SeasonPass");
     Register<Popup_Achievements>();
+    Register<Popup_AvatarInfo>();
     Register<Popup_BuyItem>();
+    Register<Popup_CardInfo>();
     Register<Popup_CreateRoom>();
     Register<Popup_GameResult>();
     Register<Popup_GameResult_SinglePlay>();
@@ -54,6 +59,7 @@ void RegisterPopupTypes() {
     Register<Popup_GotItems>();
     Register<Popup_GotItems_Simple>();
     Register<Popup_GuideQuest>();
+    Register<Popup_ItemTooltip>();
     Register<Popup_Matching>();
     Register<Popup_ModeHistory>();
     Register<Popup_ModeLobby>();
@@ -70,6 +76,9 @@ void RegisterPopupTypes() {
     Register<Popup_SetEmblem>();
     Register<Popup_SinglePlayLobby>();
     Register<Popup_Tutorial_Skip>();
+    Register<Popup_UpgradeSuccess>();
+    engine::ComponentTypes::Get().Register<AvatarView>("AvatarView");
+    Popup_ItemTooltip::InstallInHub();
     // The scene base shows these for the servers' pushes.
     FramePopups::Install(
         [](int itemDataID, std::vector<TItem> items, const std::string& title) {

@@ -6,6 +6,8 @@
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
 #include "engine/Template.h"
+#include "popups/LobbyTutorialHooks.h"
+#include "ui/UICursor.h"
 #include "popups/Popup_Tutorial_Skip.h"
 #include "screens/Scene_Lobby.h"
 #include "screens/Scene_Login.h"
@@ -35,6 +37,17 @@ void RegisterScreens() {
         .isAvailable = [] { return Tutorial_Lobby::IsAvailable(); },
         .inScene = [] { return Tutorial_Lobby::Get() != nullptr; },
         .firstCoopRewardTaken = [] { return !Tutorial_Lobby::IsFirstCoop(); },
+    });
+    LobbyTutorialHooks::Install({
+        .level = [] { return Tutorial_Lobby::GetTutorialLevel(); },
+        .savedStep = [](int level) { return Tutorial_Lobby::LoadTutorial(level); },
+        .cursor = []() -> UICursor* {
+            Tutorial_Lobby* tutorial = Tutorial_Lobby::Get();
+            return tutorial ? tutorial->cursor.Get() : nullptr;
+        },
+        .openGoldShop = [] {
+            if (auto* lobby = dynamic_cast<Scene_Lobby*>(GameManager::Get().scene())) lobby->OnShopGold();
+        },
     });
     // The skip popup hands its confirm to the lobby tutorial, which also
     // takes its cursors down; elsewhere it asks the world server itself.

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "app/GameManager.h"
+#include "data/ResourceItem.h"
+#include "popups/Popup_AvatarInfo.h"
+#include "popups/Popup_CardInfo.h"
 #include "popups/Popup_GotItems.h"
+#include "popups/Popup_ItemTooltip.h"
 #include "popups/Popup_GotItems_Simple.h"
 #include "state/MyPlayer.h"
 #include "popups/Popup_RankTierChanged.h"
@@ -61,7 +65,26 @@ inline UIPopup* OpenFilled(const std::string& name) {
         game.ShowCenterLabel("Wave 3", {1, 1, 1, 1});
         return game.popups.Named(name).empty() ? nullptr : game.popups.Named(name).front();
     }
+    if (name == "Popup_ItemTooltip") {
+        const std::vector<TItem> cards = SomeCards();
+        if (cards.empty()) return nullptr;
+        return Popup_ItemTooltip::Show(cards.front(), engine::Vec2{300, 700}, std::nullopt, TooltipType::UNKNOWN, {});
+    }
     UIPopup* popup = game.ShowPopup(name);
+    if (auto* card = dynamic_cast<Popup_CardInfo*>(popup)) {
+        const std::vector<const TItem*> owned = MyPlayer::Get()->allCards();
+        if (!owned.empty()) card->Initialize(*owned.front(), false, {});
+    }
+    if (auto* shown = dynamic_cast<Popup_UpgradeSuccess*>(popup)) {
+        const std::vector<const TItem*> owned = MyPlayer::Get()->allCards();
+        if (!owned.empty()) shown->Initialize(*owned.front());
+    }
+    if (auto* hero = dynamic_cast<Popup_AvatarInfo*>(popup)) {
+        const TPlayerPublic* own = MyPlayer::Get()->tplayer().public_.get();
+        const TItem* equipped = own ? own->avatar.get() : nullptr;
+        const ResourceItem* definition = equipped ? ResourceItem::Get(equipped->dataID) : nullptr;
+        if (definition) hero->Initialize(*definition, equipped, 0, true, {});
+    }
     if (auto* tier = dynamic_cast<Popup_RankTierChanged*>(popup)) {
         ShowRankTierChanged change;
         change.oldTierID = 20000;

@@ -353,6 +353,26 @@ TEST_F(DevWorldTest, ACardUpgradeTakesTheCopiesAndCoinsOfItsLevel) {
     }
 }
 
+TEST_F(DevWorldTest, UsingAnOwnedHeroEquipsItAndAnyOtherItemIsLeftToItsOwnUse) {
+    const std::string snsID = SignIn("").snsID;
+    static constexpr std::int64_t kSecondHero = 9001;
+    static constexpr std::int64_t kCard = 9002;
+    store_->Update(snsID, [](nlohmann::json& record) {
+        record["items"].push_back({{"id", kSecondHero}, {"dataID", 2001}, {"count", 1}, {"level", 1}});
+        record["items"].push_back({{"id", kCard}, {"dataID", 1000}, {"count", 1}, {"level", 1}});
+    });
+    const auto use = [this](std::int64_t id) {
+        UseCashItem request;
+        request.itemID = id;
+        return Ask<UseCashItem::Result>(Packet::Type::UseCashItem, request)->status;
+    };
+    EXPECT_EQ(use(kSecondHero), StatusCode::SUCCESS);
+    EXPECT_EQ(store_->Player(snsID)->public_->avatar->dataID, 2001);
+    EXPECT_EQ(store_->Player(snsID)->public_->avatar->id, kSecondHero);
+    EXPECT_LT(use(kCard), 0);  // no pass: the season pass's answer
+    EXPECT_EQ(store_->Player(snsID)->public_->avatar->dataID, 2001);
+}
+
 TEST_F(DevWorldTest, ADamagedPlayersFileIsSetAsideAndANewOneBegun) {
     client_.CloseSilently();
     world_.reset();

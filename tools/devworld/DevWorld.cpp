@@ -9,6 +9,7 @@
 #include "data/ItemIDs.h"
 #include "devworld/Economy.h"
 #include "devworld/Emblems.h"
+#include "devworld/Heroes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -235,6 +236,7 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             const std::optional<UseCashItem> use = Utility::Get<UseCashItem>(request);
             if (!use) return {};
             if (std::optional<std::vector<Packet>> worn = UseEmblem(request, *use)) return std::move(*worn);
+            if (auto equipped = EquipHero(store_, *settings_.items, SignedIn(), request, *use)) return std::move(*equipped);
             return ClaimSeasonPass(request, *use);
         }
         case Packet::Type::SetDeckCard: {

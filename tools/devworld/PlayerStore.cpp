@@ -368,7 +368,10 @@ TPlayer ToPlayer(const json& record, std::span<const std::int32_t> rankEXPs) {
         player.public_->avatar = std::make_unique<TItem>();
         player.public_->avatar->dataID = hero;
         player.public_->avatar->level = 1;
-        if (const TItem* bagHero = owned(hero)) player.public_->avatar->id = bagHero->id;
+        if (const TItem* bagHero = owned(hero)) {
+            player.public_->avatar->id = bagHero->id;
+            player.public_->avatar->level = bagHero->level;
+        }
         for (const TItem& card : player.gameDeck->items) {
             TItem copy;
             copy.dataID = card.dataID;
