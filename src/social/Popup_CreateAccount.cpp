@@ -12,6 +12,7 @@
 #include "engine/Time.h"
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Label.h"
+#include "engine/widgets/Selection.h"
 #include "net/PacketBody.h"
 #include "net/WorldClient.h"
 #include "state/StateHost.h"
@@ -47,9 +48,10 @@ void Popup_CreateAccount::RequestRecommendedName() {
 }
 
 void Popup_CreateAccount::OnUpdate() {
-    const bool editing = input && input->IsEditing();
-    if (editing && !editing_) ClickInputField();
-    editing_ = editing;
+    // The tap that gives the input focus selects it at once, before any key reaches it.
+    const bool focused = input && engine::Selection::Current() == &input->Owner();
+    if (focused && !focused_) ClickInputField();
+    focused_ = focused;
     if (IsWaiting() && engine::Time::UnscaledTime() - waitingSince_ >= kAnswerSeconds) {
         engine::Log::Warning("Popup_CreateAccount: no SetNameResult after " + std::to_string(kAnswerSeconds) + " s");
         StopWaiting();

@@ -54,5 +54,5 @@ private:
     // A name has been sent: its answer is taken whenever it comes.
     bool asked_ = false;
     // Whether the input has focus, to see the tap that gives it.
-    bool editing_ = false;
+    bool focused_ = false;
 };
