@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -7,11 +8,14 @@
 #include "MenusFixture.h"
 #include "app/core/Constants.h"
 #include "app/core/LoginType.h"
+#include "data/ItemIDs.h"
+#include "engine/Input.h"
 #include "engine/Preferences.h"
 #include "engine/widgets/Slider.h"
 #include "net/schema/StatusCode.h"
 #include "platform/PlatformServices.h"
 #include "platform/ScriptedServices.h"
+#include "social/Popup_MainMenu.h"
 #include "social/Popup_Menu.h"
 #include "ui/AnimatedButton.h"
 
@@ -261,6 +265,53 @@ TEST_F(MenuTest, InAMatchOnlyTheVolumesAndForAVersusMatchLeavingAreOffered) {
     EXPECT_EQ(AlertText(), LocalizerUtility::L("Alert_LeaveRoom"));
     AnswerAlert(1);
     EXPECT_EQ(edge.WaitForPackets(Packet::Type::LeaveRoom, 1, std::chrono::seconds(5)).size(), 1u);
+}
+
+}  // namespace
+}  // namespace menus_testing
+
+namespace menus_testing {
+namespace {
+
+TEST_F(MenuTest, TheLobbyMenuShowsTheMailDotAndClosesOnAPressOutsideIt) {
+    for (const int param1 : {0, 1}) {
+        SCOPED_TRACE(param1);
+        TItem badge = Item(ItemIDs::BADGE_MAILS);
+        badge.id = 99;
+        badge.param1 = param1;
+        SignIn(ItemList(std::move(badge)));
+        auto* menu = GameManager::Get().ShowPopup<Popup_MainMenu>();
+        ASSERT_NE(menu, nullptr);
+        Frame();
+        EXPECT_EQ(menu->imgMailboxNew->ActiveSelf(), param1 == 1);
+
+        engine::Input& input = engine::Input::Get();
+        const std::array<engine::Vec2, 4> corners = menu->contents->Transform().WorldCorners();
+        // On the menu's panel beside its buttons.
+        const engine::Vec2 inside{corners[0].x + 8, (corners[0].y + corners[2].y) * 0.5f};
+        input.PointerDown(inside);
+        Frame();
+        input.PointerUp(inside);
+        Frame();
+        EXPECT_FALSE(menu->IsHidden()) << "a press on the menu keeps it";
+        input.PointerDown({5, 5});
+        Frame();
+        input.PointerUp({5, 5});
+        EXPECT_TRUE(menu->IsHidden());
+        Frame();
+    }
+}
+
+TEST_F(MenuTest, OnlyAWebPageIsOpenedAsTheCommunityLink) {
+    struct Case {
+        const char* url;
+        bool web;
+    };
+    const Case cases[] = {{"https://example.com/community", true}, {"http://example.com", true},
+                          {"HTTPS://example.com", true},           {"market://details?id=game", false},
+                          {"mailto:a@example.com", false},         {"javascript:alert(1)", false},
+                          {"https:///nohost", false},               {"https://exa mple.com", false}};
+    for (const Case& c : cases) EXPECT_EQ(PlatformManager::IsWebURL(c.url), c.web) << c.url;
 }
 
 }  // namespace
