@@ -586,6 +586,7 @@ TEST(ScenarioTest, LeavingEndsTheMatchAtOnceAsALossThatPaysNothing) {
     ASSERT_TRUE(last && last->room);
     EXPECT_EQ(last->room->state, Match::kEnded);
     EXPECT_EQ(last->room->winnerTeamTag, Match::kBotTeam);
+    for (const TPlayer& player : last->room->players) EXPECT_TRUE(player.game->rewards.empty());
     now = 1000;
     EXPECT_TRUE(match.Due().empty());
     EXPECT_EQ(ended, 0);

@@ -470,7 +470,10 @@ TPlayer Match::MakePlayer(bool bot, bool withResults) const {
     game.upgradeDeck = Deck(state.upgradeCards);
     player.gameDeck = Board(state.places, state.placeIDs);
     if (withResults) {
-        for (const Scenario::Card& reward : side.rewards) game.rewards.push_back(Item(reward));
+        // A match given up pays nothing, so its result shows no reward.
+        if (!left_) {
+            for (const Scenario::Card& reward : side.rewards) game.rewards.push_back(Item(reward));
+        }
         TPlayerGameStat stat;
         stat.card = std::make_unique<TItem>(Item({side.heroCardID, 1, 1}));
         stat.spawnCnt = side.spawnCount;
