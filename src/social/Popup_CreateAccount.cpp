@@ -53,7 +53,8 @@ void Popup_CreateAccount::OnUpdate() {
     if (focused && !focused_) ClickInputField();
     focused_ = focused;
     if (IsWaiting() && engine::Time::UnscaledTime() - waitingSince_ >= kAnswerSeconds) {
-        engine::Log::Warning("Popup_CreateAccount: no SetNameResult after " + std::to_string(kAnswerSeconds) + " s");
+        engine::Log::Warning("Popup_CreateAccount: no SetNameResult after " +
+                             std::to_string(static_cast<int>(kAnswerSeconds)) + " s");
         StopWaiting();
         ShowOK(LocalizerUtility::L("Popup_CreateAccount_NoAnswer"));
     }
