@@ -125,11 +125,11 @@ TEST_F(MailboxTest, EachMailShowsItsTextAndRewardAndAMailWithoutAnItemOnlyItsTex
     // The mail without an item is still collected by its button.
     Utility::Get<AnimatedButton>(Row(*box, 2), "Complete")->InvokeOnClickAction();
     ASSERT_TRUE(AfterRequests(Packet::Type::GetMailbox, 2));
+    ASSERT_TRUE(FramesUntil([&] { return box->table->Count() == 2; })) << "the list is fetched again";
     const std::vector<ReadMail> reads = Sent<ReadMail>(Packet::Type::ReadMail);
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0].mailID, 3);
     EXPECT_EQ(GameManager::Get().GetPopup<Popup_GotItems_Simple>(), nullptr) << "nothing granted, nothing revealed";
-    EXPECT_EQ(box->table->Count(), 2);
 }
 
 TEST_F(MailboxTest, AnEmptyMailboxDisablesReceiveAllAndClearsTheBadge) {
@@ -152,9 +152,9 @@ TEST_F(MailboxTest, OneMailIsRevealedAsAListAndAllAsABoxEachFetchingTheListAgain
 
     Utility::Get<AnimatedButton>(Row(*box, 0), "Complete")->InvokeOnClickAction();
     ASSERT_TRUE(AfterRequests(Packet::Type::GetMailbox, 2));
+    ASSERT_TRUE(FramesUntil([&] { return box->table->Count() == 2; }));
     EXPECT_NE(GameManager::Get().GetPopup<Popup_GotItems_Simple>(), nullptr);
     EXPECT_EQ(GameManager::Get().GetPopup<Popup_GotItems>(), nullptr);
-    EXPECT_EQ(box->table->Count(), 2);
     EXPECT_TRUE(Popup_Mailbox::HasNew());
     GameManager::Get().HideAllPopups<Popup_GotItems_Simple>();
 
@@ -165,7 +165,7 @@ TEST_F(MailboxTest, OneMailIsRevealedAsAListAndAllAsABoxEachFetchingTheListAgain
     EXPECT_EQ(reads[1].mailID, Popup_Mailbox::kAllMails);
     Popup_GotItems* reveal = GameManager::Get().GetPopup<Popup_GotItems>();
     ASSERT_NE(reveal, nullptr) << "every reward at once in the box reveal";
-    EXPECT_EQ(box->table->Count(), 0);
+    ASSERT_TRUE(FramesUntil([&] { return box->table->Count() == 0; }));
     EXPECT_FALSE(box->btReceiveAll->interactable());
     EXPECT_FALSE(Popup_Mailbox::HasNew());
 }
