@@ -34,22 +34,22 @@ protected:
     MailboxTest() {
         SignIn();
         GameManager::Get().loginResult->badgeNewMails = true;
-        AnswerWith(Packet::Type::GetMailbox, [this](const Packet& request) {
+        AnswerWith(Packet::Type::GetMailbox, [box = box_](const Packet& request) {
             GetMailbox::Result list;
             {
-                std::lock_guard lock(boxMutex_);
-                for (const TMail& mail : box_) list.mails.push_back(CopyRecord(mail));
+                std::lock_guard lock(box->mutex);
+                for (const TMail& mail : box->mails) list.mails.push_back(CopyRecord(mail));
             }
             return One(request, Packet::Type::GetMailboxResult, list);
         });
-        AnswerWith(Packet::Type::ReadMail, [this](const Packet& request) {
+        AnswerWith(Packet::Type::ReadMail, [box = box_](const Packet& request) {
             const std::int64_t id = Utility::Get<ReadMail>(request)->mailID;
             ReadMail::Result result;
-            std::lock_guard lock(boxMutex_);
-            result.status = readStatus_;
-            result.message = readStatus_ < 0 ? "Already taken." : "";
-            if (readStatus_ >= 0) {
-                std::erase_if(box_, [&](const TMail& mail) {
+            std::lock_guard lock(box->mutex);
+            result.status = box->readStatus;
+            result.message = box->readStatus < 0 ? "Already taken." : "";
+            if (box->readStatus >= 0) {
+                std::erase_if(box->mails, [&](const TMail& mail) {
                     if (id != Popup_Mailbox::kAllMails && mail.id != id) return false;
                     if (mail.item) result.addItems.push_back(Item(mail.item->dataID, mail.item->count));
                     return true;
@@ -69,9 +69,10 @@ protected:
         return packets;
     }
 
-    void Fill(std::vector<TMail> mails) {
-        std::lock_guard lock(boxMutex_);
-        box_ = std::move(mails);
+    void Fill(std::vector<TMail> mails, int readStatus = 0) {
+        std::lock_guard lock(box_->mutex);
+        box_->mails = std::move(mails);
+        box_->readStatus = readStatus;
     }
 
     Popup_Mailbox* Open() {
@@ -85,9 +86,12 @@ protected:
 
     engine::SceneObject& Row(Popup_Mailbox& box, std::size_t index) { return *box.table->cells().at(index); }
 
-    std::mutex boxMutex_;
-    std::vector<TMail> box_;
-    int readStatus_ = 0;
+    struct Box {
+        std::mutex mutex;
+        std::vector<TMail> mails;
+        int readStatus = 0;
+    };
+    std::shared_ptr<Box> box_ = std::make_shared<Box>();
 };
 
 TEST_F(MailboxTest, EachMailShowsItsTextAndRewardAndAMailWithoutAnItemOnlyItsText) {
@@ -173,8 +177,7 @@ TEST_F(MailboxTest, OneMailIsRevealedAsAListAndAllAsABoxEachFetchingTheListAgain
 TEST_F(MailboxTest, AFailedCollectionShowsTheMessageAndDoesNotFetchAgain) {
     std::vector<TMail> mails;
     mails.push_back(Mail(1, "Coins", ItemIDs::COIN, 500));
-    Fill(std::move(mails));
-    readStatus_ = -1;
+    Fill(std::move(mails), -1);
     Popup_Mailbox* box = Open();
     ASSERT_NE(box, nullptr);
     box->OnReadAll();

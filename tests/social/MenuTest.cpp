@@ -280,8 +280,9 @@ TEST_F(MenuTest, TheLobbyMenuShowsTheMailDotAndClosesOnAPressOutsideIt) {
         badge.id = 99;
         badge.param1 = param1;
         SignIn(ItemList(std::move(badge)));
-        auto* menu = GameManager::Get().ShowPopup<Popup_MainMenu>();
-        ASSERT_NE(menu, nullptr);
+        // Closing may destroy it within the frame: it is held by a handle.
+        const engine::Handle<Popup_MainMenu> menu(GameManager::Get().ShowPopup<Popup_MainMenu>());
+        ASSERT_TRUE(menu);
         Frame();
         EXPECT_EQ(menu->imgMailboxNew->ActiveSelf(), param1 == 1);
 
@@ -297,7 +298,7 @@ TEST_F(MenuTest, TheLobbyMenuShowsTheMailDotAndClosesOnAPressOutsideIt) {
         input.PointerDown({5, 5});
         Frame();
         input.PointerUp({5, 5});
-        EXPECT_TRUE(menu->IsHidden());
+        EXPECT_TRUE(!menu || menu->IsHidden());
         Frame();
     }
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,12 +29,14 @@ protected:
     using Answerer = std::function<std::vector<Packet>(const Packet& request)>;
 
     MenusTest() {
-        world_.SetHandler([this](const Packet& request) {
+        // The server's thread may answer while the fixture goes: what it
+        // reads lives as long as its handler.
+        world_.SetHandler([answers = answers_](const Packet& request) {
             Answerer answer;
             {
-                std::lock_guard lock(mutex_);
-                const auto found = answers_.find(request.type);
-                if (found != answers_.end()) answer = found->second;
+                std::lock_guard lock(answers->mutex);
+                const auto found = answers->byType.find(request.type);
+                if (found != answers->byType.end()) answer = found->second;
             }
             return answer ? answer(request) : std::vector<Packet>{};
         });
@@ -41,9 +44,10 @@ protected:
         EXPECT_TRUE(FramesUntil([] { return WorldClient::Get().connected(); }));
     }
 
+    // `answer` runs on the server's thread: it must not reach into the fixture.
     void AnswerWith(Packet::Type request, Answerer answer) {
-        std::lock_guard lock(mutex_);
-        answers_[request] = std::move(answer);
+        std::lock_guard lock(answers_->mutex);
+        answers_->byType[request] = std::move(answer);
     }
 
     // Answers each request of that type with one reply of that body.
@@ -107,11 +111,15 @@ protected:
         return Utility::Get<engine::Label>(row, name)->text;
     }
 
-    loopback::LoopbackServer world_;
-
 private:
-    std::mutex mutex_;
-    std::map<Packet::Type, Answerer> answers_;
+    struct Answers {
+        std::mutex mutex;
+        std::map<Packet::Type, Answerer> byType;
+    };
+    std::shared_ptr<Answers> answers_ = std::make_shared<Answers>();
+
+protected:
+    loopback::LoopbackServer world_;
 };
 
 }  // namespace menus_testing

@@ -97,25 +97,25 @@ TEST_F(NicknameTest, TheAcceptedNameIsTheServersWhetherPushedOrMatchedByRequestI
     for (const std::uint64_t id : {std::uint64_t{0}, std::uint64_t{77}}) {
         SCOPED_TRACE(id);
         accepted_.clear();
-        Popup_CreateAccount* dialog = Open();
-        ASSERT_NE(dialog, nullptr);
+        // Closing may destroy it within the frame: it is held by a handle.
+        const engine::Handle<Popup_CreateAccount> dialog(Open());
+        ASSERT_TRUE(dialog);
         dialog->input->SetText("Kim");
         dialog->OnOK();
         ASSERT_TRUE(FramesUntil([] { return GameManager::Get().isLoading(); }));
         // Another popup on top does not keep the answer from the dialog.
         GameManager::Get().ShowAlert(Popup_Alert::Type::OK, "on top");
         Answer(0, "Kim#2", id);
-        ASSERT_TRUE(FramesUntil([&] { return dialog->IsHidden(); }));
+        ASSERT_TRUE(FramesUntil([&] { return !dialog || dialog->IsHidden(); }));
         EXPECT_EQ(accepted_, std::vector<std::string>{"Kim#2"});
-        EXPECT_TRUE(dialog->IsHidden());
         GameManager::Get().HideAllPopups<UIPopup>();
         Frame();
     }
 }
 
 TEST_F(NicknameTest, AnUnansweredNameStopsWaitingAfterFifteenSecondsAndALateAnswerIsStillTaken) {
-    Popup_CreateAccount* dialog = Open();
-    ASSERT_NE(dialog, nullptr);
+    const engine::Handle<Popup_CreateAccount> dialog(Open());
+    ASSERT_TRUE(dialog);
     dialog->input->SetText("Kim");
     dialog->OnOK();
     Frame(Popup_CreateAccount::kAnswerSeconds - 1);
@@ -129,9 +129,8 @@ TEST_F(NicknameTest, AnUnansweredNameStopsWaitingAfterFifteenSecondsAndALateAnsw
     EXPECT_FALSE(dialog->IsHidden());
 
     Answer(0, "Kim");
-    ASSERT_TRUE(FramesUntil([&] { return dialog->IsHidden(); }));
+    ASSERT_TRUE(FramesUntil([&] { return !dialog || dialog->IsHidden(); }));
     EXPECT_EQ(accepted_, std::vector<std::string>{"Kim"});
-    EXPECT_TRUE(dialog->IsHidden());
 }
 
 }  // namespace
