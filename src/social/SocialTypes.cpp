@@ -5,6 +5,8 @@
 #include "social/Popup_Community.h"
 #include "social/Popup_CreateAccount.h"
 #include "social/Popup_Mailbox.h"
+#include "social/Popup_MainMenu.h"
+#include "social/Popup_Menu.h"
 #include "social/Popup_PlayerInfo.h"
 #include "social/Tab_Teams.h"
 
@@ -15,5 +17,7 @@ void RegisterSocialTypes() {
     types.Register<Popup_PlayerInfo>(UIPopup::ClassName<Popup_PlayerInfo>());
     types.Register<Popup_CreateAccount>(UIPopup::ClassName<Popup_CreateAccount>());
     types.Register<Popup_Mailbox>(UIPopup::ClassName<Popup_Mailbox>());
+    types.Register<Popup_MainMenu>(UIPopup::ClassName<Popup_MainMenu>());
+    types.Register<Popup_Menu>(UIPopup::ClassName<Popup_Menu>());
     types.Register<Tab_Teams>("Tab_Teams");
 }

@@ -17,6 +17,7 @@
 
 #include "../app/scene/SceneTestSupport.h"
 #include "../e2e/DevRunClient.h"
+#include "../support/RecordingUrlOpener.h"
 #include "Gallery.h"
 #include "devmatch/Match.h"
 #include "devmatch/Rooms.h"
@@ -69,7 +70,11 @@ protected:
             return engine::platform::MakeFace(faces_, spec);
         });
         engine::Time::SetWallClock([this] { return now_.load(); });
-        e2e::SetUpDevRunClient(world_.port(), updates_.UrlPrefix(), scripted::MakeServices(e2e::DevRunScript()));
+        // Links and quitting are noted, not handed to this machine.
+        PlatformServices services = scripted::MakeServices(e2e::DevRunScript());
+        services.urlOpener = std::make_unique<test_support::RecordingUrlOpener>(openedURLs_);
+        services.quit = [this] { ++quits_; };
+        e2e::SetUpDevRunClient(world_.port(), updates_.UrlPrefix(), std::move(services));
         e2e::FirstGuestPastTheTutorial(players_);
         e2e::AddTheDevRooms(rooms_);
         world_.SetHandler([this](const Packet& request) { return dev_.AnswerWorld(request); });
@@ -282,6 +287,8 @@ protected:
     std::vector<std::pair<std::string, std::string>> missing_;
     std::vector<Breach> found_;
     std::vector<std::string> screens_;
+    std::vector<std::string> openedURLs_;
+    int quits_ = 0;
 };
 
 }  // namespace gallery

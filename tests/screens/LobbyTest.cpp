@@ -201,7 +201,8 @@ TEST_F(LobbyTest, HeaderButtonsKeepStillDuringTheTutorial) {
         lobby->btSettings->onClick.Invoke();
         lobby->btShopRuby->onClick.Invoke();
         const bool reacts = rankPoints >= Tutorial_Lobby::kTutorialRankPoints;
-        EXPECT_EQ(Count(log, "Failed to ShowPopup(Popup_MainMenu)"), reacts ? 1u : 0u) << rankPoints;
+        EXPECT_EQ(GameManager::Get().popups.Named("Popup_MainMenu").size(), reacts ? 1u : 0u) << rankPoints;
+        GameManager::Get().HideAllPopups("Popup_MainMenu");
         EXPECT_EQ(Pager().selected(), reacts ? Scene_Lobby::TAB_SHOP : Scene_Lobby::TAB_HOME) << rankPoints;
     }
 }

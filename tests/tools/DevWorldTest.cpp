@@ -1,4 +1,5 @@
 #include "devworld/DevWorld.h"
+#include "data/ItemIDs.h"
 #include "devworld/PlayerStore.h"
 #include "net/WorldClient.h"
 #include "net/schema/StatusCode.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -492,3 +494,38 @@ TEST_F(DevWorldTest, ANewGuestHasQuestsAndAchievementsUnderWayAndTakesEachReward
     EXPECT_EQ(find(again, 5001)->param1, 3);
     EXPECT_EQ(Ask<GetAchievementReward::Result>(Packet::Type::GetAchievementReward, reward)->status, StatusCode::FAILED);
 }
+
+namespace {
+
+TEST_F(DevWorldTest, MailIsSeededOnceAndReadingPaysWhatItCarries) {
+    const LoginResult login = SignIn("");
+    EXPECT_TRUE(login.badgeNewMails);
+    const int coins = login.player->private_->gameMoney;
+    std::optional<GetMailbox::Result> box = Ask<GetMailbox::Result>(Packet::Type::GetMailbox, GetMailbox{});
+    ASSERT_TRUE(box.has_value());
+    ASSERT_EQ(box->mails.size(), 4u);
+    EXPECT_TRUE(std::ranges::any_of(box->mails, [](const TMail& mail) { return !mail.item; })) << "one is only a message";
+
+    ReadMail one;
+    one.mailID = box->mails[0].id;
+    std::optional<ReadMail::Result> read = Ask<ReadMail::Result>(Packet::Type::ReadMail, one);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->status, StatusCode::SUCCESS);
+    ASSERT_EQ(read->addItems.size(), 1u);
+    EXPECT_EQ(read->addItems[0].dataID, ItemIDs::COIN);
+    EXPECT_EQ(store_->Player(login.snsID)->private_->gameMoney, coins + read->addItems[0].count);
+    EXPECT_EQ(Ask<ReadMail::Result>(Packet::Type::ReadMail, one)->status, StatusCode::FAILED) << "a mail is read once";
+
+    ReadMail all;
+    all.mailID = -1;
+    read = Ask<ReadMail::Result>(Packet::Type::ReadMail, all);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->addItems.size(), 2u) << "the rubies and the card; the message pays nothing";
+    EXPECT_TRUE(Ask<GetMailbox::Result>(Packet::Type::GetMailbox, GetMailbox{})->mails.empty());
+
+    Start();
+    EXPECT_FALSE(SignIn(login.snsID).badgeNewMails) << "read mail does not come back in the next run";
+    EXPECT_FALSE(Ask<RecommendName::Result>(Packet::Type::RecommendName, RecommendName{})->name.empty());
+}
+
+}  // namespace

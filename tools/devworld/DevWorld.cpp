@@ -10,6 +10,7 @@
 #include "devworld/Economy.h"
 #include "devworld/Emblems.h"
 #include "devworld/Heroes.h"
+#include "devworld/Mail.h"
 
 #include <algorithm>
 #include <chrono>
@@ -200,6 +201,7 @@ std::string DevWorld::SignedIn() const {
 }
 
 std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
+    if (std::optional<std::vector<Packet>> mail = AnswerMail(store_, request, SignedIn())) return std::move(*mail);
     switch (request.type) {
         case Packet::Type::Login: {
             const std::optional<Login> login = Utility::Get<Login>(request);
@@ -212,6 +214,7 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             result.didSignup = true;
             store_.Update(snsID, SeedProgress);
             result.achievements = store_.Achievements(snsID);
+            result.badgeNewMails = HasNewMail(store_, snsID);
             TEdgeServer edge;
             edge.id = 0;
             edge.name = settings_.edgeName;
@@ -366,12 +369,6 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             ListChat::Result result;
             result.status = StatusCode::SUCCESS;
             return One(Reply(request, Packet::Type::ListChatResult, result));
-        }
-        case Packet::Type::GetMailbox: {
-            GetMailbox::Result result;
-            result.status = StatusCode::SUCCESS;
-            result.mails = store_.Mails(SignedIn());
-            return One(Reply(request, Packet::Type::GetMailboxResult, result));
         }
         case Packet::Type::InviteFriend: {
             // Nobody else plays in a development run: the invitation is only acknowledged.
