@@ -35,6 +35,7 @@
 #include "engine/sdlinput/SdlInput.h"
 #include "platform/PlatformStartup.h"
 #include "popups/PopupTypes.h"
+#include "popups/Popup_Ranking.h"
 #include "battle/BattleTypes.h"
 #include "screens/ScreenTypes.h"
 #include "social/SocialTypes.h"
@@ -70,6 +71,8 @@ struct CommandLine {
     std::optional<std::filesystem::path> screenshot;
     std::optional<int> screenshotFrames;
     engine::ScreenInsets safeAreaInsets;
+    // Where the web ranking board is asked for, in place of the web host.
+    std::optional<std::string> rankingUrl;
 };
 
 constexpr int kDefaultScreenshotFrames = 30;
@@ -79,7 +82,8 @@ constexpr int kUsageError = 2;
 
 constexpr std::string_view kUsage =
     "usage: client [--help] [--headless] [--safe-area=LEFT,BOTTOM,RIGHT,TOP]\n"
-    "              [--screenshot=FILE.png [--frames=N]] [--platform-fakes=FILE.json] [--picked-image=FILE]\n";
+    "              [--screenshot=FILE.png [--frames=N]] [--platform-fakes=FILE.json] [--picked-image=FILE]\n"
+    "              [--ranking=URL]\n";
 
 void PrintUsage(std::FILE* stream) { std::fwrite(kUsage.data(), 1, kUsage.size(), stream); }
 
@@ -113,6 +117,11 @@ std::variant<CommandLine, std::string> ReadCommandLine(int count, char** argumen
             options.safeAreaInsets = *parsed;
         } else if (const auto path = valueOf("--screenshot")) {
             options.screenshot = std::filesystem::path(*path);
+        } else if (const auto ranking = valueOf("--ranking")) {
+            options.rankingUrl = std::string(*ranking);
+        } else if (argument == "--ranking") {
+            if (i + 1 >= count) return std::string("--ranking wants the URL of the ranking service");
+            options.rankingUrl = std::string(arguments[++i]);
         } else if (valueOf("--platform-fakes") || valueOf("--picked-image")) {
             // The platform services read these themselves.
         } else if (const auto frames = valueOf("--frames")) {
@@ -197,6 +206,7 @@ int main(int argc, char** argv) {
     engine::Audio audio(headless ? std::make_unique<engine::NullAudioBackend>()
                                  : engine::platform::SdlMixerAudio::Open());
     RegisterComponentTypes();
+    if (options.rankingUrl) Popup_Ranking::SetBaseUrl(*options.rankingUrl);
     RegisterScreens();
     RegisterBattleScenes();
     engine::Scenes::Get().Load("Scene_Login");

@@ -36,6 +36,8 @@
 #include "server/LoopbackServer.h"
 #include "ui/TabView.h"
 #include "ui/UIPopup.h"
+#include "popups/Popup_Ranking.h"
+#include "update_server/RankingBoard.h"
 #include "update_server/UpdateServer.h"
 
 namespace gallery {
@@ -70,6 +72,8 @@ protected:
         });
         engine::Time::SetWallClock([this] { return now_.load(); });
         e2e::SetUpDevRunClient(world_.port(), updates_.UrlPrefix(), scripted::MakeServices(e2e::DevRunScript()));
+        updates_.SetRoute("/ranking.php", loopback::RankingBoard);
+        Popup_Ranking::SetBaseUrl("http://127.0.0.1:" + std::to_string(updates_.port()));
         e2e::FirstGuestPastTheTutorial(players_);
         e2e::AddTheDevRooms(rooms_);
         world_.SetHandler([this](const Packet& request) { return dev_.AnswerWorld(request); });
@@ -79,6 +83,7 @@ protected:
         e2e::LetTheDevRunClientGo(world_, edge_);
         Frame();
         e2e::ResetDevRunClient();
+        Popup_Ranking::SetBaseUrl(std::nullopt);
         engine::SetFaceProvider(nullptr);
         engine::TextMetrics::Install(nullptr);
         engine::Screen::SetSafeAreaInsets({});

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "app/GameManager.h"
+#include "popups/Popup_EventAttendance.h"
 #include "popups/Popup_GotItems.h"
 #include "popups/Popup_GotItems_Simple.h"
 #include "state/MyPlayer.h"
+#include "popups/Popup_Notice.h"
 #include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_SelectBoss.h"
 #include "popups/Popup_SelectWave.h"
@@ -81,6 +83,12 @@ inline UIPopup* OpenFilled(const std::string& name) {
     if (auto* reveal = dynamic_cast<Popup_GotItems*>(popup)) reveal->Initialize(0, SomeCards(), "Rewards", {});
     if (auto* simple = dynamic_cast<Popup_GotItems_Simple*>(popup)) simple->Initialize(SomeCards(), "Rewards", {});
     if (auto* input = dynamic_cast<Popup_Input*>(popup)) input->SetDesc("Enter your nickname.");
+    if (auto* attendance = dynamic_cast<Popup_EventAttendance*>(popup)) {
+        ShowEventAttendance day;
+        day.dayContinued = 3;
+        attendance->Initialize(day, nullptr);
+    }
+    if (auto* notices = dynamic_cast<Popup_Notice*>(popup)) notices->Initialize(true);
     return popup;
 }
 

@@ -1,5 +1,6 @@
 // Serves the build's content packs on 127.0.0.1 until interrupted, where a
-// development run looks for them ("http://127.0.0.1:24080/patch/"):
+// development run looks for them ("http://127.0.0.1:24080/patch/"), and the
+// web ranking board ("/ranking.php"):
 //   update-server [--port N] [--root DIR]
 #include <csignal>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "update_server/RankingBoard.h"
 #include "update_server/UpdateServer.h"
 
 namespace {
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, RequestStop);
     try {
         loopback::UpdateServer server(root, port);
+        // The development run's web ranking board lives beside the packs.
+        server.SetRoute("/ranking.php", loopback::RankingBoard);
         std::cout << "update-server: serving " << root << " at " << server.UrlPrefix() << std::endl;
         while (stopRequested == 0) ::pause();
     } catch (const std::exception& error) {
