@@ -95,6 +95,12 @@ std::optional<int> ReadFrameCount(std::string_view text) {
     return frames;
 }
 
+// Only these are fetched; anything else would fail every request later.
+bool IsWebUrl(std::string_view url) {
+    const std::string_view scheme = url.substr(0, url.find("://"));
+    return (scheme == "http" || scheme == "https") && url.size() > scheme.size() + 3;
+}
+
 // A command line the program cannot follow is refused rather than half
 // followed: a typo would otherwise start a run that is not the one asked for.
 std::variant<CommandLine, std::string> ReadCommandLine(int count, char** arguments) {
@@ -117,11 +123,11 @@ std::variant<CommandLine, std::string> ReadCommandLine(int count, char** argumen
             options.safeAreaInsets = *parsed;
         } else if (const auto path = valueOf("--screenshot")) {
             options.screenshot = std::filesystem::path(*path);
-        } else if (const auto ranking = valueOf("--ranking")) {
-            options.rankingUrl = std::string(*ranking);
-        } else if (argument == "--ranking") {
-            if (i + 1 >= count) return std::string("--ranking wants the URL of the ranking service");
-            options.rankingUrl = std::string(arguments[++i]);
+        } else if (argument.starts_with("--ranking=") || argument == "--ranking") {
+            const std::string_view url = argument == "--ranking" ? (i + 1 < count ? arguments[++i] : "")
+                                                                 : argument.substr(std::string_view("--ranking=").size());
+            if (!IsWebUrl(url)) return std::string("--ranking wants the http or https URL of the ranking service");
+            options.rankingUrl = std::string(url);
         } else if (valueOf("--platform-fakes") || valueOf("--picked-image")) {
             // The platform services read these themselves.
         } else if (const auto frames = valueOf("--frames")) {
