@@ -8,6 +8,7 @@
 #include "ProgressFixture.h"
 #include "platform/PlatformManager.h"
 #include "platform/WebRequest.h"
+#include "popups/Popup_EditTeam.h"
 #include "popups/Popup_Ranking.h"
 #include "update_server/UpdateServer.h"
 
@@ -214,6 +215,31 @@ TEST_F(RankingBoardTest, ClosingMidRequestTakesTheLoadingIndicatorAway) {
     popup->OnCancel();
     ASSERT_TRUE(FramesUntil([&] { return !popup; }));
     EXPECT_FALSE(GameManager::Get().isLoading());
+}
+
+}  // namespace
+}  // namespace results_testing
+
+namespace results_testing {
+namespace {
+
+TEST_F(ProgressTest, TheTeamEditorsCellShowsTheItemsNamePictureAndAttack) {
+    SignIn();
+    auto* popup = dynamic_cast<Popup_EditTeam*>(GameManager::Get().ShowPopup("Popup_EditTeam"));
+    ASSERT_NE(popup, nullptr);
+    Frame();
+    ASSERT_FALSE(popup->teamCells.empty());
+    Popup_EditTeam_Cell& cell = *popup->teamCells.front();
+    cell.Refresh(Item(7702));
+    EXPECT_EQ(cell.titem().dataID, 7702);
+    EXPECT_EQ(Text(cell.txtName), "Arrow");
+    EXPECT_EQ(Text(cell.txtAttackPower), "5");
+    cell.Refresh(Item(424242));  // no such item: nothing to show
+    EXPECT_EQ(Text(cell.txtName), "");
+    EXPECT_EQ(Text(cell.txtAttackPower), "");
+    EXPECT_FALSE(cell.imgIcon->Enabled());
+    // Nothing fills the list.
+    EXPECT_EQ(popup->table->Count(), 0);
 }
 
 }  // namespace
