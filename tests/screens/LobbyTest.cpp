@@ -230,7 +230,10 @@ TEST_F(LobbyTest, PushesDuringTheTutorialWaitForItsEndingInArrivalOrder) {
     ASSERT_EQ(card->cells.size(), 7u);
     EXPECT_TRUE(card->cells[4]->Search("fx_Stamp")->ActiveSelf());
     EXPECT_FALSE(card->cells[3]->Search("fx_Stamp")->ActiveSelf());
+    // Closing it plays the guide-quest highlight, which marks it played.
+    Tutorial_Lobby::SaveTutorial(5, 1);
     card->OnCancel();
+    EXPECT_EQ(Tutorial_Lobby::LoadTutorial(5), 7);
 
     // After the tutorial a push shows at once.
     Push(Packet::Type::ShowSeasonEnd, ShowSeasonEnd{});
