@@ -72,7 +72,7 @@ protected:
         });
         engine::Time::SetWallClock([this] { return now_.load(); });
         e2e::SetUpDevRunClient(world_.port(), updates_.UrlPrefix(), scripted::MakeServices(e2e::DevRunScript()));
-        updates_.SetRoute("/ranking.php", loopback::RankingBoard);
+        updates_.SetRoute("/ranking.php", [](const std::string& query) { return loopback::RankingBoard(query); });
         Popup_Ranking::SetBaseUrl("http://127.0.0.1:" + std::to_string(updates_.port()));
         e2e::FirstGuestPastTheTutorial(players_);
         e2e::AddTheDevRooms(rooms_);

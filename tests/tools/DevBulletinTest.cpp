@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,35 @@ TEST(DevBulletinTest, TheRankingBoardAnswersEachTab) {
     // A tab it does not know, or no query at all, is the players' board.
     EXPECT_EQ(nlohmann::json::parse(loopback::RankingBoard("tab=x"))["players"], players["players"]);
     EXPECT_EQ(nlohmann::json::parse(loopback::RankingBoard(""))["columns"], players["columns"]);
+}
+
+TEST(DevBulletinTest, TheDevelopmentWorldsPlayersRankAmongTheRivals) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "devbulletin_ranked.json";
+    std::filesystem::remove(file);
+    EXPECT_TRUE(loopback::ReadDevPlayers(file).empty());  // no file yet
+    {
+        devworld::PlayerStore store(file, *devworld::StarterKit::FromItemsFile(kItems));
+        std::string snsID;
+        const std::int64_t id = store.SignIn(snsID).id;
+        store.Update(snsID, [](nlohmann::json& record) { record["rankEXP"] = 4100; });
+        const std::vector<loopback::RankingEntrant> entrants = loopback::ReadDevPlayers(file);
+        ASSERT_EQ(entrants.size(), 1u);
+        EXPECT_EQ(entrants[0].id, id);
+        EXPECT_EQ(entrants[0].score, 4100);
+
+        // Second on the players' board, between the first two rivals; not on the clans'.
+        const nlohmann::json board = nlohmann::json::parse(loopback::RankingBoard("tab=0", entrants));
+        EXPECT_EQ(board["players"][1]["id"], id);
+        EXPECT_EQ(board["players"][1]["kills"], 4100);
+        const nlohmann::json clans = nlohmann::json::parse(loopback::RankingBoard("tab=1", entrants));
+        for (const nlohmann::json& clan : clans["players"]) EXPECT_NE(clan["id"], id);
+    }
+    // A file that is not the world's reads as nobody.
+    std::ofstream(file) << "{\"players\": [1, 2]}";
+    EXPECT_TRUE(loopback::ReadDevPlayers(file).empty());
+    std::ofstream(file) << "not json";
+    EXPECT_TRUE(loopback::ReadDevPlayers(file).empty());
+    std::filesystem::remove(file);
 }
 
 }  // namespace
