@@ -60,7 +60,7 @@ protected:
 
     // The world answers GetNotices with `notices`.
     void AnswerNotices(std::vector<Notice> notices) {
-        world_.SetHandler([this, notices](const Packet& request) {
+        world_.SetHandler([notices](const Packet& request) {
             std::vector<Packet> answer;
             if (request.type != Packet::Type::GetNotices) return answer;
             GetNotices::Result result;
