@@ -37,8 +37,10 @@
 #include "engine/platform/Window.h"
 #include "engine/sdlaudio/SdlMixerAudio.h"
 #include "engine/sdlinput/SdlInput.h"
+#include "platform/PlatformManager.h"
 #include "platform/PlatformStartup.h"
 #include "popups/PopupTypes.h"
+#include "popups/Popup_Ranking.h"
 #include "battle/BattleTypes.h"
 #include "screens/ScreenTypes.h"
 #include "social/SocialTypes.h"
@@ -80,6 +82,8 @@ struct CommandLine {
     // A road to play in the window (see app/RoadScript.h), its pictures' folder.
     std::optional<std::filesystem::path> road;
     std::filesystem::path roadShots = ".";
+    // Where the web ranking board is asked for, in place of the web host.
+    std::optional<std::string> rankingUrl;
 };
 
 constexpr int kDefaultScreenshotFrames = 30;
@@ -90,7 +94,7 @@ constexpr int kUsageError = 2;
 constexpr std::string_view kUsage =
     "usage: client [--help] [--headless] [--safe-area=LEFT,BOTTOM,RIGHT,TOP]\n"
     "              [--screenshot=FILE.png [--frames=N]] [--platform-fakes=FILE.json] [--picked-image=FILE]\n"
-    "              [--world=HOST:PORT] [--update=URL] [--road=SCRIPT [--road-shots=FOLDER]]\n";
+    "              [--world=HOST:PORT] [--update=URL] [--ranking=URL] [--road=SCRIPT [--road-shots=FOLDER]]\n";
 
 void PrintUsage(std::FILE* stream) { std::fwrite(kUsage.data(), 1, kUsage.size(), stream); }
 
@@ -104,10 +108,6 @@ bool IsHostAndPort(std::string_view text) {
     return error == std::errc() && end == digits.data() + digits.size() && port > 0 && port < 65536;
 }
 
-bool IsWebUrl(std::string_view text) {
-    return (text.starts_with("http://") || text.starts_with("https://")) && text.find_first_of(" \t\r\n") == std::string_view::npos;
-}
-
 std::optional<int> ReadFrameCount(std::string_view text) {
     int frames = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), frames);
@@ -115,6 +115,7 @@ std::optional<int> ReadFrameCount(std::string_view text) {
     if (frames < 1 || frames > kMostScreenshotFrames) return std::nullopt;
     return frames;
 }
+
 
 // A command line the program cannot follow is refused rather than half
 // followed: a typo would otherwise start a run that is not the one asked for.
@@ -142,13 +143,18 @@ std::variant<CommandLine, std::string> ReadCommandLine(int count, char** argumen
             if (!IsHostAndPort(*world)) return std::string("--world wants HOST:PORT");
             options.worldServer = std::string(*world);
         } else if (const auto update = valueOf("--update")) {
-            if (!IsWebUrl(*update)) return std::string("--update wants an http or https URL");
+            if (!PlatformManager::IsWebURL(*update)) return std::string("--update wants an http or https URL");
             options.updateUrl = std::string(*update);
             if (!options.updateUrl->ends_with('/')) *options.updateUrl += '/';
         } else if (const auto road = valueOf("--road")) {
             options.road = std::filesystem::path(*road);
         } else if (const auto shots = valueOf("--road-shots")) {
             options.roadShots = std::filesystem::path(*shots);
+        } else if (argument.starts_with("--ranking=") || argument == "--ranking") {
+            const std::string_view url = argument == "--ranking" ? (i + 1 < count ? arguments[++i] : "")
+                                                                 : argument.substr(std::string_view("--ranking=").size());
+            if (!PlatformManager::IsWebURL(url)) return std::string("--ranking wants the http or https URL of the ranking service");
+            options.rankingUrl = std::string(url);
         } else if (valueOf("--platform-fakes") || valueOf("--picked-image")) {
             // The platform services read these themselves.
         } else if (const auto frames = valueOf("--frames")) {
@@ -279,6 +285,7 @@ int main(int argc, char** argv) {
     engine::Audio audio(headless ? std::make_unique<engine::NullAudioBackend>()
                                  : engine::platform::SdlMixerAudio::Open());
     RegisterComponentTypes();
+    if (options.rankingUrl) Popup_Ranking::SetBaseUrl(*options.rankingUrl);
     RegisterScreens();
     RegisterBattleScenes();
     engine::Scenes::Get().Load("Scene_Login");

@@ -12,6 +12,8 @@
 #include "popups/Popup_BuyItem.h"
 #include "popups/Popup_CardInfo.h"
 #include "popups/Popup_CreateRoom.h"
+#include "popups/Popup_EditTeam.h"
+#include "popups/Popup_EventAttendance.h"
 #include "popups/Popup_GameResult.h"
 #include "popups/Popup_GameResult_SinglePlay.h"
 #include "popups/Popup_GameResult_Statistics.h"
@@ -23,8 +25,10 @@
 #include "popups/Popup_ModeHistory.h"
 #include "popups/Popup_ModeLobby.h"
 #include "popups/Popup_ModeRewardInfo.h"
+#include "popups/Popup_Notice.h"
 #include "popups/Popup_Quests.h"
 #include "popups/Popup_RankTierChanged.h"
+#include "popups/Popup_Ranking.h"
 #include "popups/Popup_Rooms.h"
 #include "popups/Popup_SelectBoss.h"
 #include "popups/Popup_SelectChannel.h"
@@ -53,6 +57,9 @@ void RegisterPopupTypes() {
     Register<Popup_BuyItem>();
     Register<Popup_CardInfo>();
     Register<Popup_CreateRoom>();
+    Register<Popup_EditTeam>();
+    engine::ComponentTypes::Get().Register<Popup_EditTeam_Cell>("Popup_EditTeam_Cell");
+    Register<Popup_EventAttendance>();
     Register<Popup_GameResult>();
     Register<Popup_GameResult_SinglePlay>();
     Register<Popup_GameResult_Statistics>();
@@ -64,8 +71,10 @@ void RegisterPopupTypes() {
     Register<Popup_ModeHistory>();
     Register<Popup_ModeLobby>();
     Register<Popup_ModeRewardInfo>();
+    Register<Popup_Notice>();
     Register<Popup_Quests>();
     Register<Popup_RankTierChanged>();
+    Register<Popup_Ranking>();
     Register<Popup_Rooms>();
     Register<Popup_SelectBoss>();
     Register<Popup_SelectChannel>();

@@ -37,6 +37,8 @@
 #include "server/LoopbackServer.h"
 #include "ui/TabView.h"
 #include "ui/UIPopup.h"
+#include "popups/Popup_Ranking.h"
+#include "update_server/RankingBoard.h"
 #include "update_server/UpdateServer.h"
 
 namespace gallery {
@@ -75,6 +77,8 @@ protected:
         services.urlOpener = std::make_unique<test_support::RecordingUrlOpener>(openedURLs_);
         services.quit = [this] { ++quits_; };
         e2e::SetUpDevRunClient(world_.port(), updates_.UrlPrefix(), std::move(services));
+        updates_.SetRoute("/ranking.php", [](const std::string& query) { return loopback::RankingBoard(query); });
+        Popup_Ranking::SetBaseUrl("http://127.0.0.1:" + std::to_string(updates_.port()));
         e2e::FirstGuestPastTheTutorial(players_);
         e2e::AddTheDevRooms(rooms_);
         world_.SetHandler([this](const Packet& request) { return dev_.AnswerWorld(request); });
@@ -84,6 +88,7 @@ protected:
         e2e::LetTheDevRunClientGo(world_, edge_);
         Frame();
         e2e::ResetDevRunClient();
+        Popup_Ranking::SetBaseUrl(std::nullopt);
         engine::SetFaceProvider(nullptr);
         engine::TextMetrics::Install(nullptr);
         engine::Screen::SetSafeAreaInsets({});

@@ -10,10 +10,12 @@
 #include "data/ResourceItem.h"
 #include "popups/Popup_AvatarInfo.h"
 #include "popups/Popup_CardInfo.h"
+#include "popups/Popup_EventAttendance.h"
 #include "popups/Popup_GotItems.h"
 #include "popups/Popup_ItemTooltip.h"
 #include "popups/Popup_GotItems_Simple.h"
 #include "state/MyPlayer.h"
+#include "popups/Popup_Notice.h"
 #include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_SelectBoss.h"
 #include "popups/Popup_SelectWave.h"
@@ -108,6 +110,12 @@ inline UIPopup* OpenFilled(const std::string& name) {
     if (auto* emblems = dynamic_cast<Popup_SetEmblem*>(popup)) {
         emblems->Initialize(ResourceItem::Type::EMBLEM, MyPlayer::Get()->tplayer().public_->emblemDataID, {});
     }
+    if (auto* attendance = dynamic_cast<Popup_EventAttendance*>(popup)) {
+        ShowEventAttendance day;
+        day.dayContinued = 3;
+        attendance->Initialize(day, nullptr);
+    }
+    if (auto* notices = dynamic_cast<Popup_Notice*>(popup)) notices->Initialize(true);
     return popup;
 }
 

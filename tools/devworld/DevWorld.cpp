@@ -213,6 +213,7 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             result.snsID = snsID;
             result.didSignup = true;
             store_.Update(snsID, SeedProgress);
+            if (settings_.dailyAttendance) bulletin_.SignedIn(store_, snsID, Bulletin::Today());
             result.achievements = store_.Achievements(snsID);
             result.badgeNewMails = HasNewMail(store_, snsID);
             TEdgeServer edge;
@@ -299,6 +300,7 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             // The lobby's first request after a tutorial match brings what the match changed.
             std::vector<Packet> progress = TakeTutorialProgress();
             for (Packet& packet : progress) answer.push_back(std::move(packet));
+            for (Packet& packet : bulletin_.TakeAttendance()) answer.push_back(std::move(packet));
             return answer;
         }
         case Packet::Type::TutorialSkip: {
@@ -358,6 +360,7 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             }
             return answer;
         }
+        case Packet::Type::GetNotices: return Bulletin::AnswerNotices(request);
         case Packet::Type::TrackScene: {
             // Nothing to record; the answer only closes the request.
             Packet reply;

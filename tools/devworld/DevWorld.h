@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devmatch/ItemCatalogue.h"
+#include "devworld/Bulletin.h"
 #include "devworld/PlayerStore.h"
 #include "net/schema/WireMessages.h"
 
@@ -32,6 +33,9 @@ public:
         std::filesystem::path historyFile{};
         // The item definitions purchases are priced and filled from.
         std::shared_ptr<const devmatch::ItemCatalogue> items = devmatch::ItemCatalogue::BuiltIn();
+        // The first sign-in of a day brings the attendance card (Bulletin.h);
+        // off for the road tests, whose lobbies it would cover.
+        bool dailyAttendance = false;
     };
 
     DevWorld(PlayerStore& store, Settings settings) : store_(store), settings_(std::move(settings)) {}
@@ -68,6 +72,7 @@ private:
 
     PlayerStore& store_;
     Settings settings_;
+    Bulletin bulletin_;
     mutable std::mutex mutex_;
     std::string snsID_;
     // The player a tutorial match moved on, until the lobby hears of it.

@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
     loopback::LoopbackServer edge({.role = loopback::LoopbackServer::Role::Edge,
                                    .port = options.edgePort,
                                    .keepAliveInterval = keepAlive});
-    devworld::DevWorld dev(store, {.edgePort = edge.port(), .historyFile = options.historyFile, .items = items});
+    devworld::DevWorld dev(store, {.edgePort = edge.port(), .historyFile = options.historyFile, .items = items,
+                                    .dailyAttendance = true});
     RequestLog requestLog(options.requestLog);
     world.SetHandler([&dev, &requestLog](const Packet& request) {
         requestLog.Note("world", request);
