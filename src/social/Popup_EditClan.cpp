@@ -9,12 +9,12 @@ void Popup_EditClan::OnCreate() {
     const MyPlayer* player = MyPlayer::Get();
     if (const TClan* clan = player ? player->tclan.get() : nullptr) {
         logoID = clan->emblemID;
-        ClanParts::SetEmblem(imgLogo.Get(), clan->emblemID);
         if (inputName) inputName->SetText(clan->name);
         if (inputDesc) inputDesc->SetText(clan->desc);
         if (inputMinRankEXP) inputMinRankEXP->SetText(std::to_string(clan->minLevel));
         language_.Select(clan->language);
     }
+    ClanParts::SetEmblem(imgLogo.Get(), logoID);
     // A clan minimum above the player's own level is lowered to it.
     OnAddMinLevel(0);
     OnAddLanguage(0);
