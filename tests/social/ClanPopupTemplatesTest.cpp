@@ -40,7 +40,7 @@ const ClanTemplate kTemplates[] = {
 
 void PrintTo(const ClanTemplate& t, std::ostream* out) { *out << t.path; }
 
-class ClanTemplatesTest : public scene_test::SceneTest, public ::testing::WithParamInterface<ClanTemplate> {};
+class ClanPopupTemplatesTest : public scene_test::SceneTest, public ::testing::WithParamInterface<ClanTemplate> {};
 
 engine::SceneObject* ObjectOf(const nlohmann::json& reference) {
     if (!reference.is_number_unsigned()) return nullptr;
@@ -58,7 +58,7 @@ engine::Component* RootComponent(const engine::SceneObject& root, const std::str
     return nullptr;
 }
 
-TEST_P(ClanTemplatesTest, InstantiatesWithEveryPartTheCodeLooksUp) {
+TEST_P(ClanPopupTemplatesTest, InstantiatesWithEveryPartTheCodeLooksUp) {
     const ClanTemplate& expected = GetParam();
     engine::LogCapture log;
     const auto loaded = engine::Template::Load(expected.path);
@@ -81,7 +81,7 @@ TEST_P(ClanTemplatesTest, InstantiatesWithEveryPartTheCodeLooksUp) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clans, ClanTemplatesTest, ::testing::ValuesIn(kTemplates),
+INSTANTIATE_TEST_SUITE_P(ClanPopups, ClanPopupTemplatesTest, ::testing::ValuesIn(kTemplates),
                          [](const ::testing::TestParamInfo<ClanTemplate>& info) {
                              return std::string(info.param.component);
                          });
