@@ -306,6 +306,7 @@ TItem ToItem(const json& item) {
     result.param1 = item.value("param1", 0);
     result.param2 = item.value("param2", 0);
     result.param3 = item.value("param3", 0);
+    result.untilAt = item.value("untilAt", std::uint32_t{0});
     return result;
 }
 
@@ -317,6 +318,7 @@ json FromItem(const TItem& item) {
                                      std::pair{"param2", item.param2}, std::pair{"param3", item.param3}}) {
         if (value != 0) written[key] = value;
     }
+    if (item.untilAt != 0) written["untilAt"] = item.untilAt;
     return written;
 }
 
