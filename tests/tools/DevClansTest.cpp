@@ -48,7 +48,8 @@ protected:
         const std::optional<Result> result = Utility::Get<Result>(answer.front());
         return result ? result->status : 98;
     }
-    GetClan::Result Mine() { return std::move(*Utility::Get<GetClan::Result>(Ask(Packet::Type::GetClan, GetClan{}).at(0))); }
+    // The reply comes last, after the player's record when it changed.
+    GetClan::Result Mine() { return std::move(*Utility::Get<GetClan::Result>(Ask(Packet::Type::GetClan, GetClan{}).back())); }
     std::vector<TClanStub> Search(std::string keyword, int minLevel = 0, std::string language = {}) {
         SearchClans search;
         search.keyword = std::move(keyword);
@@ -121,12 +122,17 @@ TEST_F(DevClansTest, CreatingMakesTheFounderMasterWithTheFirstEmblemAndRefusesBa
     EXPECT_EQ(mine.clan->emblemID, ItemIDs::CLAN_EMBLEM_1);
     EXPECT_EQ(mine.clan->masterPlayerID, id_);
     ASSERT_EQ(mine.clan->players.size(), 1u);
+    EXPECT_EQ(store_.Player(snsID_)->public_->clanID, mine.clan->id) << "the record names the clan";
     EXPECT_EQ(mine.clan->players[0].clan->role, ClanRole::MASTER);
     EXPECT_FALSE(mine.clan->players[0].privateBag);  // members carry their public side only
 
     // The last member to leave takes the clan with them.
     EXPECT_EQ(StatusOf<LeaveClan::Result>(Packet::Type::LeaveClan, LeaveClan{}), StatusCode::SUCCESS);
-    EXPECT_FALSE(Mine().clan);
+    const std::vector<Packet> left = Ask(Packet::Type::GetClan, GetClan{});
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].type, Packet::Type::PlayerUpdated);
+    EXPECT_EQ(Utility::Get<PlayerUpdated>(left[0])->player->public_->clanID, 0);
+    EXPECT_FALSE(Utility::Get<GetClan::Result>(left[1])->clan);
     EXPECT_EQ(ClanNamed("Night Owls"), 0);
 }
 

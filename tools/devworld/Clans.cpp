@@ -493,8 +493,26 @@ std::vector<Packet> Clans::GetClanAnswer(const Packet& request, const Caller& me
     result.status = StatusCode::SUCCESS;
     json* mine = ClanOf(me.id);
     json* clan = clanID == 0 ? mine : ClanByID(clanID);
+    std::vector<Packet> answer;
+    // The player's record names their clan, which the clan chat is found by;
+    // it is brought up to date before the clan page hears of the clan.
+    const std::int64_t mineID = mine ? mine->value("id", std::int64_t{0}) : 0;
+    if (clanID == 0 && me.player.public_ && me.player.public_->clanID != mineID) {
+        const std::string name = mine ? mine->value("name", std::string()) : std::string();
+        if (std::optional<TPlayer> player = store_.Update(me.snsID, [&](json& record) {
+                record["clanID"] = mineID;
+                record["clanName"] = name;
+            })) {
+            PlayerUpdated updated;
+            updated.player = std::make_unique<TPlayer>(std::move(*player));
+            answer.push_back(Push(Packet::Type::PlayerUpdated, updated));
+        }
+    }
     // "No clan" (or no such clan) is a success without one.
-    if (clan == nullptr) return One(Reply(request, Packet::Type::GetClanResult, result));
+    if (clan == nullptr) {
+        answer.push_back(Reply(request, Packet::Type::GetClanResult, result));
+        return answer;
+    }
     const std::uint32_t now = now_();
     if (clan == mine) {
         bool answered = false;
@@ -536,7 +554,8 @@ std::vector<Packet> Clans::GetClanAnswer(const Packet& request, const Caller& me
         result.nextCardRequestUntilAt = CooldownOf(me.player);
     }
     result.clan = std::make_unique<TClan>(ToClan(*clan));
-    return One(Reply(request, Packet::Type::GetClanResult, result));
+    answer.push_back(Reply(request, Packet::Type::GetClanResult, result));
+    return answer;
 }
 
 std::vector<Packet> Clans::Search(const Packet& request, const SearchClans& search) {

@@ -328,6 +328,8 @@ TPlayer ToPlayer(const json& record, std::span<const std::int32_t> rankEXPs) {
     player.public_ = std::make_unique<TPlayerPublic>();
     player.public_->name = record.value("name", std::string());
     player.public_->rankEXP = record.value("rankEXP", 0);
+    player.public_->clanID = record.value("clanID", std::int64_t{0});
+    player.public_->clanName = record.value("clanName", std::string());
     const Level level = LevelOf(player.public_->rankEXP, rankEXPs);
     player.public_->level = level.level;
     player.private_ = std::make_unique<TPlayerPrivate>();
