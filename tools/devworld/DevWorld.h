@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devmatch/ItemCatalogue.h"
+#include "devworld/Clans.h"
 #include "devworld/PlayerStore.h"
 #include "net/schema/WireMessages.h"
 
@@ -31,9 +32,12 @@ public:
         std::filesystem::path historyFile{};
         // The item definitions purchases are priced and filled from.
         std::shared_ptr<const devmatch::ItemCatalogue> items = devmatch::ItemCatalogue::BuiltIn();
+        // Where the clans are kept (see Clans.h); in memory only when empty.
+        std::filesystem::path clansFile{};
     };
 
-    DevWorld(PlayerStore& store, Settings settings) : store_(store), settings_(std::move(settings)) {}
+    DevWorld(PlayerStore& store, Settings settings)
+        : store_(store), settings_(std::move(settings)), clans_(store, settings_.clansFile, settings_.items) {}
 
     static constexpr int kPvpTutorialMode = 500;
     static constexpr int kCoopTutorialMode = 501;
@@ -65,6 +69,7 @@ private:
 
     PlayerStore& store_;
     Settings settings_;
+    Clans clans_;
     mutable std::mutex mutex_;
     std::string snsID_;
     // The player a tutorial match moved on, until the lobby hears of it.
