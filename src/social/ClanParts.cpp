@@ -48,7 +48,9 @@ void LanguageChoice::Step(int amount, engine::Label* label) {
 }
 
 std::string LanguageChoice::Chosen() const {
-    return index_ == 0 ? std::string() : languages_[static_cast<std::size_t>(index_ - 1)];
+    // Before the first step the choice may lie past a list that came empty.
+    if (index_ <= 0 || index_ > static_cast<int>(languages_.size())) return {};
+    return languages_[static_cast<std::size_t>(index_ - 1)];
 }
 
 namespace {
