@@ -16,6 +16,7 @@
 #include "screens/Tab_Rankings.h"
 #include "screens/Tab_Shop.h"
 #include "screens/Tutorial_Lobby.h"
+#include "social/Tab_Team_Shop.h"
 
 void RegisterScreenTypes() {
     engine::ComponentTypes& types = engine::ComponentTypes::Get();
@@ -30,6 +31,10 @@ void RegisterScreenTypes() {
     pages.shopChanged = [](engine::Component& shop, int selected) { static_cast<Tab_Shop&>(shop).OnChanged(selected); };
     pages.shopHasNew = &Tab_Shop::HasNew;
     pages.showNewItems = [] { Tab_Items::ShowNewItem({}); };
+    // The clan shop sells through the lobby shop's cells and purchase flow.
+    Tab_Team_Shop::SetCellFiller([](engine::SceneObject& cell, const ResourceItem& item) {
+        Tab_Shop::RefreshItemCell(cell, item, 0, 0, -1, -1, true);
+    });
 }
 
 void RegisterScreens() {

@@ -20,6 +20,7 @@
 #include "popups/Popup_SelectBoss.h"
 #include "popups/Popup_SelectWave.h"
 #include "popups/Popup_SetEmblem.h"
+#include "social/Popup_ClanInfo.h"
 #include "ui/Popup_CenterToast.h"
 #include "ui/Popup_ChangeColor.h"
 #include "ui/Popup_Input.h"
@@ -56,6 +57,39 @@ inline std::vector<TItem> SomeCards() {
 
 // What fills a popup the way the game opens it; the rest open bare, as
 // their template makes them.
+// A clan of three members, one of them its master.
+inline GetClan::Result SampleClan() {
+    GetClan::Result reply;
+    reply.clan = std::make_unique<TClan>();
+    TClan& clan = *reply.clan;
+    clan.id = 12;
+    clan.name = "Night Wolves";
+    clan.level = 4;
+    clan.master = "Camper";
+    clan.desc = "Friendly clan, daily card help.";
+    clan.emblemID = 12001;
+    clan.exp = 420;
+    clan.maxEXP = 1000;
+    clan.maxPlayers = 30;
+    clan.onlinePlayers = 2;
+    clan.totalRankEXP = 15320;
+    clan.ranking = 7;
+    const char* names[] = {"Camper", "Duelist", "Rookie"};
+    for (int i = 0; i < 3; ++i) {
+        TPlayer member;
+        member.id = 100 + i;
+        member.public_ = std::make_unique<TPlayerPublic>();
+        member.public_->name = names[i];
+        member.public_->rankEXP = 8000 - 2500 * i;
+        member.public_->online = i < 2;
+        member.public_->emblemDataID = 11000;
+        member.clan = std::make_unique<TPlayerClan>();
+        member.clan->role = i == 0 ? 1000 : -1;
+        clan.players.push_back(std::move(member));
+    }
+    return reply;
+}
+
 inline UIPopup* OpenFilled(const std::string& name) {
     GameManager& game = GameManager::Get();
     if (name == "Popup_Alert") return game.ShowAlert(Popup_Alert::Type::YES_NO, "Do you want to leave the game?");
@@ -116,6 +150,7 @@ inline UIPopup* OpenFilled(const std::string& name) {
         attendance->Initialize(day, nullptr);
     }
     if (auto* notices = dynamic_cast<Popup_Notice*>(popup)) notices->Initialize(true);
+    if (auto* clan = dynamic_cast<Popup_ClanInfo*>(popup)) clan->ShowReply(12, SampleClan());
     return popup;
 }
 

@@ -202,6 +202,7 @@ std::string DevWorld::SignedIn() const {
 
 std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
     if (std::optional<std::vector<Packet>> mail = AnswerMail(store_, request, SignedIn())) return std::move(*mail);
+    if (std::optional<std::vector<Packet>> clan = clans_.Answer(request, SignedIn())) return std::move(*clan);
     switch (request.type) {
         case Packet::Type::Login: {
             const std::optional<Login> login = Utility::Get<Login>(request);

@@ -2,6 +2,7 @@
 
 #include "devmatch/ItemCatalogue.h"
 #include "devworld/Bulletin.h"
+#include "devworld/Clans.h"
 #include "devworld/PlayerStore.h"
 #include "net/schema/WireMessages.h"
 
@@ -36,9 +37,12 @@ public:
         // The first sign-in of a day brings the attendance card (Bulletin.h);
         // off for the road tests, whose lobbies it would cover.
         bool dailyAttendance = false;
+        // Where the clans are kept (see Clans.h); in memory only when empty.
+        std::filesystem::path clansFile{};
     };
 
-    DevWorld(PlayerStore& store, Settings settings) : store_(store), settings_(std::move(settings)) {}
+    DevWorld(PlayerStore& store, Settings settings)
+        : store_(store), settings_(std::move(settings)), clans_(store, settings_.clansFile, settings_.items) {}
 
     static constexpr int kPvpTutorialMode = 500;
     static constexpr int kCoopTutorialMode = 501;
@@ -73,6 +77,7 @@ private:
     PlayerStore& store_;
     Settings settings_;
     Bulletin bulletin_;
+    Clans clans_;
     mutable std::mutex mutex_;
     std::string snsID_;
     // The player a tutorial match moved on, until the lobby hears of it.

@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
                                    .port = options.edgePort,
                                    .keepAliveInterval = keepAlive});
     devworld::DevWorld dev(store, {.edgePort = edge.port(), .historyFile = options.historyFile, .items = items,
-                                    .dailyAttendance = true});
+                                    .dailyAttendance = true, .clansFile = folder / "clans.json"});
     RequestLog requestLog(options.requestLog);
     world.SetHandler([&dev, &requestLog](const Packet& request) {
         requestLog.Note("world", request);
