@@ -20,6 +20,9 @@
 #include "popups/Popup_ModeLobby.h"
 #include "popups/Popup_ModeRewardInfo.h"
 #include "popups/Popup_Quests.h"
+#include "popups/Popup_RankRewardInfo.h"
+#include "popups/Popup_RankSeasonEnd.h"
+#include "popups/Popup_RankSeasonEndRewardInfo.h"
 #include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_Rooms.h"
 #include "popups/Popup_SelectBoss.h"
@@ -27,6 +30,7 @@
 #include "popups/Popup_SelectMode.h"
 #include "popups/Popup_SelectWave.h"
 #include "popups/Popup_SinglePlayLobby.h"
+#include "popups/Popup_Tiers.h"
 #include "popups/Popup_Tutorial_Skip.h"
 
 namespace {
@@ -54,6 +58,9 @@ void RegisterPopupTypes() {
     Register<Popup_ModeLobby>();
     Register<Popup_ModeRewardInfo>();
     Register<Popup_Quests>();
+    Register<Popup_RankRewardInfo>();
+    Register<Popup_RankSeasonEnd>();
+    Register<Popup_RankSeasonEndRewardInfo>();
     Register<Popup_RankTierChanged>();
     Register<Popup_Rooms>();
     Register<Popup_SelectBoss>();
@@ -61,6 +68,7 @@ void RegisterPopupTypes() {
     Register<Popup_SelectMode>();
     Register<Popup_SelectWave>();
     Register<Popup_SinglePlayLobby>();
+    Register<Popup_Tiers>();
     Register<Popup_Tutorial_Skip>();
     // The scene base shows these for the servers' pushes.
     FramePopups::Install(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@
 #include "net/schema/UtilityPacket.h"
 #include "platform/PlatformManager.h"
 #include "platform/PlatformServices.h"
+#include "popups/Popup_RankSeasonEnd.h"
 #include "screens/PageLayout.h"
 #include "screens/Tab_Tournaments.h"
 #include "screens/Tutorial_Lobby.h"
@@ -237,8 +239,11 @@ void Scene_Lobby::HandleEvent(GameEvent& e) {
                 // comes with the card once it is built.
                 OnTutorialEnd([] { GameManager::Get().ShowPopup("Popup_EventAttendance"); });
             } else if ((*packet)->type == Packet::Type::ShowSeasonEnd) {
-                if (!Body<ShowSeasonEnd>(**packet, "Scene_Lobby")) return;
-                OnTutorialEnd([] { GameManager::Get().ShowPopup("Popup_RankSeasonEnd"); });
+                std::optional<ShowSeasonEnd> seasonEnd = Body<ShowSeasonEnd>(**packet, "Scene_Lobby");
+                if (!seasonEnd) return;
+                OnTutorialEnd([l = std::make_shared<const ShowSeasonEnd>(std::move(*seasonEnd))] {
+                    if (auto* popup = GameManager::Get().ShowPopup<Popup_RankSeasonEnd>()) popup->Initialize(*l);
+                });
             }
             return;
         }

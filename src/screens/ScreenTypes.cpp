@@ -6,6 +6,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
 #include "engine/Template.h"
+#include "popups/Popup_RankRewardInfo.h"
 #include "popups/Popup_Tutorial_Skip.h"
 #include "screens/Scene_Lobby.h"
 #include "screens/Scene_Login.h"
@@ -43,6 +44,12 @@ void RegisterScreens() {
             tutorial->SkipTutorial(std::move(onSkipped));
         } else {
             Popup_Tutorial_Skip::SkipOnWorldServer(std::move(onSkipped));
+        }
+    };
+    // The overview's close redraws the home page (its badge), where there is one.
+    Popup_RankRewardInfo::refreshHome = [] {
+        if (Tutorial_Lobby* tutorial = Tutorial_Lobby::Get(); tutorial != nullptr && tutorial->tabHome) {
+            tutorial->tabHome->Refresh();
         }
     };
     engine::Scenes& scenes = engine::Scenes::Get();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../app/scene/SceneTestSupport.h"
+#include "app/UtilitySceneGraph.h"
 #include "app/core/GameEvent.h"
 #include "data/LocalizerUtility.h"
 #include "engine/Log.h"
@@ -16,6 +17,7 @@
 #include "net/WorldClient.h"
 #include "platform/PlatformServices.h"
 #include "platform/ScriptedServices.h"
+#include "popups/Popup_RankSeasonEnd.h"
 #include "screens/Scene_Lobby.h"
 #include "screens/ScreenTypes.h"
 #include "screens/Tab_Tournaments.h"
@@ -210,26 +212,39 @@ TEST_F(LobbyTest, PushesDuringTheTutorialWaitForItsEndingInArrivalOrder) {
     Scene_Lobby* lobby = EnterLobby({.rankPoints = 99});
     ASSERT_NE(lobby, nullptr);
     engine::LogCapture log;
-    Push(Packet::Type::ShowSeasonEnd, ShowSeasonEnd{});
+    ShowSeasonEnd seasonEnd;
+    TItem reward;
+    reward.dataID = -2;
+    reward.count = 75;
+    seasonEnd.items.push_back(std::move(reward));
+    Push(Packet::Type::ShowSeasonEnd, seasonEnd);
     Push(Packet::Type::ShowEventAttendance, ShowEventAttendance{});
     ASSERT_TRUE(FramesUntil([&] { return lobby->HeldPushCount() == 2; }));
-    EXPECT_EQ(Count(log, "Failed to ShowPopup(Popup_RankSeasonEnd)"), 0u);
+    EXPECT_EQ(GameManager::Get().GetPopup<Popup_RankSeasonEnd>(), nullptr);
 
     // The record moving on does not release them: the tutorial's ending does.
     MyPlayer::Get()->SetTPlayer(MakeTPlayer({.rankPoints = 100}));
     EXPECT_EQ(lobby->HeldPushCount(), 2u);
     Tutorial_Lobby::Get()->StartEnding();
     ASSERT_TRUE(FramesUntil([&] { return lobby->HeldPushCount() == 0; }));
-    std::vector<std::string> shown;
+    // The season's end shows the message it came with.
+    Popup_RankSeasonEnd* shown = GameManager::Get().GetPopup<Popup_RankSeasonEnd>();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_FALSE(shown->rewards.empty());
+    EXPECT_TRUE(shown->rewards[0]->ActiveSelf());
+    EXPECT_EQ(Utility::Get<engine::Label>(*shown->rewards[0], "Count")->text, "75");
+    std::vector<std::string> failed;
     for (const auto& line : log.Lines()) {
-        if (line.text.starts_with("Failed to ShowPopup(Popup_")) shown.push_back(line.text);
+        if (line.text.starts_with("Failed to ShowPopup(Popup_")) failed.push_back(line.text);
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"Failed to ShowPopup(Popup_RankSeasonEnd)",
-                                               "Failed to ShowPopup(Popup_EventAttendance)"}));
+    EXPECT_EQ(failed, (std::vector<std::string>{"Failed to ShowPopup(Popup_EventAttendance)"}));
 
     // After the tutorial a push shows at once.
     Push(Packet::Type::ShowSeasonEnd, ShowSeasonEnd{});
-    EXPECT_TRUE(FramesUntil([&] { return Count(log, "Failed to ShowPopup(Popup_RankSeasonEnd)") == 2; }));
+    EXPECT_TRUE(FramesUntil([&] {
+        const auto open = GameManager::Get().GetPopups<Popup_RankSeasonEnd>();
+        return open && open->size() == 2;
+    }));
     EXPECT_EQ(lobby->HeldPushCount(), 0u);
 }
 
