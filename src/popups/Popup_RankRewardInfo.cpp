@@ -118,6 +118,7 @@ void Popup_RankRewardInfo::ShowNewUserReward(int rankEXP) {
     const TItem* reward = player != nullptr ? player->GetItemByItemID(ItemIDs::NEW_USER_REWARD) : nullptr;
     const bool running = reward != nullptr && static_cast<double>(reward->untilAt) > Utility::GetTime();
     SetShown(panel, running);
+    if (!running && panel != nullptr) GiveListRoomOf(*panel);
     if (!running || panel == nullptr) return;
     engine::Preferences& preferences = engine::Preferences::Get();
     preferences.SetInt(kNewUserRewardBadgeKey, 0);
@@ -131,6 +132,21 @@ void Popup_RankRewardInfo::ShowNewUserReward(int rankEXP) {
               open ? static_cast<double>(reward->untilAt) : 0.0);
     PopupParts::SetChildShown(*panel, "Icn_rank", open);
     PopupParts::SetChildShown(*panel, "Stamp", !open);
+}
+
+// Without the reward its place goes to the list, which then reaches down to
+// where the reward's panel ends.
+void Popup_RankRewardInfo::GiveListRoomOf(const engine::SceneObject& panel) {
+    engine::ScrollRect* scroll = scrollRect.Get();
+    if (scroll == nullptr || scroll->Owner().Parent() != panel.Parent()) return;
+    engine::RectTransform& list = scroll->Owner().Transform();
+    const engine::RectTransform& room = panel.Transform();
+    const float bottom = list.AnchoredPosition().y - list.SizeDelta().y * list.Pivot().y;
+    const float panelBottom = room.AnchoredPosition().y - room.SizeDelta().y * room.Pivot().y;
+    if (panelBottom >= bottom) return;
+    const float grow = bottom - panelBottom;
+    list.SetSizeDelta({list.SizeDelta().x, list.SizeDelta().y + grow});
+    list.SetAnchoredPosition({list.AnchoredPosition().x, list.AnchoredPosition().y - grow * (1 - list.Pivot().y)});
 }
 
 void Popup_RankRewardInfo::PlaceBar() {

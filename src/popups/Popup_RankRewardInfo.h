@@ -53,6 +53,7 @@ private:
     void ShowTiers(int rankEXP);
     void FillRow(engine::SceneObject& row, const ResourceItem& tier);
     void ShowNewUserReward(int rankEXP);
+    void GiveListRoomOf(const engine::SceneObject& panel);
     void PlaceBar();
 
     float v_ = 0;
