@@ -8,6 +8,7 @@
 
 #include "data/ItemIDs.h"
 #include "devworld/Economy.h"
+#include "devworld/SeasonEnd.h"
 
 #include <algorithm>
 #include <chrono>
@@ -291,6 +292,13 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             // The lobby's first request after a tutorial match brings what the match changed.
             std::vector<Packet> progress = TakeTutorialProgress();
             for (Packet& packet : progress) answer.push_back(std::move(packet));
+            if (settings_.announceSeasonEnd) {
+                const auto now = std::chrono::system_clock::now();
+                if (std::optional<SeasonEndNews> news = TellSeasonEnd(store_, SignedIn(), *settings_.items, now)) {
+                    answer.push_back(Push(Packet::Type::ShowSeasonEnd, news->message));
+                    answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(news->player))));
+                }
+            }
             return answer;
         }
         case Packet::Type::TutorialSkip: {

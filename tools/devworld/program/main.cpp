@@ -1,6 +1,6 @@
 // The world and edge servers of a development run, on 127.0.0.1 until
 // interrupted:
-//   dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--rooms ROOMS_JSON] [--world-port N] [--edge-port N]
+//   dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--rooms ROOMS_JSON] [--world-port N] [--edge-port N] [--season-end]
 // Player records are kept in FOLDER/players.json between runs; FOLDER is the
 // client's data folder unless given. Every room joined on the edge server is
 // the scripted match of MATCH_JSON (tools/devmatch/scenario.json unless given),
@@ -9,7 +9,8 @@
 // player's tutorial level on as such a join arrives. An ended match pays the
 // player its rewards. Prices, box contents and match costs come from
 // ITEMS_XML, the levels from the GameData.xml beside it. The ports default to the development endpoints the
-// client knows (world 24001, edge 24002).
+// client knows (world 24001, edge 24002). With --season-end each player hears,
+// once, of the last rank season that ended, with its rewards.
 #include "devmatch/ItemCatalogue.h"
 #include "devmatch/Match.h"
 #include "devmatch/Rooms.h"
@@ -42,6 +43,7 @@ struct Options {
     std::string historyFile = DEV_WORLD_HISTORY;
     int worldPort = 24001;
     int edgePort = 24002;
+    bool announceSeasonEnd = false;
 };
 
 bool ParsePort(const char* text, int& port) {
@@ -53,6 +55,11 @@ bool ParsePort(const char* text, int& port) {
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
+    // The one switch comes last, after the named values.
+    if (argc > 1 && std::string_view(argv[argc - 1]) == "--season-end") {
+        options.announceSeasonEnd = true;
+        --argc;
+    }
     if (argc % 2 != 1) return false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view name = argv[i];
@@ -82,7 +89,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::cerr << "usage: dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--rooms ROOMS_JSON] [--world-port N] [--edge-port N]\n";
+        std::cerr << "usage: dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--rooms ROOMS_JSON] [--world-port N] [--edge-port N] [--season-end]\n";
         return 2;
     }
     const std::optional<devworld::StarterKit> kit = devworld::StarterKit::FromItemsFile(options.itemsFile, devworld::PlayerStore::kSingleDeckSize);
@@ -114,7 +121,10 @@ int main(int argc, char** argv) {
     loopback::LoopbackServer edge({.role = loopback::LoopbackServer::Role::Edge,
                                    .port = options.edgePort,
                                    .keepAliveInterval = keepAlive});
-    devworld::DevWorld dev(store, {.edgePort = edge.port(), .historyFile = options.historyFile, .items = items});
+    devworld::DevWorld dev(store, {.edgePort = edge.port(),
+                                   .historyFile = options.historyFile,
+                                   .announceSeasonEnd = options.announceSeasonEnd,
+                                   .items = items});
     world.SetHandler([&dev](const Packet& request) { return dev.AnswerWorld(request); });
     devmatch::Match match(std::move(*scenario), [] {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
