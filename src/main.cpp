@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <variant>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,7 +13,10 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "SdlRoadHands.h"
+#include "app/RoadScript.h"
 #include "app/Scene_Base.h"
 #include "app/core/Constants.h"
 #include "app/components/SceneComponentTypes.h"
@@ -70,6 +74,12 @@ struct CommandLine {
     std::optional<std::filesystem::path> screenshot;
     std::optional<int> screenshotFrames;
     engine::ScreenInsets safeAreaInsets;
+    // Servers other than the built-in ones: "host:port", and a URL ending in '/'.
+    std::optional<std::string> worldServer;
+    std::optional<std::string> updateUrl;
+    // A road to play in the window (see app/RoadScript.h), its pictures' folder.
+    std::optional<std::filesystem::path> road;
+    std::filesystem::path roadShots = ".";
 };
 
 constexpr int kDefaultScreenshotFrames = 30;
@@ -79,9 +89,24 @@ constexpr int kUsageError = 2;
 
 constexpr std::string_view kUsage =
     "usage: client [--help] [--headless] [--safe-area=LEFT,BOTTOM,RIGHT,TOP]\n"
-    "              [--screenshot=FILE.png [--frames=N]] [--platform-fakes=FILE.json] [--picked-image=FILE]\n";
+    "              [--screenshot=FILE.png [--frames=N]] [--platform-fakes=FILE.json] [--picked-image=FILE]\n"
+    "              [--world=HOST:PORT] [--update=URL] [--road=SCRIPT [--road-shots=FOLDER]]\n";
 
 void PrintUsage(std::FILE* stream) { std::fwrite(kUsage.data(), 1, kUsage.size(), stream); }
+
+// "host:port" with a port from 1 to 65535.
+bool IsHostAndPort(std::string_view text) {
+    const auto colon = text.rfind(':');
+    if (colon == 0 || colon == std::string_view::npos) return false;
+    int port = 0;
+    const std::string_view digits = text.substr(colon + 1);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+    return error == std::errc() && end == digits.data() + digits.size() && port > 0 && port < 65536;
+}
+
+bool IsWebUrl(std::string_view text) {
+    return (text.starts_with("http://") || text.starts_with("https://")) && text.find_first_of(" \t\r\n") == std::string_view::npos;
+}
 
 std::optional<int> ReadFrameCount(std::string_view text) {
     int frames = 0;
@@ -113,6 +138,17 @@ std::variant<CommandLine, std::string> ReadCommandLine(int count, char** argumen
             options.safeAreaInsets = *parsed;
         } else if (const auto path = valueOf("--screenshot")) {
             options.screenshot = std::filesystem::path(*path);
+        } else if (const auto world = valueOf("--world")) {
+            if (!IsHostAndPort(*world)) return std::string("--world wants HOST:PORT");
+            options.worldServer = std::string(*world);
+        } else if (const auto update = valueOf("--update")) {
+            if (!IsWebUrl(*update)) return std::string("--update wants an http or https URL");
+            options.updateUrl = std::string(*update);
+            if (!options.updateUrl->ends_with('/')) *options.updateUrl += '/';
+        } else if (const auto road = valueOf("--road")) {
+            options.road = std::filesystem::path(*road);
+        } else if (const auto shots = valueOf("--road-shots")) {
+            options.roadShots = std::filesystem::path(*shots);
         } else if (valueOf("--platform-fakes") || valueOf("--picked-image")) {
             // The platform services read these themselves.
         } else if (const auto frames = valueOf("--frames")) {
@@ -126,6 +162,7 @@ std::variant<CommandLine, std::string> ReadCommandLine(int count, char** argumen
         }
     }
     if (options.screenshotFrames && !options.screenshot) return std::string("--frames needs --screenshot");
+    if (options.road && (options.headless || options.screenshot)) return std::string("--road plays in a window");
     return options;
 }
 
@@ -145,6 +182,50 @@ void RegisterComponentTypes() {
 }
 
 }  // namespace
+
+// A small text file whole; none, logged, when it cannot be read.
+std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
+    constexpr std::uintmax_t kMostBytes = 1 << 20;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    std::ifstream in(file, std::ios::binary);
+    if (error || size > kMostBytes || !in) {
+        engine::Log::Error("client: Failed to read " + file.string());
+        return std::nullopt;
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    return text;
+}
+
+// The servers the command line names, the built-in ones for the rest.
+void UseServers(const CommandLine& options) {
+    if (!options.worldServer && !options.updateUrl) return;
+    Constants::SetEndpoints(Constants::Endpoints{
+        .serverHost = options.worldServer.value_or(Constants::SERVER_HOST()),
+        .updateUrlPrefix = options.updateUrl.value_or(Constants::UPDATE_URL_PREFIX()),
+        .updateOriginUrlPrefix = options.updateUrl.value_or(Constants::UPDATE_ORIGIN_URL_PREFIX())});
+}
+
+// The road's steps, played by a runner kept across scene loads; the program
+// stops when the road ends, with its outcome as the exit status.
+bool StartRoad(const CommandLine& options, engine::Engine& engine, engine::platform::Window& window, int& exitStatus) {
+    const std::optional<std::string> text = ReadTextFile(*options.road);
+    std::optional<std::vector<RoadStep>> steps = text ? ReadRoadScript(*text) : std::nullopt;
+    if (!steps) {
+        engine::Log::Error("client: Failed to read the road " + options.road->string());
+        return false;
+    }
+    std::filesystem::create_directories(options.roadShots);
+    engine::SceneObject& holder = engine::SceneObject::Create("RoadRunner");
+    holder.KeepAcrossLoads();
+    holder.AddComponent<RoadRunner>().Begin(std::move(*steps), std::make_unique<SdlRoadHands>(engine, window),
+                                            options.roadShots, [&exitStatus](RoadRunner::Outcome outcome) {
+                                                exitStatus = outcome == RoadRunner::Outcome::Passed ? 0 : 1;
+                                                stopRequested.store(true);
+                                            });
+    return true;
+}
 
 int RunHeadlessForScreenshot(engine::Engine& engine, const CommandLine& options) {
     const int frames = options.screenshotFrames.value_or(kDefaultScreenshotFrames);
@@ -173,6 +254,7 @@ int main(int argc, char** argv) {
     platform.quit = [] { stopRequested.store(true); };
     InstallPlatformServices(platform);
     engine::Screen::SetSafeAreaInsets(options.safeAreaInsets);
+    UseServers(options);
     engine::Resources::SetRoot(ProgramFolder(argv[0]) / "resources");
     if (!std::filesystem::is_directory(engine::Resources::Root())) {
         engine::Log::Warning("client: no resources at " + engine::Resources::Root().string());
@@ -204,6 +286,12 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<engine::platform::Window> window;
     if (!headless) window = engine::platform::Window::Open({});
+    if (options.road && !window) {
+        engine::Log::Error("client: Failed to open a window for the road");
+        return 1;
+    }
+    int exitStatus = 0;
+    if (options.road && !StartRoad(options, engine, *window, exitStatus)) return 1;
     if (window) {
         engine::platform::SdlInput input;
         window->SetEventHandler([&input](const SDL_Event& event) { input.Handle(event); });
@@ -214,5 +302,5 @@ int main(int argc, char** argv) {
         engine.Run(stopRequested);
     }
     engine::Log::Info("client: stopped");
-    return 0;
+    return exitStatus;
 }

@@ -6,6 +6,7 @@
 #include "app/GameManager.h"
 #include "engine/ComponentTypes.h"
 #include "popups/Panel_Deck.h"
+#include "popups/Panel_SeasonPass.h"
 #include "popups/Popup_Achievements.h"
 #include "popups/Popup_BuyItem.h"
 #include "popups/Popup_CreateRoom.h"
@@ -28,7 +29,10 @@
 #include "popups/Popup_SelectBoss.h"
 #include "popups/Popup_SelectChannel.h"
 #include "popups/Popup_SelectMode.h"
+#include "popups/Popup_SeasonPass.h"
+#include "popups/Popup_SeasonPass_Promotion.h"
 #include "popups/Popup_SelectWave.h"
+#include "popups/Popup_SetEmblem.h"
 #include "popups/Popup_SinglePlayLobby.h"
 #include "popups/Popup_Tiers.h"
 #include "popups/Popup_Tutorial_Skip.h"
@@ -44,6 +48,7 @@ void Register() {
 
 void RegisterPopupTypes() {
     engine::ComponentTypes::Get().Register<Panel_Deck>("Panel_Deck");
+    engine::ComponentTypes::Get().Register<Panel_SeasonPass>("Panel_SeasonPass");
     Register<Popup_Achievements>();
     Register<Popup_BuyItem>();
     Register<Popup_CreateRoom>();
@@ -66,7 +71,10 @@ void RegisterPopupTypes() {
     Register<Popup_SelectBoss>();
     Register<Popup_SelectChannel>();
     Register<Popup_SelectMode>();
+    Register<Popup_SeasonPass>();
+    Register<Popup_SeasonPass_Promotion>();
     Register<Popup_SelectWave>();
+    Register<Popup_SetEmblem>();
     Register<Popup_SinglePlayLobby>();
     Register<Popup_Tiers>();
     Register<Popup_Tutorial_Skip>();

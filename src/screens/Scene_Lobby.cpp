@@ -31,6 +31,7 @@
 #include "platform/PlatformManager.h"
 #include "platform/PlatformServices.h"
 #include "popups/Popup_RankSeasonEnd.h"
+#include "popups/Popup_SetEmblem.h"
 #include "screens/PageLayout.h"
 #include "screens/Tab_Tournaments.h"
 #include "screens/Tutorial_Lobby.h"
@@ -304,9 +305,12 @@ void Scene_Lobby::OnTiers() {
 }
 
 void Scene_Lobby::OnEmblems() {
-    // The chooser opens for the emblem type with the player's current emblem
-    // once it exists; until then the hub reports it missing.
-    if (HeaderButtonPressed()) GameManager::Get().ShowPopup("Popup_SetEmblem");
+    if (!HeaderButtonPressed()) return;
+    auto* chooser = GameManager::Get().ShowPopup<Popup_SetEmblem>();
+    if (chooser == nullptr) return;
+    const MyPlayer* player = MyPlayer::Get();
+    const TPlayerPublic* mine = player != nullptr ? player->tplayer().public_.get() : nullptr;
+    chooser->Initialize(static_cast<ResourceItem::Type>(kEmblemType), mine != nullptr ? mine->emblemDataID : 0, {});
 }
 
 void Scene_Lobby::OnShopGold() {

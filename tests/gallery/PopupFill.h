@@ -14,6 +14,7 @@
 #include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_SelectBoss.h"
 #include "popups/Popup_SelectWave.h"
+#include "popups/Popup_SetEmblem.h"
 #include "ui/Popup_CenterToast.h"
 #include "ui/Popup_ChangeColor.h"
 #include "ui/Popup_Input.h"
@@ -95,6 +96,9 @@ inline UIPopup* OpenFilled(const std::string& name) {
     if (auto* reveal = dynamic_cast<Popup_GotItems*>(popup)) reveal->Initialize(0, SomeCards(), "Rewards", {});
     if (auto* simple = dynamic_cast<Popup_GotItems_Simple*>(popup)) simple->Initialize(SomeCards(), "Rewards", {});
     if (auto* input = dynamic_cast<Popup_Input*>(popup)) input->SetDesc("Enter your nickname.");
+    if (auto* emblems = dynamic_cast<Popup_SetEmblem*>(popup)) {
+        emblems->Initialize(ResourceItem::Type::EMBLEM, MyPlayer::Get()->tplayer().public_->emblemDataID, {});
+    }
     return popup;
 }
 

@@ -8,6 +8,7 @@
 
 #include "data/ItemIDs.h"
 #include "devworld/Economy.h"
+#include "devworld/Emblems.h"
 #include "devworld/SeasonEnd.h"
 
 #include <algorithm>
@@ -233,7 +234,9 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
         }
         case Packet::Type::UseCashItem: {
             const std::optional<UseCashItem> use = Utility::Get<UseCashItem>(request);
-            return use ? ClaimSeasonPass(request, *use) : std::vector<Packet>{};
+            if (!use) return {};
+            if (std::optional<std::vector<Packet>> worn = UseEmblem(request, *use)) return std::move(*worn);
+            return ClaimSeasonPass(request, *use);
         }
         case Packet::Type::SetDeckCard: {
             const std::optional<SetDeckCard> set = Utility::Get<SetDeckCard>(request);
@@ -519,6 +522,18 @@ std::vector<Packet> DevWorld::OpenBox(const Packet& request, const OpenCardBox& 
     return answer;
 }
 
+std::optional<std::vector<Packet>> DevWorld::UseEmblem(const Packet& request, const UseCashItem& use) {
+    const std::string snsID = SignedIn();
+    std::optional<UseCashItem::Result> result;
+    store_.Update(snsID, [&](nlohmann::json& record) { result = WearEmblem(record, use, *settings_.items); });
+    if (!result) return std::nullopt;
+    std::vector<Packet> answer = One(Reply(request, Packet::Type::UseCashItemResult, *result));
+    if (std::optional<TPlayer> player = store_.Player(snsID)) {
+        answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(*player))));
+    }
+    return answer;
+}
+
 std::vector<Packet> DevWorld::ClaimSeasonPass(const Packet& request, const UseCashItem& use) {
     // A claim names the pass by its bag item; the rewards are the pass's
     // free (first) and paid (second) groups, one per level, taken in order.
@@ -531,6 +546,9 @@ std::vector<Packet> DevWorld::ClaimSeasonPass(const Packet& request, const UseCa
         for (nlohmann::json& owned : record["items"]) {
             if (owned.is_object() && owned.value("id", std::int64_t{0}) == use.itemID) item = &owned;
         }
+        // A player who holds no pass item yet claims with the default one, id 0.
+        const ResourceItem* current = settings_.items->SeasonPass(std::chrono::system_clock::now());
+        if (item == nullptr && use.itemID == 0 && current != nullptr) item = &PassItem(record, *current);
         const ResourceItem* pass = item ? settings_.items->Find(item->value("dataID", 0)) : nullptr;
         const std::size_t group = paid ? 1 : 0;
         if (pass == nullptr || pass->type != ResourceItem::Type::SEASON_PASS || pass->addItemGroups.size() <= group) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ private:
     std::vector<Packet> BuySeasonPassUpgrade(const Packet& request, const ResourceItem& pass);
     std::vector<Packet> OpenBox(const Packet& request, const OpenCardBox& open);
     std::vector<Packet> ClaimSeasonPass(const Packet& request, const UseCashItem& use);
+    // None when the use names no emblem of the player's bag.
+    std::optional<std::vector<Packet>> UseEmblem(const Packet& request, const UseCashItem& use);
     std::vector<Packet> UpgradeOwnedCard(const Packet& request, const UpgradeCard& upgrade);
     // The social id the connection signed in with; requests before a
     // sign-in are answered as for nobody. One development player at a time.

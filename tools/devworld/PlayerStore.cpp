@@ -326,6 +326,7 @@ TPlayer ToPlayer(const json& record, std::span<const std::int32_t> rankEXPs) {
     player.public_ = std::make_unique<TPlayerPublic>();
     player.public_->name = record.value("name", std::string());
     player.public_->rankEXP = record.value("rankEXP", 0);
+    player.public_->emblemDataID = record.value("emblem", 0);
     const Level level = LevelOf(player.public_->rankEXP, rankEXPs);
     player.public_->level = level.level;
     player.private_ = std::make_unique<TPlayerPrivate>();
