@@ -129,8 +129,10 @@ engine::Routine Popup_Ranking::RequestUpdate(std::uint64_t serial, int tab) {
     std::unique_ptr<WebRequest> request;
     {
         const LoadingShown loading;
+        ++requests_;
         request = WebRequest::Get(url, {}, kMaxAnswerBytes);
         co_await engine::WaitUntil([&request] { return request->IsDone(); });
+        --requests_;
     }
     if (!request->error().empty()) {
         engine::Log::Warning("Popup_Ranking: the board did not come: " + request->error());

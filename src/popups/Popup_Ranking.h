@@ -53,6 +53,8 @@ public:
 
     void Refresh() override;
     const std::vector<Row>& Rows() const { return rows_; }
+    // Whether a board asked for has not come (or failed) yet.
+    bool Waiting() const { return requests_ > 0; }
 
     void DescribeFields(engine::Fields& fields) override;
 
@@ -67,4 +69,5 @@ private:
     std::vector<Row> rows_;
     // The request whose answer may fill the board.
     std::uint64_t latest_ = 0;
+    int requests_ = 0;
 };

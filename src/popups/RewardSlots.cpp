@@ -47,7 +47,7 @@ void ShowTooltip(int dataID, int count) {
     TItem item;
     item.dataID = dataID;
     item.count = count;
-    if (ToolkitHost* host = ToolkitHost::Get()) host->ShowItemTooltip(item, {});
+    if (ToolkitHost* host = ToolkitHost::Get()) host->ShowItemTooltip(item, std::nullopt);
 }
 
 }  // namespace RewardSlots

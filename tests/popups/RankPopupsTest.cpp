@@ -38,7 +38,11 @@ public:
     bool HasLobbyTutorial() override { return false; }
     bool IsFirstCoopRewardTaken() override { return true; }
     engine::Sprite GradeSprite(int) override { return {}; }
-    void ShowItemTooltip(const TItem& item, engine::Vec2) override { shown.push_back({item.dataID, item.count}); }
+    using ToolkitHost::ShowItemTooltip;
+    void ShowItemTooltip(const TItem& item, TooltipAnchor, TooltipType, std::function<void()>) override {
+        shown.push_back({item.dataID, item.count});
+    }
+    void ShowBuffTooltip(const TBuff&, TooltipAnchor, TooltipType, std::function<void()>) override {}
 
     std::vector<std::pair<int, int>> shown;
 

@@ -72,7 +72,10 @@ protected:
     // Frames until the server has had `count` requests and the client has
     // taken every answer.
     bool Answered(std::size_t count) {
-        return FramesUntil([&] { return web_.Requests().size() >= count && !GameManager::Get().isLoading(); });
+        return FramesUntil([&] {
+            const auto* popup = GameManager::Get().GetPopup<Popup_Ranking>();
+            return web_.Requests().size() >= count && !GameManager::Get().isLoading() && (!popup || !popup->Waiting());
+        });
     }
     std::vector<std::string> Queries() const {
         std::vector<std::string> queries;
