@@ -2,10 +2,12 @@
 
 #include "engine/ComponentTypes.h"
 #include "social/Popup_ClanInfo.h"
+#include "social/Popup_Clan_CardRequest.h"
 #include "social/Popup_Community.h"
 #include "social/Popup_CreateAccount.h"
 #include "social/Popup_Mailbox.h"
 #include "social/Popup_PlayerInfo.h"
+#include "social/Tab_Team_CardRequests.h"
 #include "social/Tab_Teams.h"
 
 void RegisterSocialTypes() {
@@ -16,4 +18,6 @@ void RegisterSocialTypes() {
     types.Register<Popup_CreateAccount>(UIPopup::ClassName<Popup_CreateAccount>());
     types.Register<Popup_Mailbox>(UIPopup::ClassName<Popup_Mailbox>());
     types.Register<Tab_Teams>("Tab_Teams");
+    types.Register<Tab_Team_CardRequests>("Tab_Team_CardRequests");
+    types.Register<Popup_Clan_CardRequest>(UIPopup::ClassName<Popup_Clan_CardRequest>());
 }
