@@ -129,14 +129,26 @@ void Tab_Teams::DescribeFields(engine::Fields& fields) {
 
 void Tab_Teams::OnCreate() {
     EventBehaviour::OnCreate();
+    WireButtons();
+    PlaceSubPages();
+}
+
+void Tab_Teams::OnUpdate() {
+    if (listensToTabs_) return;
+    // The tab bar selects its default page on its own first frame; listening
+    // from the frame after it keeps that selection from asking the server
+    // while the lobby shows another page.
+    if (!firstFrameDone_) {
+        firstFrameDone_ = true;
+        return;
+    }
     if (UITabBar* bar = tab.Get()) {
         const engine::Handle<Tab_Teams> self(this);
         bar->onChanged.Connect([self] {
             if (self && self->tab && self->tab->selected() == TAB_CARD_REQUESTS) self->RequestGet(false);
         }, engine::Handle<engine::Object>(this));
     }
-    WireButtons();
-    PlaceSubPages();
+    listensToTabs_ = true;
 }
 
 void Tab_Teams::WireButtons() {

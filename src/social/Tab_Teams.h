@@ -145,6 +145,7 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
+    void OnUpdate() override;
 
 private:
     void HandleGetClan(const Packet& reply);
@@ -155,4 +156,6 @@ private:
     const ChatManager::ChatMessage* MessageAt(int section, int row) const;
 
     std::vector<TClanStub> searchResults_;
+    bool firstFrameDone_ = false;
+    bool listensToTabs_ = false;
 };

@@ -185,9 +185,6 @@ TEST_F(ClanPageTest, EachGetClanOutcomeSwitchesTheViewsOrLeavesThePageAsItWas) {
         MyPlayer& me = SignInMember();
         if (c.clanBefore) me.tclan = std::make_unique<TClan>(std::move(*ClanReply(c.role).clan));
         Tab_Teams& page = Page();
-        // The tab bar's first selection is the card requests, which fetches too; that one stays unanswered.
-        answered_[Packet::Type::GetClan] =
-            world_.WaitForPackets(Packet::Type::GetClan, answered_[Packet::Type::GetClan] + 1, std::chrono::seconds(5)).size();
         ASSERT_EQ(page.tabJoined->ActiveSelf(), c.clanBefore) << "the first frame shows the player's clan";
         hub_.raised.clear();
         hub_.statuses.clear();
