@@ -1,6 +1,7 @@
 #include "social/Tab_Teams.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <optional>
 #include <utility>
@@ -462,18 +463,22 @@ int Tab_Teams::PrefabIndexForRow(int section, int row) {
     }
 }
 
+int Tab_Teams::ChatRow::Drawn(int reckoned) { return static_cast<int>(std::lround(static_cast<float>(reckoned) * kScale)); }
+
 int Tab_Teams::GetHeightForRow(int section, int row) {
     const ChatManager::ChatMessage* m = MessageAt(section, row);
     const int prefab = PrefabIndexForRow(section, row);
     if (!m || prefab == ChatRow::SPACER) return 0;
-    if (prefab == ChatRow::REQUEST_MINE || prefab == ChatRow::REQUEST_OTHER) return ChatRow::kRequestHeight;
+    if (prefab == ChatRow::REQUEST_MINE || prefab == ChatRow::REQUEST_OTHER) return ChatRow::Drawn(ChatRow::kRequestHeight);
     const float width = prefab == ChatRow::SYSTEM ? ChatRow::kSystemWidth
                         : prefab == ChatRow::MINE ? ChatRow::kMineWidth
                                                   : ChatRow::kOtherWidth;
     const int padding = prefab == ChatRow::SYSTEM ? ChatRow::kSystemPadding : ChatRow::kPlayerPadding;
     const engine::Label* measure = txtChat.Get();
-    const int text = measure ? UIAdvancedTableView::MeasuredHeight(*measure, ShownText(*m), width, 0) : 0;
-    return std::max(ChatRow::kMinTextHeight, text) + padding;
+    const int drawnText =
+        measure ? UIAdvancedTableView::MeasuredHeight(*measure, ShownText(*m), width * ChatRow::kScale, 0) : 0;
+    const int text = static_cast<int>(static_cast<float>(drawnText) / ChatRow::kScale);
+    return ChatRow::Drawn(std::max(ChatRow::kMinTextHeight, text) + padding);
 }
 
 void Tab_Teams::RefreshCellForRow(int section, int row, engine::SceneObject& obj) {
@@ -489,6 +494,8 @@ void Tab_Teams::RefreshCellForRow(int section, int row, engine::SceneObject& obj
             CardCellOptions options;
             options.showCount = true;
             card->Refresh(&item, options);
+            // The card asked for is no one's copy here: it has no level to show.
+            if (engine::SceneObject* level = card->Owner().FindChild("Level")) level->SetActive(false);
         }
         return;
     }

@@ -45,8 +45,11 @@ public:
     static constexpr std::size_t kNoticeMaxLength = 128;
 
     // The chat's row templates (indices into the table's prefabs) and how
-    // they are measured.
+    // they are measured. The widths, paddings and heights are reckoned for a
+    // chat laid out twice as large as the page: the rows are drawn, and
+    // their text measured, at `kScale` of them.
     struct ChatRow {
+        static constexpr float kScale = 0.5f;
         static constexpr int OTHER = 0;
         static constexpr int SYSTEM = 1;
         static constexpr int MINE = 2;
@@ -60,6 +63,8 @@ public:
         static constexpr int kPlayerPadding = 149;
         static constexpr int kSystemPadding = 80;
         static constexpr int kRequestHeight = 347;
+        // A reckoned height as the table draws it.
+        static int Drawn(int reckoned);
     };
 
     // The sub-pages of other screens placed into the tab bar's pages, by

@@ -290,9 +290,11 @@ TEST_F(ClanPageTest, TheClanChatTableFillsAsLinesArriveWithPlayersTextEscaped) {
     for (int row = 0; row < page.NumberOfRowsInSection(0); ++row) total += static_cast<float>(std::max(page.GetHeightForRow(0, row), table.prefabHeights[static_cast<std::size_t>(page.PrefabIndexForRow(0, row))]));
     total += static_cast<float>(table.prefabHeights[Tab_Teams::ChatRow::SPACER]);
     EXPECT_FLOAT_EQ(table.totalRowsHeight(), total) << "every row measured";
-    EXPECT_EQ(page.GetHeightForRow(0, 0), Tab_Teams::ChatRow::kMinTextHeight + Tab_Teams::ChatRow::kSystemPadding);
-    EXPECT_EQ(page.GetHeightForRow(0, 1), Tab_Teams::ChatRow::kMinTextHeight + Tab_Teams::ChatRow::kPlayerPadding);
-    EXPECT_EQ(page.GetHeightForRow(0, 4), Tab_Teams::ChatRow::kRequestHeight);
+    // A short line still takes the least text height.
+    using Row = Tab_Teams::ChatRow;
+    EXPECT_EQ(page.GetHeightForRow(0, 0), Row::Drawn(Row::kMinTextHeight + Row::kSystemPadding));
+    EXPECT_EQ(page.GetHeightForRow(0, 1), Row::Drawn(Row::kMinTextHeight + Row::kPlayerPadding));
+    EXPECT_EQ(page.GetHeightForRow(0, 4), Row::Drawn(Row::kRequestHeight));
 
     // A player's tags are shown as typed; the server's keep their colour.
     engine::SceneObject& cell = engine::SceneObject::Create("Cell");
