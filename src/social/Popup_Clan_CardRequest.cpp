@@ -60,8 +60,10 @@ void Popup_Clan_CardRequest::FillRow(int row, engine::SceneObject& cell) {
             TItem item;
             item.dataID = dataID;
             card->Refresh(&item, CardCellOptions{});
-            // A card offered is not owned: it has no level to show.
+            // A card offered is not owned: it has no level to show. Its own
+            // button would take the tap from the slot's.
             if (engine::SceneObject* level = card->Owner().FindChild("Level")) level->SetActive(false);
+            if (card->bt) card->bt->SetEnabled(false);
         }
         if (auto* button = slot->GetComponent<AnimatedButton>()) {
             const engine::Handle<Popup_Clan_CardRequest> self(this);

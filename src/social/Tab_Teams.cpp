@@ -496,6 +496,8 @@ void Tab_Teams::RefreshCellForRow(int section, int row, engine::SceneObject& obj
             card->Refresh(&item, options);
             // The card asked for is no one's copy here: it has no level to show.
             if (engine::SceneObject* level = card->Owner().FindChild("Level")) level->SetActive(false);
+            // The row's tap is the row's, as for every chat line.
+            if (card->bt) card->bt->SetEnabled(false);
         }
         return;
     }
