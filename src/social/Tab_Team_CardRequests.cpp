@@ -100,7 +100,6 @@ void Tab_Team_CardRequests::OnStart() {
         }
     }
     EventBehaviour::OnStart();
-    Refresh();
 }
 
 void Tab_Team_CardRequests::HandleEvent(GameEvent& e) {
