@@ -410,8 +410,10 @@ TEST_F(ClanPageTest, TheCardRequestsShowMineListOthersAndSendTakeAndCancel) {
     ClanAcceptCard::Result cancelRefused;
     cancelRefused.status = StatusCode::FAILED;
     hub_.raised.clear();
+    const std::size_t reported = hub_.statuses.size();
     ASSERT_TRUE(Answer(world_, Packet::Type::ClanAcceptCard, 2, Packet::Type::ClanAcceptCardResult, cancelRefused));
-    ASSERT_TRUE(PumpUntil(WorldClient::Get(), [&] { return hub_.statuses.size() == 2; }));
+    ASSERT_TRUE(PumpUntil(WorldClient::Get(), [&] { return hub_.statuses.size() == reported + 1; }));
+    EXPECT_EQ(hub_.statuses.back().status, StatusCode::FAILED);
     EXPECT_FALSE(Raised(GameEventType::UPDATE_MY_CLAN)) << "a refused cancel changes nothing";
     EXPECT_FALSE(Shown("Popup_GotItems_Simple"));
 }

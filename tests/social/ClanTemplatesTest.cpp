@@ -64,7 +64,9 @@ TEST_P(ClanTemplatesTest, InstantiatesWithEveryPartTheCodeLooksUp) {
     engine::Fields writer(fields);
     screen->DescribeFields(writer);
     for (const auto& [field, value] : fields.items()) {
-        if (field == "parent") continue;  // the card requests find the clan page above them when placed alone
+        // The card requests find the clan page above them when placed alone;
+        // the attendance mark is a picture of the template that no code uses.
+        if (field == "parent" || field == "spriteAttendance") continue;
         EXPECT_FALSE(value.is_null()) << expected.name << "." << field << " refers to nothing";
     }
     for (const std::string& lookup : expected.lookups) {
