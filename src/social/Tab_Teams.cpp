@@ -27,6 +27,7 @@
 #include "net/schema/RecordCopy.h"
 #include "net/schema/StatusCode.h"
 #include "net/schema/UtilityPacket.h"
+#include "social/Popup_ClanFilter.h"
 #include "social/Popup_ClanInfo.h"
 #include "state/ClanRole.h"
 #include "state/MyPlayer.h"
@@ -339,7 +340,8 @@ void Tab_Teams::RefreshClan(int i, engine::SceneObject& cell, const TClanStub& c
 
 void Tab_Teams::OnClanFilter() {
     ClanHost::Click();
-    ClanHost::Show("Popup_ClanFilter");
+    // Its OK writes the filter back here and searches again.
+    if (auto* filter = ClanHost::Show<Popup_ClanFilter>()) filter->Initialize(*this);
 }
 
 void Tab_Teams::OnCreateTeam() {

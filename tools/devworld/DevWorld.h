@@ -1,12 +1,14 @@
 #pragma once
 
 #include "devmatch/ItemCatalogue.h"
+#include "devworld/Bulletin.h"
 #include "devworld/Clans.h"
 #include "devworld/PlayerStore.h"
 #include "net/schema/WireMessages.h"
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,9 @@ public:
         std::filesystem::path historyFile{};
         // The item definitions purchases are priced and filled from.
         std::shared_ptr<const devmatch::ItemCatalogue> items = devmatch::ItemCatalogue::BuiltIn();
+        // The first sign-in of a day brings the attendance card (Bulletin.h);
+        // off for the road tests, whose lobbies it would cover.
+        bool dailyAttendance = false;
         // Where the clans are kept (see Clans.h); in memory only when empty.
         std::filesystem::path clansFile{};
     };
@@ -59,6 +64,8 @@ private:
     std::vector<Packet> BuySeasonPassUpgrade(const Packet& request, const ResourceItem& pass);
     std::vector<Packet> OpenBox(const Packet& request, const OpenCardBox& open);
     std::vector<Packet> ClaimSeasonPass(const Packet& request, const UseCashItem& use);
+    // None when the use names no emblem of the player's bag.
+    std::optional<std::vector<Packet>> UseEmblem(const Packet& request, const UseCashItem& use);
     std::vector<Packet> UpgradeOwnedCard(const Packet& request, const UpgradeCard& upgrade);
     // The social id the connection signed in with; requests before a
     // sign-in are answered as for nobody. One development player at a time.
@@ -69,6 +76,7 @@ private:
 
     PlayerStore& store_;
     Settings settings_;
+    Bulletin bulletin_;
     Clans clans_;
     mutable std::mutex mutex_;
     std::string snsID_;

@@ -328,6 +328,7 @@ TPlayer ToPlayer(const json& record, std::span<const std::int32_t> rankEXPs) {
     player.public_ = std::make_unique<TPlayerPublic>();
     player.public_->name = record.value("name", std::string());
     player.public_->rankEXP = record.value("rankEXP", 0);
+    player.public_->emblemDataID = record.value("emblem", 0);
     player.public_->clanID = record.value("clanID", std::int64_t{0});
     player.public_->clanName = record.value("clanName", std::string());
     const Level level = LevelOf(player.public_->rankEXP, rankEXPs);
@@ -371,7 +372,10 @@ TPlayer ToPlayer(const json& record, std::span<const std::int32_t> rankEXPs) {
         player.public_->avatar = std::make_unique<TItem>();
         player.public_->avatar->dataID = hero;
         player.public_->avatar->level = 1;
-        if (const TItem* bagHero = owned(hero)) player.public_->avatar->id = bagHero->id;
+        if (const TItem* bagHero = owned(hero)) {
+            player.public_->avatar->id = bagHero->id;
+            player.public_->avatar->level = bagHero->level;
+        }
         for (const TItem& card : player.gameDeck->items) {
             TItem copy;
             copy.dataID = card.dataID;
