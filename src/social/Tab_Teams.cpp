@@ -27,13 +27,13 @@
 #include "net/schema/RecordCopy.h"
 #include "net/schema/StatusCode.h"
 #include "net/schema/UtilityPacket.h"
+#include "popups/Popup_SetEmblem.h"
 #include "social/Popup_ClanFilter.h"
 #include "social/Popup_ClanInfo.h"
 #include "state/ClanRole.h"
 #include "state/MyPlayer.h"
 #include "state/StateHost.h"
 #include "ui/Cell_Card.h"
-#include "ui/EmblemChooser.h"
 #include "ui/PopupParts.h"
 #include "ui/Popup_Input.h"
 #include "ui/RichText.h"
@@ -44,7 +44,6 @@ using LocalizerUtility::L;
 using PopupParts::SetShown;
 using PopupParts::SetText;
 
-constexpr int kClanEmblemType = 5;
 constexpr std::string_view kHideHelpsKey = "HIDE_TEAM_HELPS";
 
 void SetSprite(engine::Image* image, std::int32_t dataID) {
@@ -368,10 +367,10 @@ void Tab_Teams::OnChangeEmblem() {
     ClanHost::Click();
     MyPlayer* me = MyPlayer::Get();
     if (!me || !me->tclan || me->clanRole() < ClanRole::MASTER) return;
-    auto* chooser = dynamic_cast<EmblemChooser*>(ClanHost::Show("Popup_SetEmblem"));
+    auto* chooser = ClanHost::Show<Popup_SetEmblem>();
     if (!chooser) return;
     const engine::Handle<Tab_Teams> self(this);
-    chooser->Initialize(kClanEmblemType, me->tclan->emblemID, [self](std::int32_t emblem) {
+    chooser->Initialize(ResourceItem::Type::CLAN_EMBLEM, me->tclan->emblemID, [self](int emblem) {
         MyPlayer* player = MyPlayer::Get();
         if (!player || !player->tclan) return;
         player->tclan->emblemID = emblem;

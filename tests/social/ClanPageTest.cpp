@@ -426,6 +426,8 @@ TEST_F(ClanPageTest, ThePickerOffersLowGradeVisibleCardsFiveARowAndAsksForOne) {
     EXPECT_EQ(ids, (std::vector<std::int32_t>{1000, 1003, 1502, 1503, 1504, 1505, 1506, 1507, 1508, 1509, 1510}));
 
     engine::SceneObject& root = engine::Template::Load("Popups/Popup_Clan_CardRequest")->Instantiate();
+    // Gone however the test ends, so that no later test meets it.
+    const std::unique_ptr<engine::SceneObject, void (*)(engine::SceneObject*)> held(&root, [](engine::SceneObject* o) { o->Destroy(); });
     auto& picker = *root.GetComponent<Popup_Clan_CardRequest>();
     engine_.Step(1.0f / 60);
     engine_.Step(1.0f / 60);
@@ -443,7 +445,6 @@ TEST_F(ClanPageTest, ThePickerOffersLowGradeVisibleCardsFiveARowAndAsksForOne) {
     EXPECT_EQ(Utility::Get<ClanRequestCard>(*asks[0])->dataID, 1003);
     Reply(Packet::Type::ClanRequestCard, Packet::Type::ClanRequestCardResult, ClanRequestCard::Result{});
     ASSERT_TRUE(PumpUntil(WorldClient::Get(), [&] { return Raised(GameEventType::UPDATE_MY_CLAN); }));
-    root.Destroy();
 }
 
 TEST_F(ClanPageTest, RequestsWithoutAReplyChangeNothing) {
