@@ -118,6 +118,7 @@ namespace {
 // component; the other pages carry theirs in the lobby's layout.
 constexpr std::pair<std::string_view, std::string_view> kPageLayouts[] = {
     {"Pager/Content/Page_Home", "UI/Tab_Home"},
+    {"Pager/Content/Page_Clan", "UI/Tab_Teams"},
 };
 
 }  // namespace

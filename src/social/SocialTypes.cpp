@@ -4,6 +4,7 @@
 #include "social/Popup_ClanFilter.h"
 #include "social/Popup_ClanInfo.h"
 #include "social/Popup_ClanMenu.h"
+#include "social/Popup_Clan_CardRequest.h"
 #include "social/Popup_Community.h"
 #include "social/Popup_CreateAccount.h"
 #include "social/Popup_CreateClan.h"
@@ -12,6 +13,7 @@
 #include "social/Popup_MainMenu.h"
 #include "social/Popup_Menu.h"
 #include "social/Popup_PlayerInfo.h"
+#include "social/Tab_Team_CardRequests.h"
 #include "social/Tab_Team_Shop.h"
 #include "social/Tab_Teams.h"
 #include "social/Tab_Teams_Members.h"
@@ -27,6 +29,8 @@ void RegisterSocialTypes() {
     types.Register<Popup_MainMenu>(UIPopup::ClassName<Popup_MainMenu>());
     types.Register<Popup_Menu>(UIPopup::ClassName<Popup_Menu>());
     types.Register<Tab_Teams>("Tab_Teams");
+    types.Register<Tab_Team_CardRequests>("Tab_Team_CardRequests");
+    types.Register<Popup_Clan_CardRequest>(UIPopup::ClassName<Popup_Clan_CardRequest>());
     types.Register<Popup_ClanFilter>(UIPopup::ClassName<Popup_ClanFilter>());
     types.Register<Popup_ClanMenu>(UIPopup::ClassName<Popup_ClanMenu>());
     types.Register<Popup_CreateClan>(UIPopup::ClassName<Popup_CreateClan>());
