@@ -198,6 +198,8 @@ std::string DevWorld::SignedIn() const {
 }
 
 std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
+    const std::optional<TPlayer> me = request.type == Packet::Type::Login ? std::nullopt : store_.Player(SignedIn());
+    if (std::optional<std::vector<Packet>> social = social_.Answer(request, me ? &*me : nullptr)) return std::move(*social);
     switch (request.type) {
         case Packet::Type::Login: {
             const std::optional<Login> login = Utility::Get<Login>(request);
@@ -287,6 +289,7 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
         case Packet::Type::GetFriends: {
             GetFriends::Result result;
             result.status = StatusCode::SUCCESS;
+            social_.FillFriends(result);
             std::vector<Packet> answer = One(Reply(request, Packet::Type::GetFriendsResult, result));
             // The lobby's first request after a tutorial match brings what the match changed.
             std::vector<Packet> progress = TakeTutorialProgress();
@@ -356,11 +359,6 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             reply.id = request.id;
             reply.type = Packet::Type::TrackScene;
             return One(std::move(reply));
-        }
-        case Packet::Type::ListChat: {
-            ListChat::Result result;
-            result.status = StatusCode::SUCCESS;
-            return One(Reply(request, Packet::Type::ListChatResult, result));
         }
         case Packet::Type::GetMailbox: {
             GetMailbox::Result result;

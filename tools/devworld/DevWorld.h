@@ -2,6 +2,7 @@
 
 #include "devmatch/ItemCatalogue.h"
 #include "devworld/PlayerStore.h"
+#include "devworld/Social.h"
 #include "net/schema/WireMessages.h"
 
 #include <filesystem>
@@ -65,6 +66,7 @@ private:
 
     PlayerStore& store_;
     Settings settings_;
+    Social social_;
     mutable std::mutex mutex_;
     std::string snsID_;
     // The player a tutorial match moved on, until the lobby hears of it.
