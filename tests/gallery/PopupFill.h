@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "app/GameManager.h"
+#include "engine/Screen.h"
 #include "popups/Popup_GotItems.h"
 #include "popups/Popup_GotItems_Simple.h"
 #include "state/MyPlayer.h"
 #include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_SelectBoss.h"
 #include "popups/Popup_SelectWave.h"
+#include "social/Popup_PlayerInfo.h"
+#include "social/Popup_PlayerMenu.h"
 #include "ui/Popup_CenterToast.h"
 #include "ui/Popup_ChangeColor.h"
 #include "ui/Popup_Input.h"
@@ -60,7 +63,15 @@ inline UIPopup* OpenFilled(const std::string& name) {
         game.ShowCenterLabel("Wave 3", {1, 1, 1, 1});
         return game.popups.Named(name).empty() ? nullptr : game.popups.Named(name).front();
     }
+    if (name == "Popup_PlayerMenu") {
+        // A friend of the development world's, touched mid-screen.
+        TPlayer friendPlayer;
+        friendPlayer.id = 900001;
+        return Popup_PlayerMenu::Show(Popup_PlayerMenu::Type::FRIENDS, friendPlayer, engine::Screen::Size() * 0.5f,
+                                      std::nullopt, {});
+    }
     UIPopup* popup = game.ShowPopup(name);
+    if (auto* profile = dynamic_cast<Popup_PlayerInfo*>(popup)) profile->Initialize(MyPlayer::Get()->id());
     if (auto* tier = dynamic_cast<Popup_RankTierChanged*>(popup)) {
         ShowRankTierChanged change;
         change.oldTierID = 20000;
