@@ -190,8 +190,8 @@ void Popup_PlayerInfo::OnChangeIntroduction() {
             request.text = text;
             // Whatever the answer, the profile shows what the server kept.
             WorldClient::Get().SendPacket(Packet::Type::ChangeIntroduction, request,
-                                          [self](const Client::PacketPtr&) {
-                                              if (self) self->Initialize(self->_playerID);
+                                          [self](const Client::PacketPtr& reply) {
+                                              if (reply && self) self->Initialize(self->_playerID);
                                           });
             return true;
         },

@@ -1,6 +1,9 @@
 #include "CommunityFixture.h"
 
+#include "app/UtilitySceneGraph.h"
 #include "engine/Time.h"
+#include "engine/widgets/Label.h"
+#include "ui/AnimatedButton.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "social/Popup_Community.h"
 #include "social/Popup_PlayerInfo.h"
@@ -241,6 +244,41 @@ TEST_F(ChatWindowTest, SubmitWritesTheTrimmedLineToTheTabsChatAndPromotesOnlyFro
     ASSERT_NE(written[0].message, nullptr);
     EXPECT_EQ(written[0].message->text, "hello");
     EXPECT_EQ(written[0].message->type, ChatMessageType::NORMAL);
+}
+
+TEST_F(ChatWindowTest, APromotionFromARoomGoesToTheChannelAndNowhereWithoutOne) {
+    JoinRoom::Result joined;
+    joined.room = std::make_unique<TRoom>();
+    joined.room->id = 42;
+    joined.room->mode = 7;
+    joined.room->state = 1;
+    joined.me = std::make_unique<TPlayer>(Person(kMe, "Me"));
+    GameManager::Get().HandleJoinedRoom(std::move(joined));
+    Channel(ItemList(Line(1, kFriendA, "ours", ChatMessageType::PARTY_PROMOTION),
+                     Line(2, kFriendA, "theirs", ChatMessageType::PARTY_PROMOTION)));
+    ChatManager::Get().edgeServerChat->messages[1].param1 = 42;
+    ChatManager::Get().edgeServerChat->messages[2].param1 = 43;
+    Popup_Community& community = OpenWithList();
+    std::vector<engine::SceneObject*> rows = community.table->cells();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(Utility::Get<AnimatedButton>(*rows[0], "Join")->interactable()) << "the room the player is in";
+    EXPECT_TRUE(Utility::Get<AnimatedButton>(*rows[1], "Join")->interactable());
+    EXPECT_EQ(Utility::Get<engine::Label>(*rows[1], "Body")->text, "[PARTY] theirs");
+
+    Select(community, Tab::TAB_PARTY_PROMOTION);
+    community.inputChat->SetText("come along");
+    community.OnSubmit();
+    ChatManager::Get().edgeServerChat = nullptr;
+    community.inputChat->SetText("anyone?");
+    community.OnSubmit();
+    ASSERT_TRUE(Flushed());
+    const auto written = Sent<::WriteChat>(Packet::Type::WriteChat);
+    ASSERT_EQ(written.size(), 1u) << "without the channel's chat nothing is sent";
+    EXPECT_EQ(written[0].chatID, kChannel);
+    ASSERT_NE(written[0].message, nullptr);
+    EXPECT_EQ(written[0].message->type, ChatMessageType::PARTY_PROMOTION);
+    EXPECT_EQ(written[0].message->param1, 42);
+    GameManager::Get().DestroyRoom();
 }
 
 TEST_F(ChatWindowTest, AChatWithAPlayerThatCannotBeJoinedClosesTheWindow) {
