@@ -85,6 +85,12 @@ void Popup_PlayerMenu::Initialize(Type type, const TPlayer* target, std::optiona
     Refresh();
 }
 
+void Popup_PlayerMenu::OnStart() {
+    UIPopup::OnStart();
+    // Opened by name, without Show: nobody to offer anything for.
+    if (!_target) Hide();
+}
+
 // --- Entries --------------------------------------------------------------------------
 
 void Popup_PlayerMenu::Refresh() {

@@ -66,6 +66,7 @@ public:
     void DescribeFields(engine::Fields& fields) override;
 
 protected:
+    void OnStart() override;
     void OnUpdate() override;
 
 private:
