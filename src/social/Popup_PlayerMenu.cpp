@@ -206,29 +206,29 @@ void Popup_PlayerMenu::OnPlayWith() {
     auto* picker = GameManager::Get().ShowPopup<Popup_SelectMode>();
     if (picker == nullptr) return;
     const std::int64_t friendID = _target->id;
-    picker->Initialize(
-        [friendID](int mode) {
-            CreateRoom request;
-            request.name = LocalizerUtility::L("Invite");
-            request.minLevel = 1;
-            request.mode = mode;
-            request.secret = RoomSecret();
-            // The scene enters the room from the same reply; here only the invitation.
-            EdgeClient::Get().SendPacket(Packet::Type::CreateRoom, request, [friendID](const Client::PacketPtr& reply) {
-                if (!reply) return;
-                const std::optional<JoinRoom::Result> result = Body<JoinRoom::Result>(reply, "Popup_PlayerMenu");
-                if (!result || !GameManager::Get().HandleCommonStatus(result->status, result->message)) return;
-                if (!result->room) return;
-                InviteFriend invite;
-                invite.playerID = friendID;
-                invite.serverID = GameManager::Get().edgeServerID;
-                invite.roomID = result->room->id;
-                invite.roomSecret = result->room->secret;
-                WorldClient::Get().SendPacket(Packet::Type::InviteFriend, invite);
-            });
-        },
-        std::optional<std::vector<int>>(std::vector<int>(std::begin(kFriendshipModes), std::end(kFriendshipModes))),
-        false);
+    picker->Initialize([friendID](int mode) { InviteToNewRoom(friendID, mode); },
+                       std::optional<std::vector<int>>(std::in_place, std::begin(kFriendshipModes), std::end(kFriendshipModes)),
+                       false);
+}
+
+void Popup_PlayerMenu::InviteToNewRoom(std::int64_t friendID, int mode) {
+    CreateRoom request;
+    request.name = LocalizerUtility::L("Invite");
+    request.minLevel = 1;
+    request.mode = mode;
+    request.secret = RoomSecret();
+    // The scene enters the room from the same reply; here only the invitation.
+    EdgeClient::Get().SendPacket(Packet::Type::CreateRoom, request, [friendID](const Client::PacketPtr& reply) {
+        if (!reply) return;
+        const std::optional<JoinRoom::Result> result = Body<JoinRoom::Result>(reply, "Popup_PlayerMenu");
+        if (!result || !GameManager::Get().HandleCommonStatus(result->status, result->message) || !result->room) return;
+        InviteFriend invite;
+        invite.playerID = friendID;
+        invite.serverID = GameManager::Get().edgeServerID;
+        invite.roomID = result->room->id;
+        invite.roomSecret = result->room->secret;
+        WorldClient::Get().SendPacket(Packet::Type::InviteFriend, invite);
+    });
 }
 
 void Popup_PlayerMenu::SendClanRequest(Packet::Type type, const WireObject& request) {

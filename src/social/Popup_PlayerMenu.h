@@ -44,6 +44,9 @@ public:
     static void HideAll();
     // A room password of four digits.
     static std::string RoomSecret();
+    // Creates a private room of that mode on the edge server and, once it
+    // stands, invites the friend to it on this edge server.
+    static void InviteToNewRoom(std::int64_t friendID, int mode);
 
     void Initialize(Type type, const TPlayer* target, std::optional<engine::Vec2> mousePt,
                     std::optional<engine::Vec2> canvasPt);
@@ -72,7 +75,6 @@ protected:
 private:
     // The click and the menu gone, before every action.
     void Leave();
-    void CreateRoomAndInvite(int mode);
     // Sends the clan request; a success makes the clan page fetch the clan.
     void SendClanRequest(Packet::Type type, const WireObject& request);
     void Clamp(engine::Vec2 local);

@@ -1,6 +1,11 @@
 #include "CommunityFixture.h"
 
+#include <atomic>
+#include <chrono>
+
+#include "data/LocalizerUtility.h"
 #include "engine/Screen.h"
+#include "ui/Popup_Alert.h"
 #include "engine/widgets/Button.h"
 #include "net/schema/RecordCopy.h"
 #include "social/Popup_PlayerInfo.h"
@@ -184,6 +189,66 @@ TEST_F(PlayerMenuTest, TheProfileShowsTheRecordAndClosesWithoutOne) {
     FriendManager::Get().friends.push_back(Person(kOther, "Other"));
     profile.Initialize(kOther);
     EXPECT_FALSE(profile.btAddFriend->Owner().ActiveSelf()) << "a friend is not asked again";
+}
+
+}  // namespace
+}  // namespace community_test
+
+namespace community_test {
+namespace {
+
+// The play-with road: a room made on the edge server, the friend invited on
+// the world server to that room on this edge server.
+TEST_F(PlayerMenuTest, PlayingTogetherInvitesTheFriendToTheNewRoomOnThisEdgeServer) {
+    loopback::LoopbackServer edge({.role = loopback::LoopbackServer::Role::Edge});
+    std::atomic<int> created{0};
+    edge.SetHandler([&created](const Packet& request) {
+        std::vector<Packet> answer;
+        if (request.type != Packet::Type::CreateRoom) return answer;
+        JoinRoom::Result result;
+        if (created++ == 0) {
+            result.room = std::make_unique<TRoom>();
+            result.room->id = 55;
+            result.room->secret = "4321";
+            result.room->mode = 7;
+            result.room->state = 1;
+        } else {
+            result.status = -1;
+            result.message = "No room for you.";
+        }
+        Packet reply;
+        reply.id = request.id;
+        reply.type = Packet::Type::JoinRoomResult;
+        Utility::AppendValue(reply, result);
+        answer.push_back(std::move(reply));
+        return answer;
+    });
+    EdgeClient::Get().Connect("127.0.0.1", edge.port());
+    ASSERT_TRUE(FramesUntil([] { return EdgeClient::Get().connected(); }));
+    GameManager::Get().edgeServerID = 3;
+
+    Menu::InviteToNewRoom(kOther, 7);
+    ASSERT_TRUE(Heard(Packet::Type::InviteFriend));
+    Menu::InviteToNewRoom(kOther, 8);
+    ASSERT_EQ(edge.WaitForPackets(Packet::Type::CreateRoom, 2, std::chrono::seconds(5)).size(), 2u);
+    ASSERT_TRUE(FramesUntil([] { return GameManager::Get().GetPopup<Popup_Alert>() != nullptr; })) << "the refusal";
+    ASSERT_TRUE(Flushed());
+
+    const auto rooms = edge.WaitForPackets(Packet::Type::CreateRoom, 2, std::chrono::seconds(5));
+    const std::optional<CreateRoom> room = Utility::Get<CreateRoom>(*rooms.front());
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->mode, 7);
+    EXPECT_EQ(room->minLevel, 1);
+    EXPECT_EQ(room->name, LocalizerUtility::L("Invite"));
+    EXPECT_EQ(room->secret.size(), 4u);
+    const auto invited = Sent<InviteFriend>(Packet::Type::InviteFriend);
+    ASSERT_EQ(invited.size(), 1u) << "a refused room invites nobody";
+    EXPECT_EQ(invited[0].playerID, kOther);
+    EXPECT_EQ(invited[0].serverID, 3);
+    EXPECT_EQ(invited[0].roomID, 55);
+    EXPECT_EQ(invited[0].roomSecret, "4321");
+    GameManager::Get().edgeServerID = 0;
+    GameManager::Get().DestroyRoom();
 }
 
 }  // namespace
