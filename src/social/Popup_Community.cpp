@@ -258,6 +258,8 @@ void Popup_Community::RefreshCellForRow(int, int row, engine::SceneObject& obj) 
 }
 
 void Popup_Community::FillChatListRow(const ChatManager::Chat& chat, engine::SceneObject& row) {
+    // A chat has no emblem of its own: the row shows the one players fall back on.
+    SocialParts::Show(Utility::Get<engine::Image>(row, "Profile"), SocialParts::ItemSprite(SocialParts::kFallbackEmblem));
     SetChildText(row, "Name", RichText::Escape(chat.name));
     SetChildText(row, "Body", RichText::Escape(chat.lastMessage));
     SetChildText(row, "CreatedAt", chat.updatedAt > 0 ? SocialParts::AgoText(chat.updatedAt) : "");
