@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <variant>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,7 +13,10 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "SdlRoadHands.h"
+#include "app/RoadScript.h"
 #include "app/Scene_Base.h"
 #include "app/core/Constants.h"
 #include "app/components/SceneComponentTypes.h"
@@ -33,8 +37,10 @@
 #include "engine/platform/Window.h"
 #include "engine/sdlaudio/SdlMixerAudio.h"
 #include "engine/sdlinput/SdlInput.h"
+#include "platform/PlatformManager.h"
 #include "platform/PlatformStartup.h"
 #include "popups/PopupTypes.h"
+#include "popups/Popup_Ranking.h"
 #include "battle/BattleTypes.h"
 #include "screens/ScreenTypes.h"
 #include "social/SocialTypes.h"
@@ -70,6 +76,14 @@ struct CommandLine {
     std::optional<std::filesystem::path> screenshot;
     std::optional<int> screenshotFrames;
     engine::ScreenInsets safeAreaInsets;
+    // Servers other than the built-in ones: "host:port", and a URL ending in '/'.
+    std::optional<std::string> worldServer;
+    std::optional<std::string> updateUrl;
+    // A road to play in the window (see app/RoadScript.h), its pictures' folder.
+    std::optional<std::filesystem::path> road;
+    std::filesystem::path roadShots = ".";
+    // Where the web ranking board is asked for, in place of the web host.
+    std::optional<std::string> rankingUrl;
 };
 
 constexpr int kDefaultScreenshotFrames = 30;
@@ -79,9 +93,20 @@ constexpr int kUsageError = 2;
 
 constexpr std::string_view kUsage =
     "usage: client [--help] [--headless] [--safe-area=LEFT,BOTTOM,RIGHT,TOP]\n"
-    "              [--screenshot=FILE.png [--frames=N]] [--platform-fakes=FILE.json] [--picked-image=FILE]\n";
+    "              [--screenshot=FILE.png [--frames=N]] [--platform-fakes=FILE.json] [--picked-image=FILE]\n"
+    "              [--world=HOST:PORT] [--update=URL] [--ranking=URL] [--road=SCRIPT [--road-shots=FOLDER]]\n";
 
 void PrintUsage(std::FILE* stream) { std::fwrite(kUsage.data(), 1, kUsage.size(), stream); }
+
+// "host:port" with a port from 1 to 65535.
+bool IsHostAndPort(std::string_view text) {
+    const auto colon = text.rfind(':');
+    if (colon == 0 || colon == std::string_view::npos) return false;
+    int port = 0;
+    const std::string_view digits = text.substr(colon + 1);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+    return error == std::errc() && end == digits.data() + digits.size() && port > 0 && port < 65536;
+}
 
 std::optional<int> ReadFrameCount(std::string_view text) {
     int frames = 0;
@@ -90,6 +115,7 @@ std::optional<int> ReadFrameCount(std::string_view text) {
     if (frames < 1 || frames > kMostScreenshotFrames) return std::nullopt;
     return frames;
 }
+
 
 // A command line the program cannot follow is refused rather than half
 // followed: a typo would otherwise start a run that is not the one asked for.
@@ -113,6 +139,22 @@ std::variant<CommandLine, std::string> ReadCommandLine(int count, char** argumen
             options.safeAreaInsets = *parsed;
         } else if (const auto path = valueOf("--screenshot")) {
             options.screenshot = std::filesystem::path(*path);
+        } else if (const auto world = valueOf("--world")) {
+            if (!IsHostAndPort(*world)) return std::string("--world wants HOST:PORT");
+            options.worldServer = std::string(*world);
+        } else if (const auto update = valueOf("--update")) {
+            if (!PlatformManager::IsWebURL(*update)) return std::string("--update wants an http or https URL");
+            options.updateUrl = std::string(*update);
+            if (!options.updateUrl->ends_with('/')) *options.updateUrl += '/';
+        } else if (const auto road = valueOf("--road")) {
+            options.road = std::filesystem::path(*road);
+        } else if (const auto shots = valueOf("--road-shots")) {
+            options.roadShots = std::filesystem::path(*shots);
+        } else if (argument.starts_with("--ranking=") || argument == "--ranking") {
+            const std::string_view url = argument == "--ranking" ? (i + 1 < count ? arguments[++i] : "")
+                                                                 : argument.substr(std::string_view("--ranking=").size());
+            if (!PlatformManager::IsWebURL(url)) return std::string("--ranking wants the http or https URL of the ranking service");
+            options.rankingUrl = std::string(url);
         } else if (valueOf("--platform-fakes") || valueOf("--picked-image")) {
             // The platform services read these themselves.
         } else if (const auto frames = valueOf("--frames")) {
@@ -126,6 +168,7 @@ std::variant<CommandLine, std::string> ReadCommandLine(int count, char** argumen
         }
     }
     if (options.screenshotFrames && !options.screenshot) return std::string("--frames needs --screenshot");
+    if (options.road && (options.headless || options.screenshot)) return std::string("--road plays in a window");
     return options;
 }
 
@@ -145,6 +188,50 @@ void RegisterComponentTypes() {
 }
 
 }  // namespace
+
+// A small text file whole; none, logged, when it cannot be read.
+std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
+    constexpr std::uintmax_t kMostBytes = 1 << 20;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    std::ifstream in(file, std::ios::binary);
+    if (error || size > kMostBytes || !in) {
+        engine::Log::Error("client: Failed to read " + file.string());
+        return std::nullopt;
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    return text;
+}
+
+// The servers the command line names, the built-in ones for the rest.
+void UseServers(const CommandLine& options) {
+    if (!options.worldServer && !options.updateUrl) return;
+    Constants::SetEndpoints(Constants::Endpoints{
+        .serverHost = options.worldServer.value_or(Constants::SERVER_HOST()),
+        .updateUrlPrefix = options.updateUrl.value_or(Constants::UPDATE_URL_PREFIX()),
+        .updateOriginUrlPrefix = options.updateUrl.value_or(Constants::UPDATE_ORIGIN_URL_PREFIX())});
+}
+
+// The road's steps, played by a runner kept across scene loads; the program
+// stops when the road ends, with its outcome as the exit status.
+bool StartRoad(const CommandLine& options, engine::Engine& engine, engine::platform::Window& window, int& exitStatus) {
+    const std::optional<std::string> text = ReadTextFile(*options.road);
+    std::optional<std::vector<RoadStep>> steps = text ? ReadRoadScript(*text) : std::nullopt;
+    if (!steps) {
+        engine::Log::Error("client: Failed to read the road " + options.road->string());
+        return false;
+    }
+    std::filesystem::create_directories(options.roadShots);
+    engine::SceneObject& holder = engine::SceneObject::Create("RoadRunner");
+    holder.KeepAcrossLoads();
+    holder.AddComponent<RoadRunner>().Begin(std::move(*steps), std::make_unique<SdlRoadHands>(engine, window),
+                                            options.roadShots, [&exitStatus](RoadRunner::Outcome outcome) {
+                                                exitStatus = outcome == RoadRunner::Outcome::Passed ? 0 : 1;
+                                                stopRequested.store(true);
+                                            });
+    return true;
+}
 
 int RunHeadlessForScreenshot(engine::Engine& engine, const CommandLine& options) {
     const int frames = options.screenshotFrames.value_or(kDefaultScreenshotFrames);
@@ -173,6 +260,7 @@ int main(int argc, char** argv) {
     platform.quit = [] { stopRequested.store(true); };
     InstallPlatformServices(platform);
     engine::Screen::SetSafeAreaInsets(options.safeAreaInsets);
+    UseServers(options);
     engine::Resources::SetRoot(ProgramFolder(argv[0]) / "resources");
     if (!std::filesystem::is_directory(engine::Resources::Root())) {
         engine::Log::Warning("client: no resources at " + engine::Resources::Root().string());
@@ -197,6 +285,7 @@ int main(int argc, char** argv) {
     engine::Audio audio(headless ? std::make_unique<engine::NullAudioBackend>()
                                  : engine::platform::SdlMixerAudio::Open());
     RegisterComponentTypes();
+    if (options.rankingUrl) Popup_Ranking::SetBaseUrl(*options.rankingUrl);
     RegisterScreens();
     RegisterBattleScenes();
     engine::Scenes::Get().Load("Scene_Login");
@@ -204,6 +293,12 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<engine::platform::Window> window;
     if (!headless) window = engine::platform::Window::Open({});
+    if (options.road && !window) {
+        engine::Log::Error("client: Failed to open a window for the road");
+        return 1;
+    }
+    int exitStatus = 0;
+    if (options.road && !StartRoad(options, engine, *window, exitStatus)) return 1;
     if (window) {
         engine::platform::SdlInput input;
         window->SetEventHandler([&input](const SDL_Event& event) { input.Handle(event); });
@@ -214,5 +309,5 @@ int main(int argc, char** argv) {
         engine.Run(stopRequested);
     }
     engine::Log::Info("client: stopped");
-    return 0;
+    return exitStatus;
 }

@@ -15,6 +15,9 @@
 #include "state/MyPlayer.h"
 #include "state/NewCardList.h"
 #include "state/StateHost.h"
+#include "../ui/AllocationCount.h"
+#include "popups/Popup_Achievements.h"
+#include "popups/Popup_Quests.h"
 
 namespace {
 
@@ -23,8 +26,10 @@ constexpr int kBagCards = 2000;
 constexpr int kAchievements = 500;
 
 // A hub with a signed-in player of 2,000 cards (none upgradable, so the
-// badge walks the whole bag) and 500 achievements, over a data set of 200
-// card definitions, as the lobby has it when it refreshes its badges.
+// badge walks the whole bag) and 500 achievements and quests (none
+// claimable, so the badges walk them all), over a data set of 200 card and
+// 500 achievement definitions, as the lobby has it when it refreshes its
+// badges.
 class SignedIn : public StateHost {
 public:
     SignedIn() {
@@ -40,7 +45,19 @@ public:
         }
         items += "</Items>";
         std::ofstream(data / "Items.xml") << items;
-        for (const char* name : {"Units", "Maps", "Buffs", "Achievements"}) {
+        // Half of them achievements in chains of five, the rest daily and
+        // weekly quests, as the badges of the home page walk them.
+        std::string achievements = "<Achievements>";
+        for (int i = 0; i < kAchievements; ++i) {
+            const char* type = i % 2 == 0 ? "NORMAL" : i % 4 == 1 ? "DAILY" : "WEEKLY";
+            const int parent = i % 2 == 0 && i % 10 != 0 ? i - 2 : 0;
+            achievements += "<Achievement ID=\"" + std::to_string(i) + "\"><Type>" + type + "</Type><Category>" +
+                            std::to_string(1 + i % 3) + "</Category><ParentID>" + std::to_string(parent) +
+                            "</ParentID><CompleteParam1>10</CompleteParam1></Achievement>";
+        }
+        achievements += "</Achievements>";
+        std::ofstream(data / "Achievements.xml") << achievements;
+        for (const char* name : {"Units", "Maps", "Buffs"}) {
             std::ofstream(data / (std::string(name) + ".xml")) << "<" << name << "/>";
         }
         engine::Resources::SetRoot(root_);
@@ -52,6 +69,8 @@ public:
         for (int i = 0; i < kAchievements; ++i) {
             TAchievement achievement;
             achievement.id = i;
+            // The chains' heads are rewarded, so their next links are open too.
+            achievement.state = i % 10 == 0 ? 101 : 0;
             login.achievements.push_back(std::move(achievement));
         }
         TPlayer record;
@@ -121,5 +140,23 @@ void BM_IsUnConfirmedOverTheBag(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IsUnConfirmedOverTheBag);
+
+// The home page asks both on every refresh: nothing claimable, so each walks
+// all 500 records, and neither may allocate.
+template <bool (*HasNew)()>
+void HasNewOverTheAchievements(benchmark::State& state) {
+    SignedIn hub;
+    const long allocationsBefore = AllocationCount();
+    for (auto _ : state) benchmark::DoNotOptimize(HasNew());
+    state.counters["allocations/iter"] =
+        static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
+}
+
+bool AchievementsHaveNew() { return Popup_Achievements::HasNew(); }
+void BM_AchievementsHasNew(benchmark::State& state) { HasNewOverTheAchievements<AchievementsHaveNew>(state); }
+BENCHMARK(BM_AchievementsHasNew);
+
+void BM_QuestsHasNew(benchmark::State& state) { HasNewOverTheAchievements<Popup_Quests::HasNew>(state); }
+BENCHMARK(BM_QuestsHasNew);
 
 }  // namespace

@@ -69,6 +69,22 @@ GameManager::TutorialQueries& InstalledTutorialQueries() {
 
 bool Ask(const std::function<bool()>& query) { return query && query(); }
 
+GameManager::ItemTooltips& InstalledItemTooltips() {
+    static GameManager::ItemTooltips tooltips;
+    return tooltips;
+}
+
+// Without the tooltip installed (the hub's own tests) a tap opens nothing.
+template <class Show, class Target>
+void ShowTooltip(const Show& show, const Target& target, TooltipAnchor anchor, TooltipType type,
+                 std::function<void()> callback) {
+    if (!show) {
+        engine::Log::Warning("Failed to ShowPopup(Popup_ItemTooltip): the tooltip is not installed");
+        return;
+    }
+    show(target, anchor, type, std::move(callback));
+}
+
 }  // namespace
 
 // What the toolkit and the connections ask of the hub, handed to them when
@@ -154,15 +170,22 @@ public:
         const GlobalData* art = GlobalData::Get();
         return art ? art->GetGradeSprite(grade) : engine::Sprite{};
     }
-    // The tooltip places and fills itself from the item once its popup
-    // exists; until then the hub reports it cannot show it.
-    void ShowItemTooltip(const TItem&, engine::Vec2) override { hub_.ShowPopup("Popup_ItemTooltip"); }
+    void ShowItemTooltip(const TItem& item, TooltipAnchor anchor, TooltipType type,
+                         std::function<void()> callback) override {
+        ShowTooltip(InstalledItemTooltips().showItem, item, anchor, type, std::move(callback));
+    }
+    void ShowBuffTooltip(const TBuff& buff, TooltipAnchor anchor, TooltipType type,
+                         std::function<void()> callback) override {
+        ShowTooltip(InstalledItemTooltips().showBuff, buff, anchor, type, std::move(callback));
+    }
 
 private:
     GameManager& hub_;
 };
 
 void GameManager::SetTutorialQueries(TutorialQueries queries) { InstalledTutorialQueries() = std::move(queries); }
+
+void GameManager::SetItemTooltips(ItemTooltips tooltips) { InstalledItemTooltips() = std::move(tooltips); }
 
 GameManager& GameManager::Get() {
     static GameManager singleton;

@@ -19,6 +19,7 @@
 #include "net/schema/WireMessages.h"
 #include "ui/Popup_Alert.h"
 #include "ui/PopupHost.h"
+#include "ui/ToolkitHost.h"
 #include "ui/UIPopup.h"
 
 class MyPlayer;
@@ -64,6 +65,12 @@ public:
         std::function<bool()> firstCoopRewardTaken;
     };
     static void SetTutorialQueries(TutorialQueries queries);
+    // The item tooltip lives above the hub; it installs how it is shown.
+    struct ItemTooltips {
+        std::function<void(const TItem&, TooltipAnchor, TooltipType, std::function<void()>)> showItem;
+        std::function<void(const TBuff&, TooltipAnchor, TooltipType, std::function<void()>)> showBuff;
+    };
+    static void SetItemTooltips(ItemTooltips tooltips);
 
     // --- The current scene ---------------------------------------------
     // Every scene calls these from its creation and destruction steps.

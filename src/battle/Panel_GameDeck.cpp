@@ -527,7 +527,7 @@ void Panel_GameDeck::OnUpgradeCard(int j) {
         if (ToolkitHost* host = ToolkitHost::Get(); host && shown) {
             const engine::Input& input = engine::Input::Get();
             const std::optional<int> pointer = input.PrimaryPointer();
-            host->ShowItemTooltip(*shown, pointer ? input.Position(*pointer).value_or(engine::Vec2{}) : engine::Vec2{});
+            host->ShowItemTooltip(*shown, pointer ? input.Position(*pointer) : std::nullopt);
         }
         return;
     }

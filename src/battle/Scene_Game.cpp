@@ -45,6 +45,7 @@
 #include "net/schema/UtilityPacket.h"
 #include "platform/PlatformManager.h"
 #include "popups/Popup_SelectBoss.h"
+#include "social/Popup_Menu.h"
 #include "state/Room.h"
 #include "state/RoomMode.h"
 #include "state/RoomState.h"
@@ -739,8 +740,7 @@ bool Scene_Game::OnBack() {
 
 void Scene_Game::OnSettings() {
     PlayClick();
-    // The menu lives above this library; it is opened by its class name.
-    GameManager::Get().ShowPopup("Popup_Menu");
+    if (auto* menu = GameManager::Get().ShowPopup<Popup_Menu>()) menu->InitializeInRoom();
 }
 
 void Scene_Game::OnSwapBoard() {

@@ -45,6 +45,7 @@ float InSine(float t) { return 1 - std::cos(t * kPi / 2); }
 float InQuad(float t) { return t * t; }
 float InCubic(float t) { return t * t * t; }
 float InQuart(float t) { return t * t * t * t; }
+float InQuint(float t) { return t * t * t * t * t; }
 float InExpo(float t) { return t <= 0 ? 0 : std::pow(2.0f, 10 * t - 10); }
 float InBack(float t) { return t * t * ((kBack + 1) * t - kBack); }
 
@@ -67,6 +68,9 @@ float Evaluate(Ease ease, float t) {
         case Ease::InQuart: return InQuart(t);
         case Ease::OutQuart: return Out(InQuart, t);
         case Ease::InOutQuart: return InOut(InQuart, t);
+        case Ease::InQuint: return InQuint(t);
+        case Ease::OutQuint: return Out(InQuint, t);
+        case Ease::InOutQuint: return InOut(InQuint, t);
         case Ease::InExpo: return InExpo(t);
         case Ease::OutExpo: return Out(InExpo, t);
         case Ease::InOutExpo: return InOut(InExpo, t);

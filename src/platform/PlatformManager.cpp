@@ -235,9 +235,15 @@ std::string PlatformManager::GetMarketURL() {
 bool PlatformManager::IsOpenableURL(std::string_view url) {
     const std::size_t colon = url.find(':');
     if (colon == std::string_view::npos || HasBlankOrControl(url)) return false;
+    if (Lower(url.substr(0, colon)) == "market") return colon + 1 < url.size();
+    return IsWebURL(url);
+}
+
+bool PlatformManager::IsWebURL(std::string_view url) {
+    const std::size_t colon = url.find(':');
+    if (colon == std::string_view::npos || HasBlankOrControl(url)) return false;
     const std::string scheme = Lower(url.substr(0, colon));
     const std::string_view rest = url.substr(colon + 1);
-    if (scheme == "market") return !rest.empty();
     if (scheme != "http" && scheme != "https") return false;
     // A host after "//", not only the scheme.
     return rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/';
@@ -245,7 +251,9 @@ bool PlatformManager::IsOpenableURL(std::string_view url) {
 
 bool PlatformManager::OpenURL(const std::string& url) {
     if (!IsOpenableURL(url)) {
-        engine::Log::Warning("OpenURL: refused a URL that is not http, https or market: \"" + url + "\"");
+        // The query may carry what the log must not (a mail body holds the device id).
+        const std::string_view shown = std::string_view(url).substr(0, url.find_first_of("?#"));
+        engine::Log::Warning("OpenURL: refused a URL that is not http, https or market: \"" + std::string(shown) + "\"");
         return false;
     }
     return PlatformServices::Get().urlOpener->Open(url);

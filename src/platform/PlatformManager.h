@@ -88,8 +88,10 @@ public:
     // Whether OpenURL would open the URL: http, https or the store's market
     // scheme, with no blanks or control characters in it.
     static bool IsOpenableURL(std::string_view url);
+    // An http or https URL with a host: what a page link may be.
+    static bool IsWebURL(std::string_view url);
     // Hands the URL to the device; anything IsOpenableURL refuses is logged
-    // and refused. False when nothing was opened.
+    // (without its query) and refused. False when nothing was opened.
     static bool OpenURL(const std::string& url);
     // A new mail to `address` in the device's mail program, the subject and
     // body form-encoded with blanks as "%20". False, logged, for an address

@@ -156,6 +156,10 @@ public:
 // are no image it reads.
 using ImageDecoder = std::function<engine::TexturePtr(std::span<const std::uint8_t> bytes)>;
 
+// The phone system the game believes it runs on: the sign-in buttons of a
+// system's own service show only there. Neither on this machine.
+enum class PhoneOS { Neither, Android, IOS };
+
 // The installed set. Every member is present once a set is installed (the
 // defaults fill what a set leaves out).
 struct PlatformServices {
@@ -174,6 +178,7 @@ struct PlatformServices {
     ImageDecoder imageDecoder;
     // Leaves the frame loop, which ends the program.
     std::function<void()> quit;
+    PhoneOS os = PhoneOS::Neither;
 
     // The installed set; the defaults of this machine until one is installed.
     static PlatformServices& Get();

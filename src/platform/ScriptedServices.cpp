@@ -128,6 +128,12 @@ Script ReadScript(const nlohmann::json& root) {
     Read(push, "provider", script.push.provider, "push");
     Read(root, "pickedImage", script.pickedImage, "script");
     Read(root, "analyticsLines", script.analyticsLines, "script");
+    constexpr std::pair<std::string_view, PhoneOS> systems[]{
+        {"neither", PhoneOS::Neither},
+        {"android", PhoneOS::Android},
+        {"ios", PhoneOS::IOS},
+    };
+    script.os = ReadChoice(root, "os", script.os, systems, "script");
     return script;
 }
 
@@ -329,6 +335,7 @@ PlatformServices MakeServices(const Script& script) {
     services.facebook = std::make_unique<Social>(script.facebook);
     services.gameCenter = std::make_unique<Social>(script.gameCenter);
     services.apple = std::make_unique<Social>(script.apple);
+    services.os = script.os;
     if (!script.pickedImage.empty()) services.imagePicker = std::make_unique<FileImagePicker>(script.pickedImage);
     return services;
 }

@@ -83,6 +83,8 @@ struct Script {
     std::string pickedImage;
     // Where the recording analytics writes its lines; empty: nowhere.
     std::string analyticsLines;
+    // "android" or "ios" in the JSON; neither when left out.
+    PhoneOS os = PhoneOS::Neither;
 };
 
 // A script from JSON; members the JSON leaves out keep their defaults.

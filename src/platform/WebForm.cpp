@@ -4,16 +4,11 @@
 
 #include <memory>
 
-namespace {
-
-// Every byte but the unreserved characters of RFC 3986 percent-encoded.
-std::string PercentEncode(const std::string& text) {
+std::string WebForm::PercentEncode(const std::string& text) {
     const std::unique_ptr<char, decltype(&curl_free)> encoded(
         curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())), &curl_free);
     return encoded ? std::string(encoded.get()) : std::string();
 }
-
-}  // namespace
 
 void WebForm::AddField(std::string name, std::string value) {
     fields_.push_back({std::move(name), std::move(value)});

@@ -29,6 +29,9 @@ public:
     const std::vector<Field>& fields() const { return fields_; }
     const std::vector<File>& files() const { return files_; }
 
+    // Every byte but the unreserved characters of RFC 3986 percent-encoded.
+    static std::string PercentEncode(const std::string& text);
+
     // "name=value&..." with both parts percent-encoded.
     std::string Encoded() const;
 

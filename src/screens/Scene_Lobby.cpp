@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@
 #include "net/schema/UtilityPacket.h"
 #include "platform/PlatformManager.h"
 #include "platform/PlatformServices.h"
+#include "popups/Popup_SetEmblem.h"
+#include "popups/Popup_EventAttendance.h"
 #include "screens/PageLayout.h"
 #include "screens/Tab_Tournaments.h"
 #include "screens/Tutorial_Lobby.h"
@@ -232,10 +235,10 @@ void Scene_Lobby::HandleEvent(GameEvent& e) {
             const Client::PacketPtr* packet = e.Arg<Client::PacketPtr>(0);
             if (gatheringPackets || packet == nullptr || *packet == nullptr) return;
             if ((*packet)->type == Packet::Type::ShowEventAttendance) {
-                if (!Body<ShowEventAttendance>(**packet, "Scene_Lobby")) return;
-                // The attendance card's close action, the guide-quest highlight,
-                // comes with the card once it is built.
-                OnTutorialEnd([] { GameManager::Get().ShowPopup("Popup_EventAttendance"); });
+                std::optional<ShowEventAttendance> attendance = Body<ShowEventAttendance>(**packet, "Scene_Lobby");
+                if (!attendance) return;
+                auto held = std::make_shared<const ShowEventAttendance>(std::move(*attendance));
+                OnTutorialEnd([held] { ShowAttendance(*held); });
             } else if ((*packet)->type == Packet::Type::ShowSeasonEnd) {
                 if (!Body<ShowSeasonEnd>(**packet, "Scene_Lobby")) return;
                 OnTutorialEnd([] { GameManager::Get().ShowPopup("Popup_RankSeasonEnd"); });
@@ -299,9 +302,12 @@ void Scene_Lobby::OnTiers() {
 }
 
 void Scene_Lobby::OnEmblems() {
-    // The chooser opens for the emblem type with the player's current emblem
-    // once it exists; until then the hub reports it missing.
-    if (HeaderButtonPressed()) GameManager::Get().ShowPopup("Popup_SetEmblem");
+    if (!HeaderButtonPressed()) return;
+    auto* chooser = GameManager::Get().ShowPopup<Popup_SetEmblem>();
+    if (chooser == nullptr) return;
+    const MyPlayer* player = MyPlayer::Get();
+    const TPlayerPublic* mine = player != nullptr ? player->tplayer().public_.get() : nullptr;
+    chooser->Initialize(static_cast<ResourceItem::Type>(kEmblemType), mine != nullptr ? mine->emblemDataID : 0, {});
 }
 
 void Scene_Lobby::OnShopGold() {
@@ -318,6 +324,17 @@ void Scene_Lobby::ShowShopSection(int section) {
 }
 
 // --- Held pushes ------------------------------------------------------------------------
+
+void Scene_Lobby::ShowAttendance(const ShowEventAttendance& l) {
+    auto* popup = GameManager::Get().ShowPopup<Popup_EventAttendance>();
+    if (popup == nullptr) return;
+    // Closing the card plays the home page's guide-quest highlight, when the
+    // tutorial is still there to play it.
+    const engine::Handle<Tutorial_Lobby> tutorial(Tutorial_Lobby::Get());
+    popup->Initialize(l, [tutorial] {
+        if (tutorial) tutorial->ShowGuideQuest();
+    });
+}
 
 void Scene_Lobby::OnTutorialEnd(std::function<void()> action) {
     if (!action) return;

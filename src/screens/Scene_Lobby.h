@@ -7,6 +7,7 @@
 
 #include "app/Scene_Base.h"
 #include "engine/Object.h"
+#include "net/schema/WireMessages.h"
 
 namespace engine {
 class Button;
@@ -112,6 +113,8 @@ public:
     // scene; without a tutorial in the scene the action runs at once.
     void OnTutorialEnd(std::function<void()> action);
     std::size_t HeldPushCount() const;
+    // The attendance card for that push, closed into the guide-quest highlight.
+    static void ShowAttendance(const ShowEventAttendance& l);
 
     void DescribeFields(engine::Fields& fields) override;
 

@@ -6,6 +6,8 @@
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
 #include "engine/Template.h"
+#include "popups/LobbyTutorialHooks.h"
+#include "ui/UICursor.h"
 #include "popups/Popup_Tutorial_Skip.h"
 #include "screens/Scene_Lobby.h"
 #include "screens/Scene_Login.h"
@@ -14,6 +16,7 @@
 #include "screens/Tab_Rankings.h"
 #include "screens/Tab_Shop.h"
 #include "screens/Tutorial_Lobby.h"
+#include "social/Tab_Team_Shop.h"
 
 void RegisterScreenTypes() {
     engine::ComponentTypes& types = engine::ComponentTypes::Get();
@@ -28,6 +31,10 @@ void RegisterScreenTypes() {
     pages.shopChanged = [](engine::Component& shop, int selected) { static_cast<Tab_Shop&>(shop).OnChanged(selected); };
     pages.shopHasNew = &Tab_Shop::HasNew;
     pages.showNewItems = [] { Tab_Items::ShowNewItem({}); };
+    // The clan shop sells through the lobby shop's cells and purchase flow.
+    Tab_Team_Shop::SetCellFiller([](engine::SceneObject& cell, const ResourceItem& item) {
+        Tab_Shop::RefreshItemCell(cell, item, 0, 0, -1, -1, true);
+    });
 }
 
 void RegisterScreens() {
@@ -35,6 +42,17 @@ void RegisterScreens() {
         .isAvailable = [] { return Tutorial_Lobby::IsAvailable(); },
         .inScene = [] { return Tutorial_Lobby::Get() != nullptr; },
         .firstCoopRewardTaken = [] { return !Tutorial_Lobby::IsFirstCoop(); },
+    });
+    LobbyTutorialHooks::Install({
+        .level = [] { return Tutorial_Lobby::GetTutorialLevel(); },
+        .savedStep = [](int level) { return Tutorial_Lobby::LoadTutorial(level); },
+        .cursor = []() -> UICursor* {
+            Tutorial_Lobby* tutorial = Tutorial_Lobby::Get();
+            return tutorial ? tutorial->cursor.Get() : nullptr;
+        },
+        .openGoldShop = [] {
+            if (auto* lobby = dynamic_cast<Scene_Lobby*>(GameManager::Get().scene())) lobby->OnShopGold();
+        },
     });
     // The skip popup hands its confirm to the lobby tutorial, which also
     // takes its cursors down; elsewhere it asks the world server itself.

@@ -32,6 +32,7 @@
 #include "popups/Popup_Achievements.h"
 #include "popups/Popup_GotItems.h"
 #include "popups/Popup_Quests.h"
+#include "popups/Popup_SeasonPass.h"
 #include "screens/Tutorial_Lobby.h"
 #include "social/Popup_Mailbox.h"
 #include "state/MyPlayer.h"
@@ -333,8 +334,7 @@ void Tab_Home::ShowBadges() {
     SetShown(imgFriendsNew, friends != nullptr && friends->param1 == 1);
     SetShown(imgAchievementsNew, Popup_Achievements::HasNew());
     SetShown(imgQuestsNew, Popup_Quests::HasNew());
-    // The season-pass popup owns this rule; until it is built its badge stays off.
-    SetShown(imgSeasonPassNew, false);
+    SetShown(imgSeasonPassNew, Popup_SeasonPass::HasNew());
     SetShown(imgMailboxNew, Popup_Mailbox::HasNew());
     const TItem* reward = player.GetItemByItemID(ItemIDs::NEW_USER_REWARD);
     SetShown(imgRankInfoNew, reward != nullptr && reward->count >= 1 && reward->untilAt > Utility::GetTime() &&

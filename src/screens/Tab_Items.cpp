@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/GameManager.h"
@@ -12,9 +13,12 @@
 #include "app/components/GlobalData.h"
 #include "app/core/UtilityFormat.h"
 #include "data/LocalizerUtility.h"
+#include "data/ResourceBuff.h"
 #include "data/ResourceItem.h"
 #include "data/ResourceManager.h"
+#include "data/ResourceUnit.h"
 #include "engine/Fields.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/Template.h"
@@ -25,6 +29,7 @@
 #include "engine/widgets/ScrollSnap.h"
 #include "engine/widgets/Slider.h"
 #include "net/WorldClient.h"
+#include "popups/Popup_AvatarInfo.h"
 #include "screens/PageLayout.h"
 #include "screens/Tutorial_Lobby.h"
 #include "state/MyPlayer.h"
@@ -34,6 +39,7 @@
 #include "ui/AnimatedButton.h"
 #include "ui/Cell_Card.h"
 #include "ui/TabView.h"
+#include "ui/ToolkitHost.h"
 #include "ui/UICursor.h"
 #include "ui/UIMultiSectionTableView.h"
 #include "ui/UIPopup.h"
@@ -141,6 +147,28 @@ const TItem* EquippedHero() {
     return shown ? shown->avatar.get() : nullptr;
 }
 
+void SetPicture(engine::SceneObject& holder, std::string_view name, const SpriteRef* art) {
+    engine::SceneObject* part = holder.Search(name);
+    auto* icon = part ? Utility::Get<engine::Image>(*part, "Icon") : nullptr;
+    if (icon == nullptr) return;
+    const auto sprite = art ? art->Get() : nullptr;
+    icon->sprite = sprite ? *sprite : engine::Sprite{};
+}
+
+// The pictures of the hero's card and skill on the buttons of their tooltips.
+void ShowHeroPictures(engine::SceneObject& view, const ResourceItem& hero) {
+    const ResourceUnit* unit = hero.unit();
+    const ResourceItem* card = unit ? ResourceItem::Get(unit->cardID) : nullptr;
+    const ResourceBuff* skill = unit ? ResourceBuff::Get(unit->skillBuffID) : nullptr;
+    SetPicture(view, "Card", card ? &card->sprite : nullptr);
+    SetPicture(view, "Skill", skill ? &skill->sprite : nullptr);
+}
+
+std::optional<engine::Vec2> PointerPosition() {
+    const engine::Input& input = engine::Input::Get();
+    return input.Position(input.PrimaryPointer().value_or(0));
+}
+
 bool TutorialAtGuideStep(int step) {
     return Tutorial_Lobby::GetTutorialLevel() == kGuideLevel && Tutorial_Lobby::LoadTutorial(kGuideLevel) == step;
 }
@@ -166,6 +194,7 @@ void Tab_Items::DescribeFields(engine::Fields& fields) {
     fields.Field("tableAvatars", tableAvatars);
     fields.Field("snapAvatars", snapAvatars);
     fields.Field("panelCardsEmpty", panelCardsEmpty);
+    fields.Field("avatarView", avatarView);
     fields.Field("txtCriticalPercent", txtCriticalPercent);
     fields.Field("panelSetCardGuide", panelSetCardGuide);
     fields.Field("spriteGaugeOn", spriteGaugeOn);
@@ -188,6 +217,11 @@ void Tab_Items::OnCreate() {
     if (engine::SceneObject* overlay = panelSetCardGuide.Get()) {
         overlay->SetActive(false);
         if (engine::SceneObject* cancel = overlay->FindChild("Cancel")) SetClick(*cancel, [this] { OnEquipCancel(); });
+    }
+    if (AvatarView* view = avatarView.Get()) {
+        if (engine::SceneObject* card = view->Owner().Search("Card")) SetClick(*card, [this] { OnAvatarCard(); });
+        if (engine::SceneObject* skill = view->Owner().Search("Skill")) SetClick(*skill, [this] { OnAvatarSkill(); });
+        if (engine::SceneObject* sheet = view->Owner().Search("Upgrade")) SetClick(*sheet, [this] { OnUpgradeAvatar(); });
     }
     if (engine::ScrollSnap* snap = snapAvatars.Get()) {
         snap->onPageChanged.Connect([this](int page) { OnAvatarPage(page); }, engine::Handle<engine::Object>(this));
@@ -344,7 +378,12 @@ void Tab_Items::Refresh() {
 
 void Tab_Items::ShowHero() {
     if (!selectedAvatar_) return;
-    if (ResourceItem::Get(selectedAvatar_->dataID) == nullptr) return;
+    const ResourceItem* definition = ResourceItem::Get(selectedAvatar_->dataID);
+    if (definition == nullptr) return;
+    if (AvatarView* view = avatarView.Get()) {
+        view->Initialization(*definition, &*selectedAvatar_, 0);
+        ShowHeroPictures(view->Owner(), *definition);
+    }
     engine::SceneObject* empty = panelCardsEmpty.Get();
     if (empty == nullptr) return;
     empty->SetActive(selectedAvatar_->id == 0);
@@ -681,6 +720,28 @@ void Tab_Items::LeaveEquip() {
 void Tab_Items::OnEquipCancel() {
     if (engine::SceneObject* overlay = panelSetCardGuide.Get()) overlay->SetActive(false);
     SetPagerLocked(false);
+}
+
+void Tab_Items::OnAvatarCard() {
+    GameManager::Get().PlayClick();
+    const ResourceItem* hero = selectedAvatar_ ? ResourceItem::Get(selectedAvatar_->dataID) : nullptr;
+    const ResourceUnit* unit = hero ? hero->unit() : nullptr;
+    TItem card;
+    card.dataID = unit ? unit->cardID : 0;
+    card.level = selectedAvatar_ ? selectedAvatar_->level : 0;
+    if (ToolkitHost* host = ToolkitHost::Get()) host->ShowItemTooltip(card, PointerPosition());
+}
+
+void Tab_Items::OnAvatarSkill() {
+    GameManager::Get().PlayClick();
+    const ResourceItem* hero = selectedAvatar_ ? ResourceItem::Get(selectedAvatar_->dataID) : nullptr;
+    const ResourceUnit* unit = hero ? hero->unit() : nullptr;
+    TBuff skill;
+    skill.dataID = unit ? unit->skillBuffID : 0;
+    skill.level = selectedAvatar_ ? selectedAvatar_->level : 0;
+    if (ToolkitHost* host = ToolkitHost::Get()) {
+        host->ShowBuffTooltip(skill, {PointerPosition(), std::nullopt}, TooltipType::UNKNOWN, nullptr);
+    }
 }
 
 void Tab_Items::OnUpgradeAvatar() {

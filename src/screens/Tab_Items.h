@@ -15,6 +15,7 @@
 #include "ui/TutorialGuide.h"
 #include "ui/UITabBar.h"
 
+class AvatarView;
 class TabView;
 class UIMultiSectionTableView;
 class UITableView;
@@ -64,6 +65,9 @@ public:
     engine::Handle<UITableView> tableAvatars;
     engine::Handle<engine::ScrollSnap> snapAvatars;
     engine::Handle<engine::SceneObject> panelCardsEmpty;
+    // The selected hero; its children "Card" and "Skill" show the tooltips
+    // of the hero's card and skill, "Upgrade" opens the hero sheet.
+    engine::Handle<AvatarView> avatarView;
     engine::Handle<engine::Label> txtCriticalPercent;
     engine::Handle<engine::SceneObject> panelSetCardGuide;
     engine::Sprite spriteGaugeOn, spriteGaugeOff;
@@ -91,6 +95,9 @@ public:
     void ShowGuide(std::function<void()> onComplete, std::function<void()> onUIComplete) override;
     void OnEquipCancel();
     void OnUpgradeAvatar();
+    // The tooltips of the selected hero's card and skill buff, at its level.
+    void OnAvatarCard();
+    void OnAvatarSkill();
     // The tap on deck slot `slot` (0-based).
     void OnDeckSlot(int slot);
     // The carousel's move to page `index`.

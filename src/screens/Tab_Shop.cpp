@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "app/GameManager.h"
 #include "app/UtilitySceneGraph.h"
@@ -63,6 +64,15 @@ struct CellPurchase {
     bool buyable = false;
 };
 
+// The price the confirmation shows, in the currency the cell shows: coins
+// or rubies; none (both -1) for clan tokens, store products and free goods.
+std::pair<int, int> ConfirmationPrice(const CellPurchase& p) {
+    if (p.clanPrice >= 0 || p.realPrice >= 0) return {-1, -1};
+    if (p.cashPrice >= 1) return {-1, p.cashPrice};
+    if (p.price >= 1) return {p.price, -1};
+    return {-1, -1};
+}
+
 void Buy(const CellPurchase& purchase) {
     GameManager::Get().PlayClick();
     if (!purchase.buyable) return;
@@ -74,6 +84,7 @@ void Buy(const CellPurchase& purchase) {
     if (!popup) return;
     const int itemID = purchase.itemID;
     const int proxy = purchase.proxy;
+    const auto [price, cashPrice] = ConfirmationPrice(purchase);
     popup->Initialize(Popup_BuyItem::Type::YES_BUY_NO, *item, L("AlertBuyItem", item->name.value_or("")),
                       [store, itemID, proxy](int answer) {
                           if (answer != 1) return;
@@ -85,7 +96,7 @@ void Buy(const CellPurchase& purchase) {
                           SendBuyCashItem(proxy);
                           PlatformManager::Get().LogEvent(AnalyticsEvents::kBuyItem, {{"Item_Id", std::to_string(proxy)}});
                       },
-                      -1, -1);
+                      price, cashPrice);
 }
 
 std::string PriceText(const ResourceItem& item, const CellPurchase& p) {

@@ -14,6 +14,7 @@
 #include "engine/Tween.h"
 #include "net/PacketBody.h"
 #include "net/WorldClient.h"
+#include "popups/Popup_SetEmblem.h"
 #include "social/Popup_ClanInfo.h"
 #include "social/SocialParts.h"
 #include "state/FriendManager.h"
@@ -208,8 +209,9 @@ void Popup_PlayerInfo::OnClanInfo() {
 void Popup_PlayerInfo::OnChangeEmblem() {
     PlayClick();
     if (!IsMine()) return;
-    // The chooser opens on the emblems with the player's current one.
-    GameManager::Get().ShowPopup("Popup_SetEmblem");
+    auto* chooser = GameManager::Get().ShowPopup<Popup_SetEmblem>();
+    const std::int32_t current = _tplayer && _tplayer->public_ ? _tplayer->public_->emblemDataID : 0;
+    if (chooser != nullptr) chooser->Initialize(ResourceItem::Type::EMBLEM, current, nullptr);
 }
 
 bool Popup_PlayerInfo::InvokeAction(std::string_view action) {

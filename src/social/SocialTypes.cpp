@@ -1,15 +1,24 @@
 #include "social/SocialTypes.h"
 
 #include "engine/ComponentTypes.h"
+#include "social/Popup_ClanFilter.h"
 #include "social/Popup_ClanInfo.h"
+#include "social/Popup_ClanMenu.h"
 #include "social/Popup_Community.h"
 #include "social/Popup_CreateAccount.h"
 #include "social/Popup_Friends.h"
+#include "social/Popup_CreateClan.h"
+#include "social/Popup_EditClan.h"
 #include "social/Popup_Mailbox.h"
+#include "social/Popup_MainMenu.h"
+#include "social/Popup_Menu.h"
 #include "social/Popup_PlayerInfo.h"
 #include "social/Popup_PlayerMenu.h"
 #include "social/Popup_SelectPlayer.h"
+#include "social/Tab_Team_Shop.h"
 #include "social/Tab_Teams.h"
+#include "social/Tab_Teams_Members.h"
+#include "social/Tab_Teams_Search.h"
 
 void RegisterSocialTypes() {
     engine::ComponentTypes& types = engine::ComponentTypes::Get();
@@ -21,5 +30,14 @@ void RegisterSocialTypes() {
     types.Register<Popup_Friends>(UIPopup::ClassName<Popup_Friends>());
     types.Register<Popup_SelectPlayer>(UIPopup::ClassName<Popup_SelectPlayer>());
     types.Register<Popup_PlayerMenu>(UIPopup::ClassName<Popup_PlayerMenu>());
+    types.Register<Popup_MainMenu>(UIPopup::ClassName<Popup_MainMenu>());
+    types.Register<Popup_Menu>(UIPopup::ClassName<Popup_Menu>());
     types.Register<Tab_Teams>("Tab_Teams");
+    types.Register<Popup_ClanFilter>(UIPopup::ClassName<Popup_ClanFilter>());
+    types.Register<Popup_ClanMenu>(UIPopup::ClassName<Popup_ClanMenu>());
+    types.Register<Popup_CreateClan>(UIPopup::ClassName<Popup_CreateClan>());
+    types.Register<Popup_EditClan>(UIPopup::ClassName<Popup_EditClan>());
+    types.Register<Tab_Team_Shop>("Tab_Team_Shop");
+    types.Register<Tab_Teams_Members>("Tab_Teams_Members");
+    types.Register<Tab_Teams_Search>("Tab_Teams_Search");
 }

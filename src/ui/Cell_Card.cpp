@@ -51,7 +51,7 @@ void Cell_Card::OnStart() {
     bt->onClick.SetListener([cell = engine::Handle<Cell_Card>(this)] {
         ToolkitHost* host = ToolkitHost::Get();
         if (!cell || !cell->titem() || !host) return;
-        host->ShowItemTooltip(*cell->titem(), engine::Input::Get().Position(0).value_or(engine::Vec2{}));
+        host->ShowItemTooltip(*cell->titem(), engine::Input::Get().Position(0));
     });
 }
 

@@ -16,6 +16,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/widgets/InputField.h"
 #include "engine/widgets/Label.h"
+#include "social/Popup_Menu.h"
 #include "state/RoomMode.h"
 #include "state/RoomState.h"
 
@@ -317,12 +318,13 @@ TEST_F(SceneGameTest, TheBackKeyClosesAPopupFirstAndElseOpensTheMenu) {
     EXPECT_TRUE(scene->OnBack());
     Step();
     EXPECT_FALSE(AlertText().has_value());
-    const auto menuAskedFor = [&log] {
-        return log.Contains("Failed to ShowPopup(Popup_Menu)") || !GameManager::Get().popups.Named("Popup_Menu").empty();
-    };
-    EXPECT_FALSE(menuAskedFor());
+    EXPECT_EQ(GameManager::Get().GetPopup<Popup_Menu>(), nullptr);
     EXPECT_TRUE(scene->OnBack());
-    EXPECT_TRUE(menuAskedFor()) << "the menu is asked for by its name";
+    Popup_Menu* menu = GameManager::Get().GetPopup<Popup_Menu>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->panelLeaveRoom->ActiveSelf()) << "the match's form: a versus match in play may be left";
+    EXPECT_FALSE(menu->panelLogin->ActiveSelf());
+    EXPECT_FALSE(menu->panelGameSupport->ActiveSelf());
 }
 
 // Card and magic points each show their own label: 5 card points and no

@@ -54,6 +54,7 @@
 #include "screens/Scene_Lobby.h"
 #include "screens/ScreenTypes.h"
 #include "screens/Tab_Home.h"
+#include "social/Popup_Menu.h"
 #include "server/LoopbackServer.h"
 #include "state/MyPlayer.h"
 #include "state/Room.h"
@@ -399,6 +400,44 @@ TEST_F(MatchRoadTest, FromTheRoomListThroughARoomOfOnesOwnIntoTheMatch) {
 
 // The single play without a wait: the limited mode joins at once and ends on
 // its own result, which fits the screen.
+// The match's menu button opens the settings, whose leave button asks
+// first; the match ends at once as a loss and shows its result.
+TEST_F(MatchRoadTest, AVersusMatchIsLeftFromItsMenuAndEndsAsALoss) {
+    Tab_Home* home = nullptr;
+    ASSERT_NO_FATAL_FAILURE(home = EnterLobby());
+    ASSERT_NE(home, nullptr);
+    Tap(home->btPlay->Owner());
+    Popup_SelectMode* picker = WaitForPopup<Popup_SelectMode>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return !picker->listedModes().empty(); }));
+    ASSERT_NE(picker->CellOf(RoomMode::PVP), nullptr);
+    Tap(*picker->CellOf(RoomMode::PVP)->Search("Cell"));
+    ASSERT_TRUE(StepUntil([] { return Scene_Game::Get() != nullptr && Scene_Game::Get()->mapLoaded; }));
+    Scene_Game& game = *Scene_Game::Get();
+    ASSERT_TRUE(StepUntil([&] { return game.initted && !GameManager::Get().isLoading(); }));
+    ASSERT_TRUE(StepUntil([] { return Room::Get() && Room::Get()->state == RoomState::PLAYING; }));
+
+    ASSERT_TRUE(game.btSettings);
+    Tap(game.btSettings->Owner());
+    Popup_Menu* menu = WaitForPopup<Popup_Menu>();
+    ASSERT_NE(menu, nullptr);
+    for (int i = 0; i < 30; ++i) Step();
+    Shot("l1_settings");
+    ASSERT_TRUE(menu->panelLeaveRoom && menu->panelLeaveRoom->ActiveSelf());
+    Tap(*menu->panelLeaveRoom->Search("Leave"));
+    Popup_Alert* question = WaitForPopup<Popup_Alert>();
+    ASSERT_NE(question, nullptr);
+    for (int i = 0; i < 30; ++i) Step();
+    Tap(question->btYes->Owner());
+    ASSERT_TRUE(StepUntil([&] { return Sent(edge_, Packet::Type::LeaveRoom) == 1; }));
+    Popup_GameResult* result = WaitForPopup<Popup_GameResult>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Room::Get()->state, RoomState::ENDED);
+    EXPECT_EQ(Room::Get()->troom.winnerTeamTag, devmatch::Match::kBotTeam);
+    for (int i = 0; i < 100; ++i) Step();
+    Shot("l2_left");
+}
+
 TEST_F(MatchRoadTest, TheLimitedSinglePlayJoinsAtOnceAndEndsOnItsResult) {
     Tab_Home* home = nullptr;
     ASSERT_NO_FATAL_FAILURE(home = EnterLobby());

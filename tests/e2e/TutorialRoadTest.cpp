@@ -30,6 +30,7 @@
 #include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/platform/Offscreen.h"
+#include "popups/Popup_CardInfo.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/CanvasGroup.h"
@@ -350,6 +351,13 @@ TEST_F(TutorialRoadTest, ANewGuestIsLedFromTheFirstSignInThroughBothTutorialsToT
     ASSERT_TRUE(Until([&] { return (guided = ListColumnOf(items, Tab_Items::kGuideCardID)) != nullptr; }))
         << "the lesson's card is not in the list";
     Tap(*guided->FindChild("Cell_Card"));
+    // The card's sheet opens in the lesson's guide: only its Equip leads on.
+    Popup_CardInfo* sheet = nullptr;
+    ASSERT_TRUE(Until([&] { return (sheet = Shown<Popup_CardInfo>()) != nullptr; })) << "the card's sheet never opens";
+    engine::SceneObject& equip = sheet->btEquip->Owner();
+    ASSERT_TRUE(Until([&] { return UICursor::Find(equip) != nullptr; })) << "no cursor on the sheet's equip";
+    Shot("3_card_sheet");
+    Tap(equip);
     ASSERT_TRUE(Until([&] { return items.panelSetCardGuide->ActiveInHierarchy(); })) << "the equip mode never opens";
     Shot("3_equip");
     Tap(*items.deckCells.at(0));

@@ -223,6 +223,7 @@ TEST(EaseTest, EveryEaseStartsAtZeroAndEndsAtOne) {
     EXPECT_LT(Evaluate(Ease::InBack, 0.2f), 0);  // backs off first
     EXPECT_GT(Evaluate(Ease::OutBack, 0.8f), 1);  // overshoots last
     EXPECT_FLOAT_EQ(Evaluate(Ease::InOutSine, 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(Evaluate(Ease::OutQuint, 0.5f), 1 - 0.5f * 0.5f * 0.5f * 0.5f * 0.5f);
 }
 
 }  // namespace

@@ -203,12 +203,16 @@ protected:
         for (UIPopup* popup : GameManager::Get().popups.All<UIPopup>()) open.insert(popup);
         const Scene_Base* scene = GameManager::Get().scene();
 
+        const std::size_t urlsBefore = openedURLs_.size();
+        const int quitsBefore = quits_;
         engine::LogCapture log;
         Press(button);
         RealFrames(60);
 
         std::vector<std::string> effects;
         if (GameManager::Get().scene() != scene) effects.push_back("scene");
+        if (openedURLs_.size() > urlsBefore) effects.push_back("opened " + openedURLs_.back().substr(0, openedURLs_.back().find(':')));
+        if (quits_ > quitsBefore) effects.push_back("quit");
         std::set<UIPopup*> now;
         for (UIPopup* popup : GameManager::Get().popups.All<UIPopup>()) {
             now.insert(popup);

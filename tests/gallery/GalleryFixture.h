@@ -17,6 +17,7 @@
 
 #include "../app/scene/SceneTestSupport.h"
 #include "../e2e/DevRunClient.h"
+#include "../support/RecordingUrlOpener.h"
 #include "Gallery.h"
 #include "devmatch/Match.h"
 #include "devmatch/Rooms.h"
@@ -36,6 +37,8 @@
 #include "server/LoopbackServer.h"
 #include "ui/TabView.h"
 #include "ui/UIPopup.h"
+#include "popups/Popup_Ranking.h"
+#include "update_server/RankingBoard.h"
 #include "update_server/UpdateServer.h"
 
 namespace gallery {
@@ -69,7 +72,13 @@ protected:
             return engine::platform::MakeFace(faces_, spec);
         });
         engine::Time::SetWallClock([this] { return now_.load(); });
-        e2e::SetUpDevRunClient(world_.port(), updates_.UrlPrefix(), scripted::MakeServices(e2e::DevRunScript()));
+        // Links and quitting are noted, not handed to this machine.
+        PlatformServices services = scripted::MakeServices(e2e::DevRunScript());
+        services.urlOpener = std::make_unique<test_support::RecordingUrlOpener>(openedURLs_);
+        services.quit = [this] { ++quits_; };
+        e2e::SetUpDevRunClient(world_.port(), updates_.UrlPrefix(), std::move(services));
+        updates_.SetRoute("/ranking.php", [](const std::string& query) { return loopback::RankingBoard(query); });
+        Popup_Ranking::SetBaseUrl("http://127.0.0.1:" + std::to_string(updates_.port()));
         e2e::FirstGuestPastTheTutorial(players_);
         e2e::AddTheDevRooms(rooms_);
         world_.SetHandler([this](const Packet& request) { return dev_.AnswerWorld(request); });
@@ -79,6 +88,7 @@ protected:
         e2e::LetTheDevRunClientGo(world_, edge_);
         Frame();
         e2e::ResetDevRunClient();
+        Popup_Ranking::SetBaseUrl(std::nullopt);
         engine::SetFaceProvider(nullptr);
         engine::TextMetrics::Install(nullptr);
         engine::Screen::SetSafeAreaInsets({});
@@ -282,6 +292,8 @@ protected:
     std::vector<std::pair<std::string, std::string>> missing_;
     std::vector<Breach> found_;
     std::vector<std::string> screens_;
+    std::vector<std::string> openedURLs_;
+    int quits_ = 0;
 };
 
 }  // namespace gallery

@@ -8,14 +8,22 @@
 
 #include "app/GameManager.h"
 #include "engine/Screen.h"
+#include "data/ResourceItem.h"
+#include "popups/Popup_AvatarInfo.h"
+#include "popups/Popup_CardInfo.h"
+#include "popups/Popup_EventAttendance.h"
 #include "popups/Popup_GotItems.h"
+#include "popups/Popup_ItemTooltip.h"
 #include "popups/Popup_GotItems_Simple.h"
 #include "state/MyPlayer.h"
+#include "popups/Popup_Notice.h"
 #include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_SelectBoss.h"
 #include "popups/Popup_SelectWave.h"
 #include "social/Popup_PlayerInfo.h"
 #include "social/Popup_PlayerMenu.h"
+#include "popups/Popup_SetEmblem.h"
+#include "social/Popup_ClanInfo.h"
 #include "ui/Popup_CenterToast.h"
 #include "ui/Popup_ChangeColor.h"
 #include "ui/Popup_Input.h"
@@ -52,6 +60,39 @@ inline std::vector<TItem> SomeCards() {
 
 // What fills a popup the way the game opens it; the rest open bare, as
 // their template makes them.
+// A clan of three members, one of them its master.
+inline GetClan::Result SampleClan() {
+    GetClan::Result reply;
+    reply.clan = std::make_unique<TClan>();
+    TClan& clan = *reply.clan;
+    clan.id = 12;
+    clan.name = "Night Wolves";
+    clan.level = 4;
+    clan.master = "Camper";
+    clan.desc = "Friendly clan, daily card help.";
+    clan.emblemID = 12001;
+    clan.exp = 420;
+    clan.maxEXP = 1000;
+    clan.maxPlayers = 30;
+    clan.onlinePlayers = 2;
+    clan.totalRankEXP = 15320;
+    clan.ranking = 7;
+    const char* names[] = {"Camper", "Duelist", "Rookie"};
+    for (int i = 0; i < 3; ++i) {
+        TPlayer member;
+        member.id = 100 + i;
+        member.public_ = std::make_unique<TPlayerPublic>();
+        member.public_->name = names[i];
+        member.public_->rankEXP = 8000 - 2500 * i;
+        member.public_->online = i < 2;
+        member.public_->emblemDataID = 11000;
+        member.clan = std::make_unique<TPlayerClan>();
+        member.clan->role = i == 0 ? 1000 : -1;
+        clan.players.push_back(std::move(member));
+    }
+    return reply;
+}
+
 inline UIPopup* OpenFilled(const std::string& name) {
     GameManager& game = GameManager::Get();
     if (name == "Popup_Alert") return game.ShowAlert(Popup_Alert::Type::YES_NO, "Do you want to leave the game?");
@@ -70,8 +111,27 @@ inline UIPopup* OpenFilled(const std::string& name) {
         return Popup_PlayerMenu::Show(Popup_PlayerMenu::Type::FRIENDS, friendPlayer, engine::Screen::Size() * 0.5f,
                                       std::nullopt, {});
     }
+    if (name == "Popup_ItemTooltip") {
+        const std::vector<TItem> cards = SomeCards();
+        if (cards.empty()) return nullptr;
+        return Popup_ItemTooltip::Show(cards.front(), engine::Vec2{300, 700}, std::nullopt, TooltipType::UNKNOWN, {});
+    }
     UIPopup* popup = game.ShowPopup(name);
     if (auto* profile = dynamic_cast<Popup_PlayerInfo*>(popup)) profile->Initialize(MyPlayer::Get()->id());
+    if (auto* card = dynamic_cast<Popup_CardInfo*>(popup)) {
+        const std::vector<const TItem*> owned = MyPlayer::Get()->allCards();
+        if (!owned.empty()) card->Initialize(*owned.front(), false, {});
+    }
+    if (auto* shown = dynamic_cast<Popup_UpgradeSuccess*>(popup)) {
+        const std::vector<const TItem*> owned = MyPlayer::Get()->allCards();
+        if (!owned.empty()) shown->Initialize(*owned.front());
+    }
+    if (auto* hero = dynamic_cast<Popup_AvatarInfo*>(popup)) {
+        const TPlayerPublic* own = MyPlayer::Get()->tplayer().public_.get();
+        const TItem* equipped = own ? own->avatar.get() : nullptr;
+        const ResourceItem* definition = equipped ? ResourceItem::Get(equipped->dataID) : nullptr;
+        if (definition) hero->Initialize(*definition, equipped, 0, true, {});
+    }
     if (auto* tier = dynamic_cast<Popup_RankTierChanged*>(popup)) {
         ShowRankTierChanged change;
         change.oldTierID = 20000;
@@ -92,6 +152,16 @@ inline UIPopup* OpenFilled(const std::string& name) {
     if (auto* reveal = dynamic_cast<Popup_GotItems*>(popup)) reveal->Initialize(0, SomeCards(), "Rewards", {});
     if (auto* simple = dynamic_cast<Popup_GotItems_Simple*>(popup)) simple->Initialize(SomeCards(), "Rewards", {});
     if (auto* input = dynamic_cast<Popup_Input*>(popup)) input->SetDesc("Enter your nickname.");
+    if (auto* emblems = dynamic_cast<Popup_SetEmblem*>(popup)) {
+        emblems->Initialize(ResourceItem::Type::EMBLEM, MyPlayer::Get()->tplayer().public_->emblemDataID, {});
+    }
+    if (auto* attendance = dynamic_cast<Popup_EventAttendance*>(popup)) {
+        ShowEventAttendance day;
+        day.dayContinued = 3;
+        attendance->Initialize(day, nullptr);
+    }
+    if (auto* notices = dynamic_cast<Popup_Notice*>(popup)) notices->Initialize(true);
+    if (auto* clan = dynamic_cast<Popup_ClanInfo*>(popup)) clan->ShowReply(12, SampleClan());
     return popup;
 }
 

@@ -8,6 +8,7 @@
 #include "popups/Popup_Rooms.h"
 #include "popups/Popup_SelectMode.h"
 #include "screens/Tab_Home.h"
+#include "social/Popup_Menu.h"
 #include "state/Room.h"
 #include "state/RoomMode.h"
 #include "state/RoomState.h"
@@ -41,6 +42,13 @@ TEST_P(GalleryTest, TheMatchAndItsResult) {
     Steps(30, 0.05f);
     Settle();
     Shoot("match");
+    // The match's settings, as its menu button opens them.
+    Scene_Game::Get()->OnSettings();
+    Popup_Menu* settings = WaitForPopup<Popup_Menu>();
+    ASSERT_NE(settings, nullptr);
+    Steps(30);
+    Shoot("match-Popup_Menu", *settings);
+    settings->OnCancel();
 
     ASSERT_TRUE(StepUntil([] { return Room::Get() && Room::Get()->state == RoomState::ENDED; }, 0.05f));
     Popup_GameResult* result = WaitForPopup<Popup_GameResult>();

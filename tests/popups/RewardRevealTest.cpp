@@ -9,6 +9,7 @@
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Slider.h"
+#include "popups/Popup_CardInfo.h"
 #include "popups/Popup_GotItems.h"
 #include "popups/Popup_GotItems_Simple.h"
 #include "state/NewCardList.h"
@@ -117,15 +118,8 @@ TEST_F(RewardRevealTest, EveryWayOfClosingRunsTheCloseActionOnceAndTheTwoCloseKe
         SCOPED_TRACE(c.name);
         SignIn(ItemList(Item(kCard, 1, 1)));
         NewCardList::SetNewCardsPrefs(std::to_string(kCard));  // an unseen card: its sheet opens first
-        engine::LogCapture log;
         int closed = 0;
-        bool sheetTriedBefore = false;
-        auto onClose = [&] {
-            ++closed;
-            for (const engine::LogCapture::Line& line : log.Lines()) {
-                sheetTriedBefore = sheetTriedBefore || line.text.find("Popup_CardInfo") != std::string::npos;
-            }
-        };
+        auto onClose = [&] { ++closed; };
         Popup_GotItems::Show(c.reveal ? kGreatBox : 0, ItemList(Item(kCard, 1)), "", onClose);
         RewardPopup* popup = c.reveal ? static_cast<RewardPopup*>(GameManager::Get().GetPopup<Popup_GotItems>())
                                       : GameManager::Get().GetPopup<Popup_GotItems_Simple>();
@@ -134,8 +128,14 @@ TEST_F(RewardRevealTest, EveryWayOfClosingRunsTheCloseActionOnceAndTheTwoCloseKe
         EXPECT_TRUE(popup->IsHidden());
         popup->OnOK();
         popup->Hide();
+        // The new card's sheet comes first; the caller's action waits for it.
+        Popup_CardInfo* sheet = GameManager::Get().GetPopup<Popup_CardInfo>();
+        EXPECT_EQ(sheet != nullptr, c.sheetsFirst);
+        if (sheet != nullptr) {
+            EXPECT_EQ(closed, 0);
+            sheet->OnOK();
+        }
         EXPECT_EQ(closed, 1);
-        EXPECT_EQ(sheetTriedBefore, c.sheetsFirst);
         Frame();
     }
 }

@@ -51,7 +51,11 @@ const PopupTemplate kTemplates[] = {
     {"Popup_Community", {"contents/Title", "contents/Close"}},
     {"Popup_ClanInfo", {"contents/Title", "contents/Close"}},
     {"Popup_PlayerInfo", {"contents/Title", "contents/Close"}},
-    {"Popup_Mailbox", {"contents/Title", "contents/Close"}},
+    {"Popup_Mailbox", {"contents/Title", "contents/Close", "table/Name", "table/RewardIcon", "table/RewardName",
+                       "table/Complete"}},
+    {"Popup_MainMenu", {"contents/Notice", "contents/Attendance"}},
+    {"Popup_Menu", {"panelLogin/Facebook", "panelLogin/Google", "panelLogin/Apple", "panelLogin/Text"}},
+    {"Popup_CreateAccount", {}},
 };
 
 void PrintTo(const PopupTemplate& popup, std::ostream* out) { *out << popup.name; }

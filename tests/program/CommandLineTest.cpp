@@ -44,6 +44,10 @@ TEST(CommandLineTest, HelpPrintsTheUsageOnStandardOutput) {
     EXPECT_TRUE(run.out.starts_with("usage: client")) << run.out;
     EXPECT_NE(run.out.find("--screenshot"), std::string::npos);
     EXPECT_EQ(run.err, "");
+    // Both forms of the ranking service's URL are taken.
+    for (const char* ranking : {"--ranking=https://127.0.0.1:9/board", "--ranking http://127.0.0.1:9"}) {
+        EXPECT_EQ(RunClient(std::string(ranking) + " --help").exitCode, 0) << ranking;
+    }
 }
 
 TEST(CommandLineTest, RefusedCommandLinesExitWithTheUsage) {
@@ -63,6 +67,11 @@ TEST(CommandLineTest, RefusedCommandLinesExitWithTheUsage) {
         {"--safe-area=1,2,3", "--safe-area"},
         {"--safe-area=1,2,3,-4", "--safe-area"},
         {"--help --bogus", "unknown option --bogus"},
+        {"--ranking", "--ranking wants"},
+        {"--ranking=", "--ranking wants"},
+        {"--ranking=ftp://127.0.0.1/board", "--ranking wants"},
+        {"--ranking /etc/passwd", "--ranking wants"},
+        {"--ranking=http://", "--ranking wants"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

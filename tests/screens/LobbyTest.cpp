@@ -16,6 +16,7 @@
 #include "net/WorldClient.h"
 #include "platform/PlatformServices.h"
 #include "platform/ScriptedServices.h"
+#include "popups/Popup_EventAttendance.h"
 #include "screens/Scene_Lobby.h"
 #include "screens/ScreenTypes.h"
 #include "screens/Tab_Tournaments.h"
@@ -201,7 +202,8 @@ TEST_F(LobbyTest, HeaderButtonsKeepStillDuringTheTutorial) {
         lobby->btSettings->onClick.Invoke();
         lobby->btShopRuby->onClick.Invoke();
         const bool reacts = rankPoints >= Tutorial_Lobby::kTutorialRankPoints;
-        EXPECT_EQ(Count(log, "Failed to ShowPopup(Popup_MainMenu)"), reacts ? 1u : 0u) << rankPoints;
+        EXPECT_EQ(GameManager::Get().popups.Named("Popup_MainMenu").size(), reacts ? 1u : 0u) << rankPoints;
+        GameManager::Get().HideAllPopups("Popup_MainMenu");
         EXPECT_EQ(Pager().selected(), reacts ? Scene_Lobby::TAB_SHOP : Scene_Lobby::TAB_HOME) << rankPoints;
     }
 }
@@ -211,7 +213,9 @@ TEST_F(LobbyTest, PushesDuringTheTutorialWaitForItsEndingInArrivalOrder) {
     ASSERT_NE(lobby, nullptr);
     engine::LogCapture log;
     Push(Packet::Type::ShowSeasonEnd, ShowSeasonEnd{});
-    Push(Packet::Type::ShowEventAttendance, ShowEventAttendance{});
+    ShowEventAttendance attendance;
+    attendance.dayContinued = 5;
+    Push(Packet::Type::ShowEventAttendance, attendance);
     ASSERT_TRUE(FramesUntil([&] { return lobby->HeldPushCount() == 2; }));
     EXPECT_EQ(Count(log, "Failed to ShowPopup(Popup_RankSeasonEnd)"), 0u);
 
@@ -220,12 +224,17 @@ TEST_F(LobbyTest, PushesDuringTheTutorialWaitForItsEndingInArrivalOrder) {
     EXPECT_EQ(lobby->HeldPushCount(), 2u);
     Tutorial_Lobby::Get()->StartEnding();
     ASSERT_TRUE(FramesUntil([&] { return lobby->HeldPushCount() == 0; }));
-    std::vector<std::string> shown;
-    for (const auto& line : log.Lines()) {
-        if (line.text.starts_with("Failed to ShowPopup(Popup_")) shown.push_back(line.text);
-    }
-    EXPECT_EQ(shown, (std::vector<std::string>{"Failed to ShowPopup(Popup_RankSeasonEnd)",
-                                               "Failed to ShowPopup(Popup_EventAttendance)"}));
+    EXPECT_EQ(Count(log, "Failed to ShowPopup(Popup_RankSeasonEnd)"), 1u);
+    // The attendance card opens with the pushed day, over what came before it.
+    auto* card = GameManager::Get().GetPopup<Popup_EventAttendance>();
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->cells.size(), 7u);
+    EXPECT_TRUE(card->cells[4]->Search("fx_Stamp")->ActiveSelf());
+    EXPECT_FALSE(card->cells[3]->Search("fx_Stamp")->ActiveSelf());
+    // Closing it plays the guide-quest highlight, which marks it played.
+    Tutorial_Lobby::SaveTutorial(5, 1);
+    card->OnCancel();
+    EXPECT_EQ(Tutorial_Lobby::LoadTutorial(5), 7);
 
     // After the tutorial a push shows at once.
     Push(Packet::Type::ShowSeasonEnd, ShowSeasonEnd{});

@@ -237,6 +237,38 @@ TEST_F(ShopTabTest, TheFixedSectionsComeFromTheItemDefinitionsOnce) {
     EXPECT_EQ(CellsOf(tab.cell3).size(), before);
 }
 
+TEST_F(ShopTabTest, TheConfirmationShowsTheCellsPriceInItsCurrency) {
+    SignInOffline({});
+    Tab_Shop& tab = OpenShop();
+    struct Case {
+        engine::Handle<engine::SceneObject> section;
+        int itemID;
+        const char* price;  // none: no price plate
+        bool ruby;
+    };
+    const Case cases[] = {
+        {tab.cell3, kCoins1000, "30", true},
+        {tab.cell5, 10010, "20,000", false},
+        {tab.cell4, kRuby60, nullptr, false},  // the store names its own price
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.itemID);
+        engine::SceneObject* cell = CellNamed(c.section, NameOf(c.itemID));
+        ASSERT_NE(cell, nullptr);
+        cell->GetComponent<engine::Button>()->onClick.Invoke();
+        Popup_BuyItem* confirm = GameManager::Get().GetPopup<Popup_BuyItem>();
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_EQ(confirm->txtPrice->Owner().ActiveSelf(), c.price != nullptr);
+        if (c.price != nullptr) {
+            EXPECT_EQ(confirm->txtPrice->text, c.price);
+            const GlobalData& global = *GlobalData::Get();
+            EXPECT_EQ(confirm->imgPriceType->sprite, c.ruby ? global.spriteRuby : global.spriteCoin);
+        }
+        confirm->OnNo();
+        Frame();
+    }
+}
+
 TEST_F(ShopTabTest, TheOffersComeFromTheBagRecordsAndAMissingDefinitionIsHidden) {
     SignInOffline(Bag(Slot(Tab_Shop::RANDOM_SHOP, 0), Slot(7501, kCardBox, 2, 300, -1, 0),
                    Slot(7502, 99999, 1, 10, -1, 0),  // names no definition

@@ -400,6 +400,40 @@ TEST_F(TabHomeTest, SeasonPassEntryShowsLevelExpAndTarget) {
     }
 }
 
+TEST_F(TabHomeTest, TheSeasonPassBadgeShowsWhileAPassRewardCanBeClaimed) {
+    struct Case {
+        const char* name;
+        bool holdsPass;
+        int level, paid, nextFree, nextPaid;
+        bool badge;
+    };
+    const Case cases[] = {
+        {"no pass item: the first free reward", false, 0, 0, 0, 0, true},
+        {"every reached reward claimed", true, 2, 0, 2, 0, false},
+        {"a paid reward due", true, 2, 1, 2, 1, true},
+    };
+    Tab_Home* tab = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record record;
+        if (c.holdsPass) {
+            TItem pass = Item(kSeasonPass);
+            pass.level = c.level;
+            pass.param1 = c.paid;
+            pass.param2 = c.nextFree;
+            pass.param3 = c.nextPaid;
+            record.bag.push_back(std::move(pass));
+        }
+        SignIn(record);
+        if (tab == nullptr) {
+            tab = &Open();
+        } else {
+            tab->Refresh();
+        }
+        EXPECT_EQ(Shown(tab->imgSeasonPassNew), c.badge);
+    }
+}
+
 TEST_F(TabHomeTest, HeroArrowsWrapAroundTheOwnedHeroesAndEquipAtOnce) {
     StoreHero(kHeroA);
     StoreHero(kHeroB);

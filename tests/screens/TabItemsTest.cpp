@@ -10,7 +10,9 @@
 #include "data/ResourceItem.h"
 #include "app/UtilitySceneGraph.h"
 #include "engine/widgets/Image.h"
+#include "popups/Popup_CardInfo.h"
 #include "screens/Tab_Items.h"
+#include "ui/AnimatedButton.h"
 #include "ui/Cell_Card.h"
 #include "ui/UIMultiSectionTableView.h"
 
@@ -215,6 +217,14 @@ TEST_F(TabItemsTest, TheUpgradeLessonAcceptsOnlyTheSlotOfTheFirstCard) {
     engine::SceneObject* guided = ListColumnOf(Tab_Items::kGuideCardID);
     ASSERT_NE(guided, nullptr);
     Tap(*guided->FindChild("Cell_Card"));
+    // The card's sheet cannot be closed in the lesson: its Equip leads on.
+    Popup_CardInfo* sheet = GameManager::Get().GetPopup<Popup_CardInfo>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isGuideMode);
+    sheet->OnCancel();
+    EXPECT_FALSE(sheet->IsHidden());
+    Tap(sheet->btEquip->Owner());
+    EXPECT_TRUE(sheet->IsHidden());
     ASSERT_TRUE(OverlayShown());
     EXPECT_FALSE(Items().panelSetCardGuide->FindChild("Cancel")->ActiveSelf());
     // Any slot but the one holding card 1000 is passed over.

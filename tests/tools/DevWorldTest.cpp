@@ -1,4 +1,5 @@
 #include "devworld/DevWorld.h"
+#include "data/ItemIDs.h"
 #include "devworld/PlayerStore.h"
 #include "net/WorldClient.h"
 #include "net/schema/StatusCode.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -353,6 +355,26 @@ TEST_F(DevWorldTest, ACardUpgradeTakesTheCopiesAndCoinsOfItsLevel) {
     }
 }
 
+TEST_F(DevWorldTest, UsingAnOwnedHeroEquipsItAndAnyOtherItemIsLeftToItsOwnUse) {
+    const std::string snsID = SignIn("").snsID;
+    static constexpr std::int64_t kSecondHero = 9001;
+    static constexpr std::int64_t kCard = 9002;
+    store_->Update(snsID, [](nlohmann::json& record) {
+        record["items"].push_back({{"id", kSecondHero}, {"dataID", 2001}, {"count", 1}, {"level", 1}});
+        record["items"].push_back({{"id", kCard}, {"dataID", 1000}, {"count", 1}, {"level", 1}});
+    });
+    const auto use = [this](std::int64_t id) {
+        UseCashItem request;
+        request.itemID = id;
+        return Ask<UseCashItem::Result>(Packet::Type::UseCashItem, request)->status;
+    };
+    EXPECT_EQ(use(kSecondHero), StatusCode::SUCCESS);
+    EXPECT_EQ(store_->Player(snsID)->public_->avatar->dataID, 2001);
+    EXPECT_EQ(store_->Player(snsID)->public_->avatar->id, kSecondHero);
+    EXPECT_LT(use(kCard), 0);  // no pass: the season pass's answer
+    EXPECT_EQ(store_->Player(snsID)->public_->avatar->dataID, 2001);
+}
+
 TEST_F(DevWorldTest, ADamagedPlayersFileIsSetAsideAndANewOneBegun) {
     client_.CloseSilently();
     world_.reset();
@@ -472,3 +494,38 @@ TEST_F(DevWorldTest, ANewGuestHasQuestsAndAchievementsUnderWayAndTakesEachReward
     EXPECT_EQ(find(again, 5001)->param1, 3);
     EXPECT_EQ(Ask<GetAchievementReward::Result>(Packet::Type::GetAchievementReward, reward)->status, StatusCode::FAILED);
 }
+
+namespace {
+
+TEST_F(DevWorldTest, MailIsSeededOnceAndReadingPaysWhatItCarries) {
+    const LoginResult login = SignIn("");
+    EXPECT_TRUE(login.badgeNewMails);
+    const int coins = login.player->private_->gameMoney;
+    std::optional<GetMailbox::Result> box = Ask<GetMailbox::Result>(Packet::Type::GetMailbox, GetMailbox{});
+    ASSERT_TRUE(box.has_value());
+    ASSERT_EQ(box->mails.size(), 4u);
+    EXPECT_TRUE(std::ranges::any_of(box->mails, [](const TMail& mail) { return !mail.item; })) << "one is only a message";
+
+    ReadMail one;
+    one.mailID = box->mails[0].id;
+    std::optional<ReadMail::Result> read = Ask<ReadMail::Result>(Packet::Type::ReadMail, one);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->status, StatusCode::SUCCESS);
+    ASSERT_EQ(read->addItems.size(), 1u);
+    EXPECT_EQ(read->addItems[0].dataID, ItemIDs::COIN);
+    EXPECT_EQ(store_->Player(login.snsID)->private_->gameMoney, coins + read->addItems[0].count);
+    EXPECT_EQ(Ask<ReadMail::Result>(Packet::Type::ReadMail, one)->status, StatusCode::FAILED) << "a mail is read once";
+
+    ReadMail all;
+    all.mailID = -1;
+    read = Ask<ReadMail::Result>(Packet::Type::ReadMail, all);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->addItems.size(), 2u) << "the rubies and the card; the message pays nothing";
+    EXPECT_TRUE(Ask<GetMailbox::Result>(Packet::Type::GetMailbox, GetMailbox{})->mails.empty());
+
+    Start();
+    EXPECT_FALSE(SignIn(login.snsID).badgeNewMails) << "read mail does not come back in the next run";
+    EXPECT_FALSE(Ask<RecommendName::Result>(Packet::Type::RecommendName, RecommendName{})->name.empty());
+}
+
+}  // namespace

@@ -556,3 +556,41 @@ TEST(ScenarioTest, AFileThatIsNoMatchIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaving gives the match up at once: the bot wins, nothing more falls due,
+// and the end is not reported as played (it pays nothing).
+TEST(ScenarioTest, LeavingEndsTheMatchAtOnceAsALossThatPaysNothing) {
+    std::optional<Scenario> scenario = Scenario::FromFile(CLIENT_SOURCE_DIR "/tools/devmatch/scenario.json");
+    ASSERT_TRUE(scenario.has_value());
+    double now = 0.0;
+    Match match(std::move(*scenario), [&now] { return now; });
+    int ended = 0;
+    match.SetOnEnded([&](const Scenario&) { ++ended; });
+    Packet leave;
+    leave.type = Packet::Type::LeaveRoom;
+    EXPECT_TRUE(match.Answer(leave).empty()) << "no match, nothing to leave";
+
+    Packet join;
+    join.type = Packet::Type::JoinRoom;
+    JoinRoom body;
+    body.mode = 1;
+    Utility::AppendValue(join, body);
+    ASSERT_EQ(match.Answer(join).size(), 3u);
+    now = 2;
+    match.Due();
+    const std::vector<Packet> left = match.Answer(leave);
+    ASSERT_FALSE(left.empty());
+    const std::optional<RoomUpdated> last = Utility::Get<RoomUpdated>(left.back());
+    ASSERT_TRUE(last && last->room);
+    EXPECT_EQ(last->room->state, Match::kEnded);
+    EXPECT_EQ(last->room->winnerTeamTag, Match::kBotTeam);
+    for (const TPlayer& player : last->room->players) EXPECT_TRUE(player.game->rewards.empty());
+    now = 1000;
+    EXPECT_TRUE(match.Due().empty());
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(match.Answer(leave).empty()) << "left once";
+}
+
+}  // namespace

@@ -20,11 +20,19 @@ public:
     engine::Sprite GradeSprite(int grade) override {
         return grade >= 0 && grade < 3 ? engine::Sprite("grade" + std::to_string(grade)) : engine::Sprite();
     }
-    void ShowItemTooltip(const TItem& item, engine::Vec2) override { tooltips.push_back(item.dataID); }
+    using ToolkitHost::ShowItemTooltip;
+    void ShowItemTooltip(const TItem& item, TooltipAnchor anchor, TooltipType, std::function<void()>) override {
+        tooltips.push_back(item.dataID);
+        anchors.push_back(anchor);
+    }
+    void ShowBuffTooltip(const TBuff&, TooltipAnchor anchor, TooltipType, std::function<void()>) override {
+        anchors.push_back(anchor);
+    }
     bool tutorial = false;
     bool hasTutorial = false;
     bool coopTaken = false;
     std::vector<int> tooltips;
+    std::vector<TooltipAnchor> anchors;
 };
 
 }  // namespace ui::testing

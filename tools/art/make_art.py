@@ -164,6 +164,7 @@ GLYPH = {
     "ticket": 0xF145, "times": 0xF00D, "trophy": 0xF091, "user": 0xF007, "user_plus": 0xF234,
     "user_secret": 0xF21B, "users": 0xF0C0, "archive": 0xF187, "bell": 0xF0F3, "chart": 0xF080,
     "arrow": 0xF124, "flag": 0xF024, "folder_open": 0xF07C, "building": 0xF1AD,
+    "check": 0xF00C, "chevron_up": 0xF077, "chevron_down": 0xF078, "download": 0xF019,
 }
 
 WHITE = (255, 255, 255, 255)
@@ -202,6 +203,7 @@ INTERFACE_ICONS = {
     "Settings": "cog", "Menu": "bars", "Mail": "envelope", "Friends": "user_plus", "Chat": "comments",
     "Lock": "lock", "Search": "search", "Plus": "plus", "Minus": "minus", "Close": "times",
     "Tiers": "chart", "Emblems": "certificate", "Help": "question", "Ticket": "ticket", "Notice": "bell",
+    "Check": "check", "Fold": "chevron_up", "Unfold": "chevron_down", "Update": "download", "Event": "gift",
 }
 
 

@@ -87,6 +87,7 @@ std::vector<Packet> Match::Answer(const Packet& request) {
         case Packet::Type::RoomPlayerDeckUpdated: return playing_ ? Merge(request) : std::vector<Packet>{};
         case Packet::Type::GameUpgradeCard: return Upgrade(request);
         case Packet::Type::PauseGame: return playing_ ? Pause(request) : std::vector<Packet>{};
+        case Packet::Type::LeaveRoom: return playing_ ? Leave() : std::vector<Packet>{};
         default: return {};
     }
 }
@@ -116,6 +117,7 @@ std::vector<Packet> Match::Join(const Packet& request) {
     // A join and its cancel both end the match that was being played.
     playing_ = false;
     ended_ = false;
+    left_ = false;
     pausedAt_.reset();
     timeline_.clear();
     nextDue_ = 0;
@@ -334,6 +336,21 @@ void Match::At(double at, std::function<Packet()> make) {
     At(at, std::function<Packet(double)>([make = std::move(make)](double) { return make(); }));
 }
 
+// The player gives up: the match ends at once, lost, and pays nothing, so
+// the end is not reported to the caller of Due.
+std::vector<Packet> Match::Leave() {
+    playing_ = false;
+    left_ = true;
+    pausedAt_.reset();
+    nextDue_ = timeline_.size();
+    std::vector<Packet> end;
+    end.push_back(PlayerUpdate(false, true));
+    end.push_back(PlayerUpdate(true, true));
+    end.push_back(RoomUpdate(kWillEnd, 0, true));
+    end.push_back(RoomUpdate(kEnded, 0, true));
+    return end;
+}
+
 void Match::PlanWave(double joinedAt, const Scenario::Wave& wave) {
     const double waveStart = joinedAt + wave.start;
     At(waveStart, std::function<Packet(double)>([this, number = wave.number, bossID = wave.bossUnitID,
@@ -453,7 +470,10 @@ TPlayer Match::MakePlayer(bool bot, bool withResults) const {
     game.upgradeDeck = Deck(state.upgradeCards);
     player.gameDeck = Board(state.places, state.placeIDs);
     if (withResults) {
-        for (const Scenario::Card& reward : side.rewards) game.rewards.push_back(Item(reward));
+        // A match given up pays nothing, so its result shows no reward.
+        if (!left_) {
+            for (const Scenario::Card& reward : side.rewards) game.rewards.push_back(Item(reward));
+        }
         TPlayerGameStat stat;
         stat.card = std::make_unique<TItem>(Item({side.heroCardID, 1, 1}));
         stat.spawnCnt = side.spawnCount;
@@ -481,7 +501,7 @@ TRoom Match::MakeRoom(std::int32_t state, std::int32_t wave, bool withResults, R
     room.createdAt = static_cast<std::uint32_t>(createdAt_);
     room.players.push_back(MakePlayer(false, withResults));
     room.players.push_back(MakePlayer(true, withResults));
-    if (state == kEnded) room.winnerTeamTag = scenario.playerWins ? kPlayerTeam : kBotTeam;
+    if (state == kEnded) room.winnerTeamTag = scenario.playerWins && !left_ ? kPlayerTeam : kBotTeam;
     return room;
 }
 

@@ -100,6 +100,7 @@ private:
     std::vector<Packet> Merge(const Packet& request);
     std::vector<Packet> Upgrade(const Packet& request);
     std::vector<Packet> Pause(const Packet& request);
+    std::vector<Packet> Leave();
     void PlanWave(double joinedAt, const Scenario::Wave& wave);
     void PlanEnd(double joinedAt);
     void At(double at, std::function<Packet(double at)> make);
@@ -120,6 +121,7 @@ private:
     mutable std::mutex mutex_;
     bool playing_ = false;
     bool ended_ = false;     // the end fell due and onEnded_ is still to be told
+    bool left_ = false;      // the player left the match: the bot won
     std::optional<double> pausedAt_;
     double createdAt_ = 0;  // the clock's time of the join
     std::int32_t mode_ = 0;  // the mode joined, which the room reports

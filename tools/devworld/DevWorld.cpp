@@ -8,6 +8,9 @@
 
 #include "data/ItemIDs.h"
 #include "devworld/Economy.h"
+#include "devworld/Emblems.h"
+#include "devworld/Heroes.h"
+#include "devworld/Mail.h"
 
 #include <algorithm>
 #include <chrono>
@@ -200,6 +203,8 @@ std::string DevWorld::SignedIn() const {
 std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
     const std::optional<TPlayer> me = request.type == Packet::Type::Login ? std::nullopt : store_.Player(SignedIn());
     if (std::optional<std::vector<Packet>> social = social_.Answer(request, me ? &*me : nullptr)) return std::move(*social);
+    if (std::optional<std::vector<Packet>> mail = AnswerMail(store_, request, SignedIn())) return std::move(*mail);
+    if (std::optional<std::vector<Packet>> clan = clans_.Answer(request, SignedIn())) return std::move(*clan);
     switch (request.type) {
         case Packet::Type::Login: {
             const std::optional<Login> login = Utility::Get<Login>(request);
@@ -211,7 +216,9 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             result.snsID = snsID;
             result.didSignup = true;
             store_.Update(snsID, SeedProgress);
+            if (settings_.dailyAttendance) bulletin_.SignedIn(store_, snsID, Bulletin::Today());
             result.achievements = store_.Achievements(snsID);
+            result.badgeNewMails = HasNewMail(store_, snsID);
             TEdgeServer edge;
             edge.id = 0;
             edge.name = settings_.edgeName;
@@ -234,7 +241,10 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
         }
         case Packet::Type::UseCashItem: {
             const std::optional<UseCashItem> use = Utility::Get<UseCashItem>(request);
-            return use ? ClaimSeasonPass(request, *use) : std::vector<Packet>{};
+            if (!use) return {};
+            if (std::optional<std::vector<Packet>> worn = UseEmblem(request, *use)) return std::move(*worn);
+            if (auto equipped = EquipHero(store_, *settings_.items, SignedIn(), request, *use)) return std::move(*equipped);
+            return ClaimSeasonPass(request, *use);
         }
         case Packet::Type::SetDeckCard: {
             const std::optional<SetDeckCard> set = Utility::Get<SetDeckCard>(request);
@@ -294,6 +304,7 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             // The lobby's first request after a tutorial match brings what the match changed.
             std::vector<Packet> progress = TakeTutorialProgress();
             for (Packet& packet : progress) answer.push_back(std::move(packet));
+            for (Packet& packet : bulletin_.TakeAttendance()) answer.push_back(std::move(packet));
             return answer;
         }
         case Packet::Type::TutorialSkip: {
@@ -353,18 +364,13 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             }
             return answer;
         }
+        case Packet::Type::GetNotices: return Bulletin::AnswerNotices(request);
         case Packet::Type::TrackScene: {
             // Nothing to record; the answer only closes the request.
             Packet reply;
             reply.id = request.id;
             reply.type = Packet::Type::TrackScene;
             return One(std::move(reply));
-        }
-        case Packet::Type::GetMailbox: {
-            GetMailbox::Result result;
-            result.status = StatusCode::SUCCESS;
-            result.mails = store_.Mails(SignedIn());
-            return One(Reply(request, Packet::Type::GetMailboxResult, result));
         }
         case Packet::Type::InviteFriend: {
             // Nobody else plays in a development run: the invitation is only acknowledged.
@@ -509,6 +515,18 @@ std::vector<Packet> DevWorld::OpenBox(const Packet& request, const OpenCardBox& 
     return answer;
 }
 
+std::optional<std::vector<Packet>> DevWorld::UseEmblem(const Packet& request, const UseCashItem& use) {
+    const std::string snsID = SignedIn();
+    std::optional<UseCashItem::Result> result;
+    store_.Update(snsID, [&](nlohmann::json& record) { result = WearEmblem(record, use, *settings_.items); });
+    if (!result) return std::nullopt;
+    std::vector<Packet> answer = One(Reply(request, Packet::Type::UseCashItemResult, *result));
+    if (std::optional<TPlayer> player = store_.Player(snsID)) {
+        answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(*player))));
+    }
+    return answer;
+}
+
 std::vector<Packet> DevWorld::ClaimSeasonPass(const Packet& request, const UseCashItem& use) {
     // A claim names the pass by its bag item; the rewards are the pass's
     // free (first) and paid (second) groups, one per level, taken in order.
@@ -521,6 +539,9 @@ std::vector<Packet> DevWorld::ClaimSeasonPass(const Packet& request, const UseCa
         for (nlohmann::json& owned : record["items"]) {
             if (owned.is_object() && owned.value("id", std::int64_t{0}) == use.itemID) item = &owned;
         }
+        // A player who holds no pass item yet claims with the default one, id 0.
+        const ResourceItem* current = settings_.items->SeasonPass(std::chrono::system_clock::now());
+        if (item == nullptr && use.itemID == 0 && current != nullptr) item = &PassItem(record, *current);
         const ResourceItem* pass = item ? settings_.items->Find(item->value("dataID", 0)) : nullptr;
         const std::size_t group = paid ? 1 : 0;
         if (pass == nullptr || pass->type != ResourceItem::Type::SEASON_PASS || pass->addItemGroups.size() <= group) {

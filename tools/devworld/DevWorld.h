@@ -1,12 +1,15 @@
 #pragma once
 
 #include "devmatch/ItemCatalogue.h"
+#include "devworld/Bulletin.h"
+#include "devworld/Clans.h"
 #include "devworld/PlayerStore.h"
 #include "devworld/Social.h"
 #include "net/schema/WireMessages.h"
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,9 +35,15 @@ public:
         std::filesystem::path historyFile{};
         // The item definitions purchases are priced and filled from.
         std::shared_ptr<const devmatch::ItemCatalogue> items = devmatch::ItemCatalogue::BuiltIn();
+        // The first sign-in of a day brings the attendance card (Bulletin.h);
+        // off for the road tests, whose lobbies it would cover.
+        bool dailyAttendance = false;
+        // Where the clans are kept (see Clans.h); in memory only when empty.
+        std::filesystem::path clansFile{};
     };
 
-    DevWorld(PlayerStore& store, Settings settings) : store_(store), settings_(std::move(settings)) {}
+    DevWorld(PlayerStore& store, Settings settings)
+        : store_(store), settings_(std::move(settings)), clans_(store, settings_.clansFile, settings_.items) {}
 
     static constexpr int kPvpTutorialMode = 500;
     static constexpr int kCoopTutorialMode = 501;
@@ -56,6 +65,8 @@ private:
     std::vector<Packet> BuySeasonPassUpgrade(const Packet& request, const ResourceItem& pass);
     std::vector<Packet> OpenBox(const Packet& request, const OpenCardBox& open);
     std::vector<Packet> ClaimSeasonPass(const Packet& request, const UseCashItem& use);
+    // None when the use names no emblem of the player's bag.
+    std::optional<std::vector<Packet>> UseEmblem(const Packet& request, const UseCashItem& use);
     std::vector<Packet> UpgradeOwnedCard(const Packet& request, const UpgradeCard& upgrade);
     // The social id the connection signed in with; requests before a
     // sign-in are answered as for nobody. One development player at a time.
@@ -67,6 +78,8 @@ private:
     PlayerStore& store_;
     Settings settings_;
     Social social_;
+    Bulletin bulletin_;
+    Clans clans_;
     mutable std::mutex mutex_;
     std::string snsID_;
     // The player a tutorial match moved on, until the lobby hears of it.

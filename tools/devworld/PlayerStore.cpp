@@ -306,6 +306,7 @@ TItem ToItem(const json& item) {
     result.param1 = item.value("param1", 0);
     result.param2 = item.value("param2", 0);
     result.param3 = item.value("param3", 0);
+    result.untilAt = item.value("untilAt", std::uint32_t{0});
     return result;
 }
 
@@ -317,6 +318,7 @@ json FromItem(const TItem& item) {
                                      std::pair{"param2", item.param2}, std::pair{"param3", item.param3}}) {
         if (value != 0) written[key] = value;
     }
+    if (item.untilAt != 0) written["untilAt"] = item.untilAt;
     return written;
 }
 
@@ -326,6 +328,9 @@ TPlayer ToPlayer(const json& record, std::span<const std::int32_t> rankEXPs) {
     player.public_ = std::make_unique<TPlayerPublic>();
     player.public_->name = record.value("name", std::string());
     player.public_->rankEXP = record.value("rankEXP", 0);
+    player.public_->emblemDataID = record.value("emblem", 0);
+    player.public_->clanID = record.value("clanID", std::int64_t{0});
+    player.public_->clanName = record.value("clanName", std::string());
     const Level level = LevelOf(player.public_->rankEXP, rankEXPs);
     player.public_->level = level.level;
     player.private_ = std::make_unique<TPlayerPrivate>();
@@ -367,7 +372,10 @@ TPlayer ToPlayer(const json& record, std::span<const std::int32_t> rankEXPs) {
         player.public_->avatar = std::make_unique<TItem>();
         player.public_->avatar->dataID = hero;
         player.public_->avatar->level = 1;
-        if (const TItem* bagHero = owned(hero)) player.public_->avatar->id = bagHero->id;
+        if (const TItem* bagHero = owned(hero)) {
+            player.public_->avatar->id = bagHero->id;
+            player.public_->avatar->level = bagHero->level;
+        }
         for (const TItem& card : player.gameDeck->items) {
             TItem copy;
             copy.dataID = card.dataID;

@@ -220,6 +220,17 @@ void UpdateServer::HoldUntilClosed(int connection) const {
     }
 }
 
+void UpdateServer::SetRoute(const std::string& path, Route answer) {
+    std::lock_guard lock(mutex_);
+    routes_[path] = std::move(answer);
+}
+
+UpdateServer::Route UpdateServer::RouteOf(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    const auto found = routes_.find(path);
+    return found == routes_.end() ? Route{} : found->second;
+}
+
 UpdateServer::Fault UpdateServer::FaultOf(const std::string& path) const {
     std::lock_guard lock(mutex_);
     if (const auto own = faults_.find(FileName(path)); own != faults_.end()) return own->second;
@@ -279,7 +290,13 @@ void UpdateServer::Serve(int connection) {
     const Fault fault = FaultOf(request.path);
     Body body;
     int status = 200;
-    if (head.compare(0, 4, "GET ") != 0 || !underPrefix || !Find(request.path, body)) {
+    const Route route = underPrefix ? Route{} : RouteOf(request.path);
+    if (route && head.compare(0, 4, "GET ") == 0 && fault.status == 0) {
+        body = Body{route(request.query)};
+    } else if (route && head.compare(0, 4, "GET ") == 0) {
+        status = fault.status;
+        body = Body{"the server failed on purpose"};
+    } else if (head.compare(0, 4, "GET ") != 0 || !underPrefix || !Find(request.path, body)) {
         status = 404;
         body = Body{"no such file"};
     } else if (fault.status != 0) {
@@ -298,7 +315,7 @@ void UpdateServer::Serve(int connection) {
     }
 
     std::string headers = "HTTP/1.1 " + StatusLine(status) + "\r\nConnection: close\r\n";
-    headers += EndsWith(request.path, ".json") ? "Content-Type: application/json\r\n"
+    headers += EndsWith(request.path, ".json") || route ? "Content-Type: application/json\r\n"
                                                 : "Content-Type: application/octet-stream\r\n";
     if (!fault.noContentLength) headers += "Content-Length: " + std::to_string(body.Size()) + "\r\n";
     headers += "\r\n";

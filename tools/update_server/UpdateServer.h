@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,6 +77,11 @@ public:
     // The fault of every file of that name ("Units.pack", "status.json"),
     // "*" for every file without one of its own.
     void SetFault(const std::string& fileName, Fault fault);
+    // A path outside "/patch/" ("/ranking.php") answered with the JSON that
+    // `answer` makes of the query string, as a web service of the
+    // development run would.
+    using Route = std::function<std::string(const std::string& query)>;
+    void SetRoute(const std::string& path, Route answer);
     void ClearFaults();
 
     std::vector<Request> Requests() const;
@@ -88,6 +94,7 @@ private:
     void Serve(int connection);
     bool Find(const std::string& path, Body& body) const;
     Fault FaultOf(const std::string& path) const;
+    Route RouteOf(const std::string& path) const;
     void SendBody(int connection, const Body& body, std::uint64_t length, const Fault& fault);
     bool Pause();
     void HoldUntilClosed(int connection) const;
@@ -111,6 +118,7 @@ private:
     std::map<std::string, std::string> files_;
     std::map<std::string, std::uint64_t> generated_;
     std::map<std::string, Fault> faults_;
+    std::map<std::string, Route> routes_;
     std::vector<Request> requests_;
 };
 

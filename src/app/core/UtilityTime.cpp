@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/Time.h"
 
@@ -27,6 +28,14 @@ UtcTime FromSeconds(double seconds) {
 
 UtcTime FromMilliseconds(std::int64_t milliseconds) {
     return FromSeconds(static_cast<double>(milliseconds) / 1000.0);
+}
+
+std::string DateText(double seconds) {
+    const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(FromSeconds(seconds))};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
 }
 
 double GetTime() { return engine::Time::WallClock(); }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 // Wall-clock moments, the clock compared with the servers'. A moment is a
 // UTC time point; Unix time is a double of seconds since 1970-01-01 UTC,
@@ -23,6 +24,10 @@ inline constexpr int kMostSecondsLeft = 99 * 3600 - 1;
 // past, or one that is not a number, leaves 0; one beyond kMostSecondsLeft
 // (infinite included) shows that many, so no cast to an integer overflows.
 int WholeSecondsLeft(double seconds);
+
+// The UTC calendar date of a Unix time as "yyyy-MM-dd", clamped as
+// FromSeconds clamps.
+std::string DateText(double seconds);
 
 // The current Unix time of the device.
 double GetTime();

@@ -165,6 +165,16 @@ std::optional<Vec2> Window::WindowToScreen(Vec2 windowPoint) const {
     return LogicalToScreen({x, y});
 }
 
+Vec2 Window::ScreenToWindow(Vec2 screenPoint) const {
+    int width = 0;
+    int height = 0;
+    SDL_RenderGetLogicalSize(renderer_, &width, &height);
+    int x = 0;
+    int y = 0;
+    SDL_RenderLogicalToWindow(renderer_, screenPoint.x, static_cast<float>(height) - screenPoint.y, &x, &y);
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
 std::optional<Vec2> Window::NormalisedToScreen(Vec2 normalised) const {
     int width = 0;
     int height = 0;

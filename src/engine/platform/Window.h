@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +61,10 @@ public:
     std::optional<Vec2> WindowToScreen(Vec2 windowPoint) const;
     Vec2 LogicalToScreen(Vec2 logicalPoint) const;
     std::optional<Vec2> NormalisedToScreen(Vec2 normalised) const;
+    // The other way: where on the window a screen point is shown, for
+    // events made up by the program to arrive as the window system's would.
+    Vec2 ScreenToWindow(Vec2 screenPoint) const;
+    std::uint32_t Id() const { return SDL_GetWindowID(window_); }
 
 private:
     Window() = default;

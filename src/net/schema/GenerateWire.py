@@ -522,6 +522,12 @@ def emit_declarations(classes, enums, names):
         lines.append("    switch (value) {")
         lines += [f"    case {enum.cpp}::{name}:" for _, name in enum.members]
         lines += ["        return true;", "    }", "    return false;", "}", ""]
+    lines.append("// A listed value's name, as the schema spells it, for logs; empty for others.")
+    for enum in enums:
+        lines.append(f"constexpr const char* MemberName({enum.cpp} value) {{")
+        lines.append("    switch (value) {")
+        lines += [f'    case {enum.cpp}::{name}: return "{name}";' for _, name in enum.members]
+        lines += ["    }", '    return "";', "}", ""]
     return lines
 
 

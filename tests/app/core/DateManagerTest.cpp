@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -74,3 +75,17 @@ TEST(DateManagerTest, TodayAndYesterdayFollowUtcNotTheTimeZone) {
 }
 
 }  // namespace
+
+TEST(DateManagerTest, DateTextIsTheUtcCalendarDay) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "1970-01-01"},
+        {86399.9, "1970-01-01"},
+        {1798329600, "2026-12-27"},       // midnight UTC
+        {1798329599, "2026-12-26"},       // a second before
+        {951782400, "2000-02-29"},        // a leap day
+        {-1, "1969-12-31"},
+        {1e300, "9999-12-31"},            // clamped, not overflowed
+        {std::nan(""), "1970-01-01"},
+    };
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(Utility::DateText(seconds), text) << seconds;
+}

@@ -3,6 +3,7 @@
 #include "HubFixture.h"
 #include "app/components/GlobalData.h"
 #include "engine/Log.h"
+#include "popups/Popup_ItemTooltip.h"
 #include "ui/ToolkitHost.h"
 
 namespace hub_testing {
@@ -37,10 +38,12 @@ TEST_F(ToolkitHostTest, TheHubAnswersTheToolkitWithTheInstalledTutorialQueriesAn
 }
 
 TEST_F(ToolkitHostTest, AnItemTooltipWithoutItsPopupIsReportedAndOpensNothing) {
+    GameManager::SetItemTooltips({});
     engine::LogCapture log;
-    ToolkitHost::Get()->ShowItemTooltip(TItem{}, {10, 20});
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Failed to ShowPopup(Popup_ItemTooltip)"));
+    ToolkitHost::Get()->ShowItemTooltip(TItem{}, engine::Vec2{10, 20});
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Failed to ShowPopup(Popup_ItemTooltip): the tooltip is not installed"));
     EXPECT_TRUE(hub_.popups.Live().empty());
+    Popup_ItemTooltip::InstallInHub();
 }
 
 }  // namespace

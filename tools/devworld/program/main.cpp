@@ -1,6 +1,6 @@
 // The world and edge servers of a development run, on 127.0.0.1 until
 // interrupted:
-//   dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--rooms ROOMS_JSON] [--world-port N] [--edge-port N]
+//   dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--rooms ROOMS_JSON] [--world-port N] [--edge-port N] [--request-log FILE]
 // Player records are kept in FOLDER/players.json between runs; FOLDER is the
 // client's data folder unless given. Every room joined on the edge server is
 // the scripted match of MATCH_JSON (tools/devmatch/scenario.json unless given),
@@ -9,7 +9,9 @@
 // player's tutorial level on as such a join arrives. An ended match pays the
 // player its rewards. Prices, box contents and match costs come from
 // ITEMS_XML, the levels from the GameData.xml beside it. The ports default to the development endpoints the
-// client knows (world 24001, edge 24002).
+// client knows (world 24001, edge 24002). With --request-log, every request
+// received is appended to FILE as a line "world NAME" or "edge NAME", for
+// the window road test to check what the servers saw.
 #include "devmatch/ItemCatalogue.h"
 #include "devmatch/Match.h"
 #include "devmatch/Rooms.h"
@@ -24,6 +26,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <fstream>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
@@ -40,6 +43,7 @@ struct Options {
     std::string scenarioFile = DEV_MATCH_SCENARIO;
     std::string roomsFile = DEV_MATCH_ROOMS;
     std::string historyFile = DEV_WORLD_HISTORY;
+    std::string requestLog;
     int worldPort = 24001;
     int edgePort = 24002;
 };
@@ -66,6 +70,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.roomsFile = argv[i + 1];
         } else if (name == "--history") {
             options.historyFile = argv[i + 1];
+        } else if (name == "--request-log") {
+            options.requestLog = argv[i + 1];
         } else if (name == "--world-port") {
             if (!ParsePort(argv[i + 1], options.worldPort)) return false;
         } else if (name == "--edge-port") {
@@ -77,12 +83,32 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return !options.itemsFile.empty();
 }
 
+// Both servers' handlers note what they receive, each line written whole.
+class RequestLog {
+public:
+    explicit RequestLog(const std::string& file) {
+        if (file.empty()) return;
+        out_.open(file, std::ios::app);
+        if (!out_) engine::Log::Error("dev-world: Failed to open the request log " + file);
+    }
+    void Note(std::string_view server, const Packet& request) {
+        if (!out_.is_open()) return;
+        const char* name = MemberName(request.type);
+        const std::lock_guard lock(mutex_);
+        out_ << server << ' ' << (*name ? name : std::to_string(static_cast<int>(request.type))) << '\n' << std::flush;
+    }
+
+private:
+    std::mutex mutex_;
+    std::ofstream out_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::cerr << "usage: dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--rooms ROOMS_JSON] [--world-port N] [--edge-port N]\n";
+        std::cerr << "usage: dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--rooms ROOMS_JSON] [--world-port N] [--edge-port N] [--request-log FILE]\n";
         return 2;
     }
     const std::optional<devworld::StarterKit> kit = devworld::StarterKit::FromItemsFile(options.itemsFile, devworld::PlayerStore::kSingleDeckSize);
@@ -114,8 +140,13 @@ int main(int argc, char** argv) {
     loopback::LoopbackServer edge({.role = loopback::LoopbackServer::Role::Edge,
                                    .port = options.edgePort,
                                    .keepAliveInterval = keepAlive});
-    devworld::DevWorld dev(store, {.edgePort = edge.port(), .historyFile = options.historyFile, .items = items});
-    world.SetHandler([&dev](const Packet& request) { return dev.AnswerWorld(request); });
+    devworld::DevWorld dev(store, {.edgePort = edge.port(), .historyFile = options.historyFile, .items = items,
+                                    .dailyAttendance = true, .clansFile = folder / "clans.json"});
+    RequestLog requestLog(options.requestLog);
+    world.SetHandler([&dev, &requestLog](const Packet& request) {
+        requestLog.Note("world", request);
+        return dev.AnswerWorld(request);
+    });
     devmatch::Match match(std::move(*scenario), [] {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     }, items);
@@ -126,7 +157,10 @@ int main(int argc, char** argv) {
     if (!openRooms) return 1;
     for (devmatch::DevRooms::Room& room : *openRooms) rooms.AddRoom(std::move(room));
     devworld::DevEdge devEdge(store, dev, match, &rooms);
-    edge.SetHandler([&devEdge](const Packet& request) { return devEdge.Answer(request); });
+    edge.SetHandler([&devEdge, &requestLog](const Packet& request) {
+        requestLog.Note("edge", request);
+        return devEdge.Answer(request);
+    });
     match.SetOnEnded([&devEdge, &world](const devmatch::Scenario& played) {
         for (const Packet& push : devEdge.MatchEnded(played)) world.SendPacket(push);
     });
