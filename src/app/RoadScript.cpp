@@ -1,5 +1,6 @@
 #include "app/RoadScript.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -61,11 +62,13 @@ std::optional<RoadStep> ReadWait(std::string_view text, int line) {
 }
 
 std::optional<RoadStep> ReadTap(std::string_view rest, int line) {
-    const auto until = rest.find(" until ");
-    RoadStep step = StepOf(RoadStep::Kind::Tap, Trim(rest.substr(0, until)), line);
+    // The line is trimmed: a bare "until" at its end still opens a wait.
+    const std::string padded = std::string(rest) + ' ';
+    const auto until = padded.find(" until ");
+    RoadStep step = StepOf(RoadStep::Kind::Tap, Trim(rest.substr(0, std::min(until, rest.size()))), line);
     if (step.argument.empty()) return std::nullopt;
-    if (until == std::string_view::npos) return step;
-    std::optional<RoadStep> wait = ReadWait(rest.substr(until + 7), line);
+    if (until == std::string::npos) return step;
+    std::optional<RoadStep> wait = ReadWait(std::string_view(padded).substr(until + 7), line);
     if (!wait) return std::nullopt;
     step.until = std::make_shared<const RoadStep>(std::move(*wait));
     return step;
@@ -102,6 +105,34 @@ engine::SceneObject* SearchReachable(engine::SceneObject& object, std::string_vi
         if (engine::SceneObject* found = SearchReachable(*child, name)) return found;
     }
     return nullptr;
+}
+
+// One step of a path: a child's name, and "[k]" for the k-th of that name
+// (from 1) where several share it, as the gallery's lists write them.
+engine::SceneObject* ChildOf(const engine::SceneObject& parent, std::string_view step) {
+    int wanted = 1;
+    if (step.ends_with(']')) {
+        const auto open = step.rfind('[');
+        if (open == std::string_view::npos) return nullptr;
+        const std::string_view digits = step.substr(open + 1, step.size() - open - 2);
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), wanted);
+        if (error != std::errc{} || end != digits.data() + digits.size() || wanted < 1) return nullptr;
+        step = step.substr(0, open);
+    }
+    for (engine::SceneObject* child : parent.Children()) {
+        if (child->Name() == step && --wanted == 0) return child;
+    }
+    return nullptr;
+}
+
+engine::SceneObject* FollowPath(engine::SceneObject& root, std::string_view path) {
+    engine::SceneObject* at = &root;
+    while (at != nullptr && !path.empty()) {
+        const auto slash = path.find('/');
+        at = ChildOf(*at, path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return at;
 }
 
 bool PopupOpen(const std::string& className) {
@@ -164,7 +195,7 @@ engine::SceneObject* RoadRunner::Find(std::string_view path) {
         if (slash == std::string_view::npos) {
             if (engine::SceneObject* found = SearchReachable(*root, path)) return found;
         } else if (root->Name() == path.substr(0, slash)) {
-            if (engine::SceneObject* found = root->FindChild(path.substr(slash + 1))) return found;
+            if (engine::SceneObject* found = FollowPath(*root, path.substr(slash + 1))) return found;
         }
     }
     return nullptr;

@@ -35,7 +35,8 @@ class SceneObject;
 //   shot NAME               a picture of the screen once it settled (0.6 s),
 //                           NAME.png in the shot folder; "failed.png" when a step fails
 //   timeout SECONDS         the limit of each later wait (60 at first)
-// A PATH with a '/' names an object from its root ("Scene_Lobby/Header/Myself");
+// A PATH with a '/' names an object from its root ("Scene_Lobby/Header/Myself",
+// "…/List/ModeCell[2]/Cell" for the second of the children named ModeCell);
 // without one, the first object of that name that a finger can reach. "tap @hand"
 // taps where the tutorial's pointing hand points, as a player follows it.
 struct RoadStep {

@@ -27,6 +27,9 @@
 #include "popups/Popup_ModeRewardInfo.h"
 #include "popups/Popup_Notice.h"
 #include "popups/Popup_Quests.h"
+#include "popups/Popup_RankRewardInfo.h"
+#include "popups/Popup_RankSeasonEnd.h"
+#include "popups/Popup_RankSeasonEndRewardInfo.h"
 #include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_Ranking.h"
 #include "popups/Popup_Rooms.h"
@@ -38,6 +41,7 @@
 #include "popups/Popup_SelectWave.h"
 #include "popups/Popup_SetEmblem.h"
 #include "popups/Popup_SinglePlayLobby.h"
+#include "popups/Popup_Tiers.h"
 #include "popups/Popup_Tutorial_Skip.h"
 
 namespace {
@@ -73,6 +77,9 @@ void RegisterPopupTypes() {
     Register<Popup_ModeRewardInfo>();
     Register<Popup_Notice>();
     Register<Popup_Quests>();
+    Register<Popup_RankRewardInfo>();
+    Register<Popup_RankSeasonEnd>();
+    Register<Popup_RankSeasonEndRewardInfo>();
     Register<Popup_RankTierChanged>();
     Register<Popup_Ranking>();
     Register<Popup_Rooms>();
@@ -84,6 +91,7 @@ void RegisterPopupTypes() {
     Register<Popup_SelectWave>();
     Register<Popup_SetEmblem>();
     Register<Popup_SinglePlayLobby>();
+    Register<Popup_Tiers>();
     Register<Popup_Tutorial_Skip>();
     Register<Popup_UpgradeSuccess>();
     engine::ComponentTypes::Get().Register<AvatarView>("AvatarView");

@@ -3,51 +3,45 @@
 #include <string>
 #include <utility>
 
-#include "app/UtilitySceneGraph.h"
 #include "app/core/UtilityFormat.h"
 #include "data/ResourceItem.h"
+#include "engine/Fields.h"
 #include "engine/Tween.h"
-#include "engine/widgets/Image.h"
-#include "engine/widgets/Label.h"
+#include "engine/widgets/Material.h"
+#include "popups/RewardSlots.h"
 #include "ui/PopupParts.h"
 
-namespace {
-
-// The new tier's picture fades in once the effect has played a while.
-constexpr float kTierRevealDelay = 2;
-constexpr float kTierRevealSeconds = 0.3f;
-
-std::string TierName(int tierID) {
-    const ResourceItem* tier = ResourceItem::Get(tierID);
-    return tier && tier->name ? *tier->name : std::to_string(tierID);
+void Popup_RankTierChanged::Initialize(const ShowRankTierChanged& l, Callback callback) {
+    _callback = std::move(callback);
+    const ResourceItem* oldTier = ResourceItem::Get(l.oldTierID);
+    const ResourceItem* newTier = ResourceItem::Get(l.newTierID);
+    const bool rankUp = l.oldTierID < l.newTierID;
+    PopupParts::SetShown(fxRankUp, rankUp);
+    PopupParts::SetShown(fxRankDown, !rankUp);
+    PlayFX(rankUp ? "ui_rank_up" : "ui_rank_down");
+    PopupParts::SetText(txtTierName, newTier != nullptr ? newTier->name.value_or("") : "");
+    PopupParts::SetText(txtRankEXP, Utility::ToMoneyNum(l.rankEXP));
+    RevealTier(newTier);
+    PlayOn(oldTier);
 }
 
-void RevealTier(UIPopup& popup, int tierID) {
-    auto* image = Utility::Get<engine::Image>(popup, "Tier");
-    if (!image) return;
-    const ResourceItem* tier = ResourceItem::Get(tierID);
-    const auto sprite = tier ? tier->sprite.Get() : nullptr;
-    image->sprite = sprite ? *sprite : engine::Sprite{};
+void Popup_RankTierChanged::RevealTier(const ResourceItem* tier) {
+    engine::Image* image = imgTier.Get();
+    if (image == nullptr) return;
+    RewardSlots::SetPicture(image, tier);
     image->color = {1, 1, 1, 0};
     engine::Tweens::Get().Fade(*image, 1, kTierRevealSeconds).SetDelay(kTierRevealDelay);
 }
 
-void SetLabel(UIPopup& popup, std::string_view name, std::string text) {
-    if (auto* label = Utility::Get<engine::Label>(popup, name)) label->text = std::move(text);
-}
-
-}  // namespace
-
-void Popup_RankTierChanged::Initialize(const ShowRankTierChanged& l, Callback callback) {
-    callback_ = std::move(callback);
-    const bool rankUp = l.newTierID > l.oldTierID;
-    SetLabel(*this, "OldTier", TierName(l.oldTierID));
-    SetLabel(*this, "NewTier", TierName(l.newTierID));
-    SetLabel(*this, "RankEXP", Utility::SFormat("{0:n0}", l.rankEXP));
-    PopupParts::SetChildShown(Owner(), "RankUp", rankUp);
-    PopupParts::SetChildShown(Owner(), "RankDown", !rankUp);
-    RevealTier(*this, l.newTierID);
-    PlayFX(rankUp ? "ui_rank_up" : "ui_rank_down");
+void Popup_RankTierChanged::PlayOn(const ResourceItem* oldTier) {
+    const auto sprite = oldTier != nullptr ? oldTier->sprite.Get() : nullptr;
+    const engine::Sprite picture = sprite ? *sprite : engine::Sprite{};
+    for (const engine::Handle<engine::Graphic>& effect : materials) {
+        if (engine::Graphic* graphic = effect.Get()) {
+            graphic->material.SetTexture("_MainTex", picture);
+            graphic->material.SetTexture("_FinalMask", picture);
+        }
+    }
 }
 
 void Popup_RankTierChanged::OnOK() {
@@ -61,5 +55,15 @@ void Popup_RankTierChanged::OnCancel() {
 }
 
 void Popup_RankTierChanged::RunCallback() {
-    if (Callback callback = std::exchange(callback_, {})) callback();
+    if (Callback callback = std::exchange(_callback, {})) callback();
+}
+
+void Popup_RankTierChanged::DescribeFields(engine::Fields& fields) {
+    UIPopup::DescribeFields(fields);
+    fields.Field("fxRankUp", fxRankUp);
+    fields.Field("fxRankDown", fxRankDown);
+    fields.Field("imgTier", imgTier);
+    fields.Field("txtTierName", txtTierName);
+    fields.Field("txtRankEXP", txtRankEXP);
+    fields.Field("materials", materials);
 }

@@ -30,6 +30,7 @@
 #include "net/schema/UtilityPacket.h"
 #include "platform/PlatformManager.h"
 #include "platform/PlatformServices.h"
+#include "popups/Popup_RankSeasonEnd.h"
 #include "popups/Popup_SetEmblem.h"
 #include "popups/Popup_EventAttendance.h"
 #include "screens/PageLayout.h"
@@ -240,8 +241,11 @@ void Scene_Lobby::HandleEvent(GameEvent& e) {
                 auto held = std::make_shared<const ShowEventAttendance>(std::move(*attendance));
                 OnTutorialEnd([held] { ShowAttendance(*held); });
             } else if ((*packet)->type == Packet::Type::ShowSeasonEnd) {
-                if (!Body<ShowSeasonEnd>(**packet, "Scene_Lobby")) return;
-                OnTutorialEnd([] { GameManager::Get().ShowPopup("Popup_RankSeasonEnd"); });
+                std::optional<ShowSeasonEnd> seasonEnd = Body<ShowSeasonEnd>(**packet, "Scene_Lobby");
+                if (!seasonEnd) return;
+                OnTutorialEnd([l = std::make_shared<const ShowSeasonEnd>(std::move(*seasonEnd))] {
+                    if (auto* popup = GameManager::Get().ShowPopup<Popup_RankSeasonEnd>()) popup->Initialize(*l);
+                });
             }
             return;
         }

@@ -8,6 +8,7 @@
 #include "engine/Template.h"
 #include "popups/LobbyTutorialHooks.h"
 #include "ui/UICursor.h"
+#include "popups/Popup_RankRewardInfo.h"
 #include "popups/Popup_Tutorial_Skip.h"
 #include "screens/Scene_Lobby.h"
 #include "screens/Scene_Login.h"
@@ -61,6 +62,12 @@ void RegisterScreens() {
             tutorial->SkipTutorial(std::move(onSkipped));
         } else {
             Popup_Tutorial_Skip::SkipOnWorldServer(std::move(onSkipped));
+        }
+    };
+    // The overview's close redraws the home page (its badge), where there is one.
+    Popup_RankRewardInfo::refreshHome = [] {
+        if (Tutorial_Lobby* tutorial = Tutorial_Lobby::Get(); tutorial != nullptr && tutorial->tabHome) {
+            tutorial->tabHome->Refresh();
         }
     };
     engine::Scenes& scenes = engine::Scenes::Get();

@@ -1,6 +1,8 @@
 #include "ui/TextTimeLeft.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "app/core/UtilityTime.h"
 #include "app/text/UtilityDuration.h"
@@ -9,7 +11,13 @@
 #include "ui/RichText.h"
 
 namespace {
-int RemainingSeconds(double target) { return static_cast<int>(target - Utility::GetTime()); }
+// A target decades ahead (a season that runs to 2099) has more seconds left
+// than an int holds: it stays at the most an int can count.
+int RemainingSeconds(double target) {
+    const double left = target - Utility::GetTime();
+    return static_cast<int>(std::clamp(left, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
+}
 }  // namespace
 
 void TextTimeLeft::SetTargetTimeAt(double value) {

@@ -17,6 +17,7 @@
 #include "popups/Popup_GotItems_Simple.h"
 #include "state/MyPlayer.h"
 #include "popups/Popup_Notice.h"
+#include "popups/Popup_RankSeasonEnd.h"
 #include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_SelectBoss.h"
 #include "popups/Popup_SelectWave.h"
@@ -138,6 +139,19 @@ inline UIPopup* OpenFilled(const std::string& name) {
         change.rankEXP = 120;
         change.newTierID = 20001;
         tier->Initialize(change, nullptr);
+    }
+    if (auto* seasonEnd = dynamic_cast<Popup_RankSeasonEnd*>(popup)) {
+        ShowSeasonEnd ended;
+        ended.tierID = 20003;
+        ended.rankEXP = 812;
+        TItem rubies, coins;
+        rubies.dataID = -2;
+        rubies.count = 75;
+        coins.dataID = -1;
+        coins.count = 3000;
+        ended.items.push_back(std::move(rubies));
+        ended.items.push_back(std::move(coins));
+        seasonEnd->Initialize(ended);
     }
     if (auto* wave = dynamic_cast<Popup_SelectWave*>(popup)) wave->Initialize(3);
     if (auto* boss = dynamic_cast<Popup_SelectBoss*>(popup)) boss->Initialize(401);

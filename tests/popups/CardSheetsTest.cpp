@@ -133,7 +133,7 @@ TEST_F(CardSheetsTest, LevelledValuesPreviewTheNextLevelOnlyWhenTheyReadDifferen
     EXPECT_EQ(Text(sheet->txtAttack), "20<color=#00FF00>(\u2192 22)</color>");
     EXPECT_EQ(Text(sheet->txtAttackSpeed), "0.9s");
     EXPECT_EQ(Text(sheet->txtDesc), "Deals 20<color=#00FF00>(\u2192 22)</color> damage every .9 s. Level 1.");
-    EXPECT_EQ(Text(sheet->txtTarget), "Front target");
+    EXPECT_EQ(Text(sheet->txtTarget), "Front enemy");
     EXPECT_EQ(Text(sheet->txtType), "Physical");
 }
 

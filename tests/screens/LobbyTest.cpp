@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../app/scene/SceneTestSupport.h"
+#include "app/UtilitySceneGraph.h"
 #include "app/core/GameEvent.h"
 #include "data/LocalizerUtility.h"
 #include "engine/Log.h"
@@ -17,6 +18,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/ScriptedServices.h"
 #include "popups/Popup_EventAttendance.h"
+#include "popups/Popup_RankSeasonEnd.h"
 #include "screens/Scene_Lobby.h"
 #include "screens/ScreenTypes.h"
 #include "screens/Tab_Tournaments.h"
@@ -212,19 +214,30 @@ TEST_F(LobbyTest, PushesDuringTheTutorialWaitForItsEndingInArrivalOrder) {
     Scene_Lobby* lobby = EnterLobby({.rankPoints = 99});
     ASSERT_NE(lobby, nullptr);
     engine::LogCapture log;
-    Push(Packet::Type::ShowSeasonEnd, ShowSeasonEnd{});
+    ShowSeasonEnd seasonEnd;
+    TItem reward;
+    reward.dataID = -2;
+    reward.count = 75;
+    seasonEnd.items.push_back(std::move(reward));
+    Push(Packet::Type::ShowSeasonEnd, seasonEnd);
     ShowEventAttendance attendance;
     attendance.dayContinued = 5;
     Push(Packet::Type::ShowEventAttendance, attendance);
     ASSERT_TRUE(FramesUntil([&] { return lobby->HeldPushCount() == 2; }));
-    EXPECT_EQ(Count(log, "Failed to ShowPopup(Popup_RankSeasonEnd)"), 0u);
+    EXPECT_EQ(GameManager::Get().GetPopup<Popup_RankSeasonEnd>(), nullptr);
 
     // The record moving on does not release them: the tutorial's ending does.
     MyPlayer::Get()->SetTPlayer(MakeTPlayer({.rankPoints = 100}));
     EXPECT_EQ(lobby->HeldPushCount(), 2u);
     Tutorial_Lobby::Get()->StartEnding();
     ASSERT_TRUE(FramesUntil([&] { return lobby->HeldPushCount() == 0; }));
-    EXPECT_EQ(Count(log, "Failed to ShowPopup(Popup_RankSeasonEnd)"), 1u);
+    // The season's end shows the message it came with.
+    Popup_RankSeasonEnd* shown = GameManager::Get().GetPopup<Popup_RankSeasonEnd>();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_FALSE(shown->rewards.empty());
+    EXPECT_TRUE(shown->rewards[0]->ActiveSelf());
+    EXPECT_EQ(Utility::Get<engine::Label>(*shown->rewards[0], "Count")->text, "75");
+    for (const auto& line : log.Lines()) EXPECT_FALSE(line.text.starts_with("Failed to ShowPopup(Popup_")) << line.text;
     // The attendance card opens with the pushed day, over what came before it.
     auto* card = GameManager::Get().GetPopup<Popup_EventAttendance>();
     ASSERT_NE(card, nullptr);
@@ -238,7 +251,10 @@ TEST_F(LobbyTest, PushesDuringTheTutorialWaitForItsEndingInArrivalOrder) {
 
     // After the tutorial a push shows at once.
     Push(Packet::Type::ShowSeasonEnd, ShowSeasonEnd{});
-    EXPECT_TRUE(FramesUntil([&] { return Count(log, "Failed to ShowPopup(Popup_RankSeasonEnd)") == 2; }));
+    EXPECT_TRUE(FramesUntil([&] {
+        const auto open = GameManager::Get().GetPopups<Popup_RankSeasonEnd>();
+        return open && open->size() == 2;
+    }));
     EXPECT_EQ(lobby->HeldPushCount(), 0u);
 }
 

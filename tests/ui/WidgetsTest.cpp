@@ -72,6 +72,7 @@ TEST_F(WidgetsTest, CountDownTextsAtTheBoundaries) {
         {"expired with an end text", -1, TextTimeLeft::Type::FORMAT_KEY, true, "TimeLeft_F", "Ended"},
         {"an absent format key", 90, TextTimeLeft::Type::FORMAT_KEY, false, nullptr, ""},
         {"units without a format key", 3725, TextTimeLeft::Type::HHMMSS, false, "", "1h 2m 5s"},
+        {"decades ahead is no end", 80.0 * 365 * 86400, TextTimeLeft::Type::FORMAT_KEY, true, "", "24855d 03:14"},
     };
     for (const Case& c : cases) {
         TextTimeLeft& timer = MakeTimer();

@@ -79,4 +79,13 @@ const ResourceItem* ItemCatalogue::SeasonPass(std::chrono::system_clock::time_po
     return nullptr;
 }
 
+const ResourceItem* ItemCatalogue::EndedSeason(std::chrono::system_clock::time_point now) const {
+    const ResourceItem* ended = nullptr;
+    for (const auto& [id, item] : items_) {
+        if (item->type != ResourceItem::Type::RANK_SEASON || !item->visible || !item->untilAt || *item->untilAt > now) continue;
+        if (ended == nullptr || *item->untilAt > *ended->untilAt) ended = item.get();
+    }
+    return ended;
+}
+
 }  // namespace devmatch

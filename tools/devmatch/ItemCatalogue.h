@@ -30,6 +30,8 @@ public:
     // The current season pass, as the client finds it: of the visible
     // SEASON_PASS items whose end lies after `now`, the one with the lowest id.
     const ResourceItem* SeasonPass(std::chrono::system_clock::time_point now) const;
+    // The visible RANK_SEASON item that ended last by `now`; none before the first end.
+    const ResourceItem* EndedSeason(std::chrono::system_clock::time_point now) const;
     std::size_t size() const { return items_.size(); }
 
 private:

@@ -11,6 +11,7 @@
 #include "devworld/Emblems.h"
 #include "devworld/Heroes.h"
 #include "devworld/Mail.h"
+#include "devworld/SeasonEnd.h"
 
 #include <algorithm>
 #include <chrono>
@@ -305,6 +306,13 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             std::vector<Packet> progress = TakeTutorialProgress();
             for (Packet& packet : progress) answer.push_back(std::move(packet));
             for (Packet& packet : bulletin_.TakeAttendance()) answer.push_back(std::move(packet));
+            if (settings_.announceSeasonEnd) {
+                const auto now = std::chrono::system_clock::now();
+                if (std::optional<SeasonEndNews> news = TellSeasonEnd(store_, SignedIn(), *settings_.items, now)) {
+                    answer.push_back(Push(Packet::Type::ShowSeasonEnd, news->message));
+                    answer.push_back(Push(Packet::Type::PlayerUpdated, Updated(std::move(news->player))));
+                }
+            }
             return answer;
         }
         case Packet::Type::TutorialSkip: {

@@ -33,6 +33,9 @@ public:
         std::string edgeName = "Development";
         // The matches GetPlayHistory reports (see PlayHistory.h); none when empty.
         std::filesystem::path historyFile{};
+        // The lobby's first request brings the end of the last season, once
+        // per player (see SeasonEnd.h); off, so that every run is not greeted so.
+        bool announceSeasonEnd = false;
         // The item definitions purchases are priced and filled from.
         std::shared_ptr<const devmatch::ItemCatalogue> items = devmatch::ItemCatalogue::BuiltIn();
         // The first sign-in of a day brings the attendance card (Bulletin.h);

@@ -601,14 +601,16 @@ void SceneRenderer::Flush(SDL_Texture* texture) {
 void SceneRenderer::DrawImage(const Image& image, const Affine2& world, float alpha) {
     const Color shaded = Shade(image.color, image.material, alpha);
     if (shaded.a <= 0) return;
-    const TexturePtr texture = image.sprite ? Resolve(image.sprite) : nullptr;
+    // An effect may hand an image its picture through the material.
+    const Sprite& sprite = image.sprite ? image.sprite : image.material.GetTexture(Material::kMainTexture);
+    const TexturePtr texture = sprite ? Resolve(sprite) : nullptr;
     const bool textured = texture != nullptr;
     const Rect rect = image.Transform().LocalRect();
     Vec2 textureSize{1, 1};
     UvFrame frame{rect, {0, 1}, {1, 0}};
     if (textured) {
         textureSize = {static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
-        const Rect source = image.sprite.RectIn(texture->Width(), texture->Height());
+        const Rect source = sprite.RectIn(texture->Width(), texture->Height());
         frame.uvAtMin = {source.min.x / textureSize.x, 1 - source.min.y / textureSize.y};
         frame.uvAtMax = {source.max().x / textureSize.x, 1 - source.max().y / textureSize.y};
         if (image.preserveAspect && image.type != Image::Type::Sliced && source.size.y > 0) {
@@ -625,15 +627,15 @@ void SceneRenderer::DrawImage(const Image& image, const Affine2& world, float al
             drawing.source = {{frame.uvAtMin.x * textureSize.x, frame.uvAtMax.y * textureSize.y},
                               {(frame.uvAtMax.x - frame.uvAtMin.x) * textureSize.x, (frame.uvAtMin.y - frame.uvAtMax.y) * textureSize.y}};
             drawing.greyscale = image.material.greyscale;
-            if (image.type == Image::Type::Sliced && !image.sprite.border.IsZero()) drawing.border = &image.sprite.border;
+            if (image.type == Image::Type::Sliced && !sprite.border.IsZero()) drawing.border = &sprite.border;
         }
         if (image.type == Image::Type::Filled) drawing.shown = FilledPart(frame.local, image);
         if (DrawUpright(world, drawing, color)) return;
     }
     switch (image.type) {
         case Image::Type::Sliced:
-            if (textured && !image.sprite.border.IsZero()) {
-                AddSliced(world, frame, image.sprite, textureSize, color);
+            if (textured && !sprite.border.IsZero()) {
+                AddSliced(world, frame, sprite, textureSize, color);
                 break;
             }
             AddQuad(world, frame, color);

@@ -3,6 +3,7 @@
 #include "HubFixture.h"
 #include "app/UtilitySceneGraph.h"
 #include "data/Localizer.h"
+#include "data/ResourceItem.h"
 #include "data/ResourceManager.h"
 #include "engine/widgets/Label.h"
 #include "popups/Popup_CreateRoom.h"
@@ -68,26 +69,46 @@ TEST_F(GamePopupsTest, RewardsThatAskForItGetTheBoxRevealOthersTheSimpleList) {
     EXPECT_EQ(closed, 2);
 }
 
-TEST_F(GamePopupsTest, ARankChangeShowsBothTiersWithTheEffectOfItsDirectionAndCallsBackOnce) {
-    for (const bool up : {true, false}) {
-        SCOPED_TRACE(up ? "up" : "down");
+TEST_F(GamePopupsTest, ARankChangeShowsTheNewTierWithTheEffectOfItsDirectionAndCallsBackOnce) {
+    struct Case {
+        const char* name;
+        int oldTier;
+        int newTier;
+        bool up;
+        const char* shownName;
+    };
+    const Case cases[] = {
+        {"up", 20001, 20002, true, "Silver"},
+        {"down", 20002, 20001, false, "Bronze"},
+        {"the same tier plays the way down", 20003, 20003, false, "Gold"},
+        {"an unknown tier shows no name", 20001, 29999, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ShowRankTierChanged change;
-        change.oldTierID = up ? 20001 : 20002;
-        change.newTierID = up ? 20002 : 20001;
+        change.oldTierID = c.oldTier;
+        change.newTierID = c.newTier;
         change.rankEXP = 12345;
         int called = 0;
         auto* popup = hub_.ShowPopup<Popup_RankTierChanged>();
         ASSERT_NE(popup, nullptr);
         popup->Initialize(change, [&] { ++called; });
 
-        EXPECT_EQ(Utility::Get<engine::Label>(*popup, "OldTier")->text, up ? "Bronze" : "Silver");
-        EXPECT_EQ(Utility::Get<engine::Label>(*popup, "NewTier")->text, up ? "Silver" : "Bronze");
-        EXPECT_EQ(Utility::Get<engine::Label>(*popup, "RankEXP")->text, "12,345");
-        EXPECT_EQ(Utility::Get(*popup, "RankUp")->ActiveSelf(), up);
-        EXPECT_EQ(Utility::Get(*popup, "RankDown")->ActiveSelf(), !up);
-        EXPECT_EQ(sounds_->Played().back(), up ? "Sounds/ui_rank_up" : "Sounds/ui_rank_down");
+        EXPECT_EQ(popup->txtTierName->text, c.shownName);
+        EXPECT_EQ(popup->txtRankEXP->text, "12,345");
+        EXPECT_EQ(popup->fxRankUp->ActiveSelf(), c.up);
+        EXPECT_EQ(popup->fxRankDown->ActiveSelf(), !c.up);
+        EXPECT_EQ(sounds_->Played().back(), c.up ? "Sounds/ui_rank_up" : "Sounds/ui_rank_down");
+        EXPECT_EQ(popup->imgTier->Enabled(), c.newTier != 29999);
+        // The effect plays on the old tier's picture.
+        ASSERT_EQ(popup->materials.size(), 2u);
+        const engine::Sprite oldPicture = *ResourceItem::Get(c.oldTier)->sprite.Get();
+        for (const engine::Handle<engine::Graphic>& effect : popup->materials) {
+            EXPECT_EQ(effect->material.GetTexture("_MainTex"), oldPicture);
+            EXPECT_EQ(effect->material.GetTexture("_FinalMask"), oldPicture);
+        }
 
-        if (up) {
+        if (c.up) {
             popup->OnOK();
         } else {
             EXPECT_TRUE(hub_.BackPopup());
@@ -96,6 +117,20 @@ TEST_F(GamePopupsTest, ARankChangeShowsBothTiersWithTheEffectOfItsDirectionAndCa
         EXPECT_EQ(called, 1);
         EXPECT_TRUE(popup->IsHidden());
     }
+}
+
+TEST_F(GamePopupsTest, TheNewTiersPictureFadesInAfterTheEffectHasPlayed) {
+    ShowRankTierChanged change;
+    change.oldTierID = 20000;
+    change.newTierID = 20001;
+    auto* popup = hub_.ShowPopup<Popup_RankTierChanged>();
+    ASSERT_NE(popup, nullptr);
+    popup->Initialize(change, nullptr);
+    EXPECT_EQ(popup->imgTier->color.a, 0.0f);
+    for (float t = 0; t < Popup_RankTierChanged::kTierRevealDelay - 0.1f; t += 0.1f) engine_.Step(0.1f);
+    EXPECT_EQ(popup->imgTier->color.a, 0.0f);
+    for (int i = 0; i < 10; ++i) engine_.Step(0.1f);
+    EXPECT_EQ(popup->imgTier->color.a, 1.0f);
 }
 
 TEST_F(GamePopupsTest, EveryGamePopupHasATemplateOfItsClass) {

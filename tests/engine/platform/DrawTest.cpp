@@ -143,6 +143,28 @@ TEST_F(DrawTest, AGreyMaterialGreysTheSpriteAndATintTintsIt) {
     EXPECT_TRUE(Near(At(120, 160), {0, 0.5f, 0, 1}));
 }
 
+TEST_F(DrawTest, AnImageWithoutAPictureShowsItsMaterialsMainTextureAndACopyKeepsTheSlots) {
+    Image& image = Panel("Effect", nullptr, {}, {60, 60}, {1, 1, 1, 1});
+    image.material.SetTexture(Material::kMainTexture, Solid(4, 4, kGreen));
+    image.material.SetTexture("_FinalMask", Sprite("Images/UI/Panel"));
+    EXPECT_TRUE(Near(At(120, 160), kGreen));
+    image.sprite = Solid(4, 4, kRed);  // a picture of its own comes first
+    EXPECT_TRUE(Near(At(120, 160), kRed));
+    image.sprite = {};
+
+    // Named pictures survive a copy; an empty one clears its slot.
+    RegisterWidgetTypes();
+    image.material.SetTexture(Material::kMainTexture, Sprite("Images/UI/Panel"));
+    SceneObject& copy = SceneObject::Clone(image.Owner(), nullptr);
+    ASSERT_NE(copy.GetComponent<Image>(), nullptr);
+    const Material& copied = copy.GetComponent<Image>()->material;
+    EXPECT_EQ(copied.GetTexture(Material::kMainTexture), Sprite("Images/UI/Panel"));
+    EXPECT_EQ(copied.GetTexture("_FinalMask"), Sprite("Images/UI/Panel"));
+    image.material.SetTexture("_FinalMask", {});
+    EXPECT_FALSE(image.material.GetTexture("_FinalMask"));
+    EXPECT_FALSE(image.material.GetTexture("_NoSuchSlot"));
+}
+
 TEST_F(DrawTest, FillsShowTheirShareFromTheirOrigin) {
     Image& image = Panel("Bar", nullptr, {}, {100, 100}, kGreen);
     image.type = Image::Type::Filled;

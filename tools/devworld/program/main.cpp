@@ -1,6 +1,6 @@
 // The world and edge servers of a development run, on 127.0.0.1 until
 // interrupted:
-//   dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--rooms ROOMS_JSON] [--world-port N] [--edge-port N] [--request-log FILE]
+//   dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--rooms ROOMS_JSON] [--world-port N] [--edge-port N] [--request-log FILE] [--season-end]
 // Player records are kept in FOLDER/players.json between runs; FOLDER is the
 // client's data folder unless given. Every room joined on the edge server is
 // the scripted match of MATCH_JSON (tools/devmatch/scenario.json unless given),
@@ -11,7 +11,8 @@
 // ITEMS_XML, the levels from the GameData.xml beside it. The ports default to the development endpoints the
 // client knows (world 24001, edge 24002). With --request-log, every request
 // received is appended to FILE as a line "world NAME" or "edge NAME", for
-// the window road test to check what the servers saw.
+// the window road test to check what the servers saw. With --season-end each
+// player hears, once, of the last rank season that ended, with its rewards.
 #include "devmatch/ItemCatalogue.h"
 #include "devmatch/Match.h"
 #include "devmatch/Rooms.h"
@@ -46,6 +47,7 @@ struct Options {
     std::string requestLog;
     int worldPort = 24001;
     int edgePort = 24002;
+    bool announceSeasonEnd = false;
 };
 
 bool ParsePort(const char* text, int& port) {
@@ -57,6 +59,11 @@ bool ParsePort(const char* text, int& port) {
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
+    // The one switch comes last, after the named values.
+    if (argc > 1 && std::string_view(argv[argc - 1]) == "--season-end") {
+        options.announceSeasonEnd = true;
+        --argc;
+    }
     if (argc % 2 != 1) return false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view name = argv[i];
@@ -108,7 +115,7 @@ private:
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::cerr << "usage: dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--rooms ROOMS_JSON] [--world-port N] [--edge-port N] [--request-log FILE]\n";
+        std::cerr << "usage: dev-world --items ITEMS_XML [--data FOLDER] [--scenario MATCH_JSON] [--history HISTORY_JSON] [--rooms ROOMS_JSON] [--world-port N] [--edge-port N] [--request-log FILE] [--season-end]\n";
         return 2;
     }
     const std::optional<devworld::StarterKit> kit = devworld::StarterKit::FromItemsFile(options.itemsFile, devworld::PlayerStore::kSingleDeckSize);
@@ -140,8 +147,12 @@ int main(int argc, char** argv) {
     loopback::LoopbackServer edge({.role = loopback::LoopbackServer::Role::Edge,
                                    .port = options.edgePort,
                                    .keepAliveInterval = keepAlive});
-    devworld::DevWorld dev(store, {.edgePort = edge.port(), .historyFile = options.historyFile, .items = items,
-                                    .dailyAttendance = true, .clansFile = folder / "clans.json"});
+    devworld::DevWorld dev(store, {.edgePort = edge.port(),
+                                   .historyFile = options.historyFile,
+                                   .announceSeasonEnd = options.announceSeasonEnd,
+                                   .items = items,
+                                   .dailyAttendance = true,
+                                   .clansFile = folder / "clans.json"});
     RequestLog requestLog(options.requestLog);
     world.SetHandler([&dev, &requestLog](const Packet& request) {
         requestLog.Note("world", request);
