@@ -13,10 +13,12 @@
 #include "data/ItemIDs.h"
 #include "data/LocalizerUtility.h"
 #include "engine/Fields.h"
+#include "engine/Input.h"
 #include "net/PacketBody.h"
 #include "net/WorldClient.h"
 #include "social/ClanParts.h"
 #include "social/Popup_EditClan.h"
+#include "social/Popup_PlayerMenu.h"
 #include "state/MyPlayer.h"
 #include "ui/PopupParts.h"
 #include "ui/Popup_Input.h"
@@ -118,10 +120,11 @@ void Popup_ClanInfo::FillMember(int index, engine::SceneObject& row) {
     PopupParts::SetChildShown(row, "Role", marked);
     ClanParts::SetEmblem(Utility::Get<engine::Image>(row, "Icon"), profile ? profile->emblemDataID : 0);
     if (auto* button = row.GetComponent<AnimatedButton>()) {
-        Utility::SetOnClick(*button, [] {
+        Utility::SetOnClick(*button, [self = engine::Handle<Popup_ClanInfo>(this), index] {
             GameManager::Get().PlayClick();
-            // The player menu of a clan member, once its screen is there.
-            GameManager::Get().ShowPopup("Popup_PlayerMenu");
+            if (!self || !self->tclan || index >= static_cast<int>(self->tclan->players.size())) return;
+            Popup_PlayerMenu::Show(Popup_PlayerMenu::Type::CLAN, self->tclan->players[static_cast<std::size_t>(index)],
+                                   engine::Input::Get().Position(0), std::nullopt, {});
         });
     }
 }

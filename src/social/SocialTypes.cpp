@@ -7,6 +7,7 @@
 #include "social/Popup_Clan_CardRequest.h"
 #include "social/Popup_Community.h"
 #include "social/Popup_CreateAccount.h"
+#include "social/Popup_Friends.h"
 #include "social/Popup_CreateClan.h"
 #include "social/Popup_EditClan.h"
 #include "social/Popup_Mailbox.h"
@@ -14,6 +15,8 @@
 #include "social/Popup_Menu.h"
 #include "social/Popup_PlayerInfo.h"
 #include "social/Tab_Team_CardRequests.h"
+#include "social/Popup_PlayerMenu.h"
+#include "social/Popup_SelectPlayer.h"
 #include "social/Tab_Team_Shop.h"
 #include "social/Tab_Teams.h"
 #include "social/Tab_Teams_Members.h"
@@ -26,6 +29,9 @@ void RegisterSocialTypes() {
     types.Register<Popup_PlayerInfo>(UIPopup::ClassName<Popup_PlayerInfo>());
     types.Register<Popup_CreateAccount>(UIPopup::ClassName<Popup_CreateAccount>());
     types.Register<Popup_Mailbox>(UIPopup::ClassName<Popup_Mailbox>());
+    types.Register<Popup_Friends>(UIPopup::ClassName<Popup_Friends>());
+    types.Register<Popup_SelectPlayer>(UIPopup::ClassName<Popup_SelectPlayer>());
+    types.Register<Popup_PlayerMenu>(UIPopup::ClassName<Popup_PlayerMenu>());
     types.Register<Popup_MainMenu>(UIPopup::ClassName<Popup_MainMenu>());
     types.Register<Popup_Menu>(UIPopup::ClassName<Popup_Menu>());
     types.Register<Tab_Teams>("Tab_Teams");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/GameManager.h"
+#include "engine/Screen.h"
 #include "data/ResourceItem.h"
 #include "popups/Popup_AvatarInfo.h"
 #include "popups/Popup_CardInfo.h"
@@ -20,6 +21,8 @@
 #include "popups/Popup_RankTierChanged.h"
 #include "popups/Popup_SelectBoss.h"
 #include "popups/Popup_SelectWave.h"
+#include "social/Popup_PlayerInfo.h"
+#include "social/Popup_PlayerMenu.h"
 #include "popups/Popup_SetEmblem.h"
 #include "social/Popup_ClanInfo.h"
 #include "ui/Popup_CenterToast.h"
@@ -102,12 +105,20 @@ inline UIPopup* OpenFilled(const std::string& name) {
         game.ShowCenterLabel("Wave 3", {1, 1, 1, 1});
         return game.popups.Named(name).empty() ? nullptr : game.popups.Named(name).front();
     }
+    if (name == "Popup_PlayerMenu") {
+        // A friend of the development world's, touched mid-screen.
+        TPlayer friendPlayer;
+        friendPlayer.id = 900001;
+        return Popup_PlayerMenu::Show(Popup_PlayerMenu::Type::FRIENDS, friendPlayer, engine::Screen::Size() * 0.5f,
+                                      std::nullopt, {});
+    }
     if (name == "Popup_ItemTooltip") {
         const std::vector<TItem> cards = SomeCards();
         if (cards.empty()) return nullptr;
         return Popup_ItemTooltip::Show(cards.front(), engine::Vec2{300, 700}, std::nullopt, TooltipType::UNKNOWN, {});
     }
     UIPopup* popup = game.ShowPopup(name);
+    if (auto* profile = dynamic_cast<Popup_PlayerInfo*>(popup)) profile->Initialize(MyPlayer::Get()->id());
     if (auto* card = dynamic_cast<Popup_CardInfo*>(popup)) {
         const std::vector<const TItem*> owned = MyPlayer::Get()->allCards();
         if (!owned.empty()) card->Initialize(*owned.front(), false, {});

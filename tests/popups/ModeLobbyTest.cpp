@@ -8,8 +8,9 @@
 #include "engine/widgets/CanvasGroup.h"
 #include "popups/Panel_Deck.h"
 #include "popups/Popup_ModeLobby.h"
+#include "social/Popup_SelectPlayer.h"
+#include "ui/AnimatedButton.h"
 #include "ui/Popup_CenterLabel.h"
-#include "ui/Popup_Select.h"
 
 namespace results_testing {
 namespace {
@@ -149,17 +150,17 @@ TEST_F(ModeLobbyTest, AFriendPickedForTheFreeSeatIsInvitedToThisServerAndARefusa
         return answer;
     });
     Popup_ModeLobby& lobby = Open(true, {});
-    // No friend picker is built: the friends come as a choice list.
+    // The friend picker lists the friends the world server reports.
     lobby.OnInvite();
-    ASSERT_TRUE(FramesUntil([] { return GameManager::Get().GetPopup<Popup_Select>() != nullptr; }));
-    Popup_Select& choice = *GameManager::Get().GetPopup<Popup_Select>();
-    std::vector<engine::SceneObject*> choices;
-    for (engine::SceneObject* child : choice.prefabButton->Parent()->Children()) {
-        if (child->ActiveSelf()) choices.push_back(child);
-    }
-    ASSERT_EQ(choices.size(), 1u);
-    EXPECT_EQ(choices[0]->Search("Text")->GetComponent<engine::Label>()->text, "Pal");
-    choices[0]->GetComponent<engine::Button>()->onClick.Invoke();
+    Popup_SelectPlayer* picker = nullptr;
+    ASSERT_TRUE(FramesUntil([&picker] {
+        picker = GameManager::Get().GetPopup<Popup_SelectPlayer>();
+        return picker != nullptr && picker->friends().size() == 1;
+    }));
+    const std::vector<engine::SceneObject*> rows = picker->table->cells();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->Search("Name")->GetComponent<engine::Label>()->text, "Pal");
+    rows[0]->Search("Select")->GetComponent<AnimatedButton>()->onClick().Invoke();
 
     const auto sent = world_.WaitForPackets(Packet::Type::InviteFriend, 1, 5s);
     ASSERT_EQ(sent.size(), 1u);
@@ -178,7 +179,7 @@ TEST_F(ModeLobbyTest, AFullRoomOffersNoSeat) {
     Popup_ModeLobby& lobby = Open(true, ItemList(MakePlayer(kOther, kOtherDeck, kOtherTeam, "Guest")));
     lobby.OnInvite();
     Frame(3);
-    EXPECT_EQ(GameManager::Get().GetPopup<Popup_Select>(), nullptr);
+    EXPECT_EQ(GameManager::Get().GetPopup<Popup_SelectPlayer>(), nullptr);
     // A packet sent after it arrives after anything the invite sent: nothing was.
     WorldClient::Get().SendPacket(Packet::Type::GetPlayHistory, GetPlayHistory{});
     ASSERT_EQ(world_.WaitForPackets(Packet::Type::GetPlayHistory, 1, 5s).size(), 1u);

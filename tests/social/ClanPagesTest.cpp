@@ -71,10 +71,12 @@ TEST_F(ClanPagesTest, MembersAreListedInServerOrderAndARowOpensThatMembersProfil
     EXPECT_EQ(Column(table, "Name"), (std::vector<std::string>{"Zed", "<\u200Bi>Amy", "Bo"}));
     EXPECT_EQ(Column(table, "RankEXP"), (std::vector<std::string>{"10", "900", "50"}));
 
+    // Connected, so that the profile waits for its answer instead of closing at once.
+    Connect();
     table.cells().at(1)->GetComponent<AnimatedButton>()->InvokeOnClickAction();
     auto* profile = GameManager::Get().GetPopup<Popup_PlayerInfo>();
     ASSERT_NE(profile, nullptr);
-    EXPECT_EQ(profile->playerID, 42);
+    EXPECT_EQ(profile->playerID(), 42);
 
     // Shown again, it lists the clan as it is then.
     MyPlayer::Get()->tclan->players.pop_back();

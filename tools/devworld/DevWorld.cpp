@@ -202,6 +202,8 @@ std::string DevWorld::SignedIn() const {
 }
 
 std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
+    const std::optional<TPlayer> me = request.type == Packet::Type::Login ? std::nullopt : store_.Player(SignedIn());
+    if (std::optional<std::vector<Packet>> social = social_.Answer(request, me ? &*me : nullptr)) return std::move(*social);
     if (std::optional<std::vector<Packet>> mail = AnswerMail(store_, request, SignedIn())) return std::move(*mail);
     if (std::optional<std::vector<Packet>> clan = clans_.Answer(request, SignedIn())) return std::move(*clan);
     switch (request.type) {
@@ -298,6 +300,7 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
         case Packet::Type::GetFriends: {
             GetFriends::Result result;
             result.status = StatusCode::SUCCESS;
+            social_.FillFriends(result);
             std::vector<Packet> answer = One(Reply(request, Packet::Type::GetFriendsResult, result));
             // The lobby's first request after a tutorial match brings what the match changed.
             std::vector<Packet> progress = TakeTutorialProgress();
@@ -376,11 +379,6 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             reply.id = request.id;
             reply.type = Packet::Type::TrackScene;
             return One(std::move(reply));
-        }
-        case Packet::Type::ListChat: {
-            ListChat::Result result;
-            result.status = StatusCode::SUCCESS;
-            return One(Reply(request, Packet::Type::ListChatResult, result));
         }
         case Packet::Type::InviteFriend: {
             // Nobody else plays in a development run: the invitation is only acknowledged.

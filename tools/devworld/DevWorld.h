@@ -4,6 +4,7 @@
 #include "devworld/Bulletin.h"
 #include "devworld/Clans.h"
 #include "devworld/PlayerStore.h"
+#include "devworld/Social.h"
 #include "net/schema/WireMessages.h"
 
 #include <filesystem>
@@ -79,6 +80,7 @@ private:
 
     PlayerStore& store_;
     Settings settings_;
+    Social social_;
     Bulletin bulletin_;
     Clans clans_;
     mutable std::mutex mutex_;
