@@ -34,6 +34,15 @@ void SdlRoadHands::Pointer(engine::Vec2 screenPoint, bool down) {
     Push(button);
 }
 
+void SdlRoadHands::Move(engine::Vec2 screenPoint) {
+    const engine::Vec2 at = window_.ScreenToWindow(screenPoint);
+    SDL_Event motion{};
+    motion.motion = {.type = SDL_MOUSEMOTION, .timestamp = SDL_GetTicks(), .windowID = window_.Id(), .which = 0,
+                     .state = SDL_BUTTON_LMASK, .x = static_cast<int>(at.x), .y = static_cast<int>(at.y),
+                     .xrel = 0, .yrel = 0};
+    Push(motion);
+}
+
 void SdlRoadHands::Key(engine::Key key, bool down) {
     SDL_Event event{};
     event.key.type = down ? SDL_KEYDOWN : SDL_KEYUP;

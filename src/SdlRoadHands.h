@@ -18,6 +18,7 @@ public:
     SdlRoadHands(engine::Engine& engine, engine::platform::Window& window) : engine_(engine), window_(window) {}
 
     void Pointer(engine::Vec2 screenPoint, bool down) override;
+    void Move(engine::Vec2 screenPoint) override;
     void Key(engine::Key key, bool down) override;
     void Type(const std::string& text) override;
     void Shot(const std::filesystem::path& file) override;

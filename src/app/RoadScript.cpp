@@ -78,6 +78,22 @@ std::optional<RoadStep> ReadStep(std::string_view text, int line) {
     const Words words = Split(text);
     if (WaitKind(words.first)) return ReadWait(text, line);
     if (words.first == "tap") return ReadTap(words.rest, line);
+    if (words.first == "drag") {
+        // The path, then the two numbers of the move.
+        const Words path = Split(words.rest);
+        const Words dx = Split(path.rest);
+        const Words dy = Split(dx.rest);
+        float x = 0;
+        float y = 0;
+        const auto number = [](std::string_view text, float& value) {
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            return !text.empty() && error == std::errc{} && end == text.data() + text.size();
+        };
+        if (path.first.empty() || !number(dx.first, x) || !number(dy.first, y) || !dy.rest.empty()) return std::nullopt;
+        RoadStep step = StepOf(RoadStep::Kind::Drag, path.first, line);
+        step.by = {x, y};
+        return step;
+    }
     if (words.first == "key" && (words.rest == "back" || words.rest == "return")) {
         return StepOf(RoadStep::Kind::Key, words.rest, line);
     }
@@ -279,6 +295,7 @@ void RoadRunner::OnUpdate() {
 bool RoadRunner::Play(const RoadStep& step) {
     switch (step.kind) {
         case Kind::Tap: return PlayTap(step);
+        case Kind::Drag: return PlayDrag(step);
         case Kind::Key:
             keyHeld_ = step.argument == "back" ? engine::kBackKey : engine::Key::Return;
             hands_->Key(*keyHeld_, true);
@@ -313,6 +330,24 @@ bool RoadRunner::PlayTap(const RoadStep& step) {
     held_ = point;
     sinceTap_ = 0;
     return !step.until;
+}
+
+bool RoadRunner::PlayDrag(const RoadStep& step) {
+    if (!dragFrom_) {
+        engine::SceneObject* object = Find(step.argument);
+        dragFrom_ = object ? Reach(*object) : std::nullopt;
+        if (!dragFrom_) return false;
+        hands_->Pointer(*dragFrom_, true);
+        dragFrame_ = 0;
+        return false;
+    }
+    ++dragFrame_;
+    const engine::Vec2 at = *dragFrom_ + step.by * (static_cast<float>(dragFrame_) / kDragFrames);
+    hands_->Move(at);
+    if (dragFrame_ < kDragFrames) return false;
+    hands_->Pointer(at, false);
+    dragFrom_.reset();
+    return true;
 }
 
 void RoadRunner::Fail(const RoadStep& step, const std::string& why) {

@@ -30,6 +30,8 @@ class SceneObject;
 //   tap PATH                wait until it can be reached, then tap it
 //   tap PATH until WAIT     tap it every half second until WAIT holds, where
 //                           WAIT is one of the five waits above
+//   drag PATH DX DY         press on the object, move by (DX, DY) screen points
+//                           over a few frames (y up), let go: a swipe
 //   key back|return         press and release a key
 //   type TEXT               type the rest of the line into the field with focus
 //   shot NAME               a picture of the screen once it settled (0.6 s),
@@ -40,12 +42,14 @@ class SceneObject;
 // without one, the first object of that name that a finger can reach. "tap @hand"
 // taps where the tutorial's pointing hand points, as a player follows it.
 struct RoadStep {
-    enum class Kind { Scene, Popup, NoPopup, Object, Shown, Tap, Key, Type, Shot, Timeout };
+    enum class Kind { Scene, Popup, NoPopup, Object, Shown, Tap, Drag, Key, Type, Shot, Timeout };
     Kind kind = Kind::Scene;
     std::string argument;
     // A tap repeated until this wait holds.
     std::shared_ptr<const RoadStep> until;
     float seconds = 0;
+    // How far a drag moves.
+    engine::Vec2 by{};
     int line = 0;
 };
 
@@ -58,6 +62,8 @@ class RoadHands {
 public:
     virtual ~RoadHands() = default;
     virtual void Pointer(engine::Vec2 screenPoint, bool down) = 0;
+    // The pointer, held down, moves there.
+    virtual void Move(engine::Vec2 screenPoint) = 0;
     virtual void Key(engine::Key key, bool down) = 0;
     virtual void Type(const std::string& text) = 0;
     virtual void Shot(const std::filesystem::path& file) = 0;
@@ -91,10 +97,12 @@ public:
 private:
     static constexpr float kTapInterval = 0.5f;
     static constexpr float kSettleSeconds = 0.6f;
+    static constexpr int kDragFrames = 12;
 
     // True once the step is done.
     bool Play(const RoadStep& step);
     bool PlayTap(const RoadStep& step);
+    bool PlayDrag(const RoadStep& step);
     void Fail(const RoadStep& step, const std::string& why);
     void Finish(Outcome outcome);
     void Next();
@@ -109,6 +117,9 @@ private:
     // A press waits for the next frame to be let go, as a finger's would.
     std::optional<engine::Vec2> held_;
     std::optional<engine::Key> keyHeld_;
+    // Where a drag began and how many frames it has moved; none between drags.
+    std::optional<engine::Vec2> dragFrom_;
+    int dragFrame_ = 0;
     std::function<void(Outcome)> done_;
     Outcome outcome_ = Outcome::Running;
 };

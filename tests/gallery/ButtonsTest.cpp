@@ -107,6 +107,8 @@ class ButtonsTest : public GalleryTest {
 protected:
     using Opener = std::function<std::vector<engine::SceneObject*>()>;
 
+    void TapEveryOtherPopup(std::size_t share);
+
     ~ButtonsTest() override {
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::string file = test;
@@ -122,10 +124,16 @@ protected:
     void Reset() {
         matchClockStopped_ = false;
         // A match on its way (matchmaking, a scene load) arrives first.
-        for (int settled = 0; settled < 30;) {
+        int waited = 0;
+        for (int settled = 0; settled < 30; ++waited) {
             RealFrames(1);
             const bool matching = !GameManager::Get().popups.Named("Popup_Matching").empty();
-            const bool entering = Room::Get() != nullptr && (Scene_Game::Get() == nullptr || !Scene_Game::Get()->initted);
+            // A room waiting in its lobby is where the tap led, not a match on its way.
+            const bool inRoomLobby = !GameManager::Get().popups.Named("Popup_ModeLobby").empty();
+            const bool entering = Room::Get() != nullptr && !inRoomLobby &&
+                                  (Scene_Game::Get() == nullptr || !Scene_Game::Get()->initted);
+            // A room whose lobby was closed under it starts no match: it is left.
+            if (entering && !matching && Scene_Game::Get() == nullptr && waited > 300) GameManager::Get().DestroyRoom();
             settled = GameManager::Get().isLoading() || matching || entering ? 0 : settled + 1;
         }
         if (Lobby() == nullptr) {
@@ -375,10 +383,16 @@ TEST_P(ButtonsTest, TheRoadsPopups) {
                    }));
 }
 
-TEST_P(ButtonsTest, EveryOtherPopup) {
+// The popups opened over the lobby, in shares of one test each: every tap
+// waits out the lobby's own polls, and all of them in one test would outlast
+// a test's time limit under the sanitizers.
+constexpr std::size_t kPopupShares = 6;
+
+void ButtonsTest::TapEveryOtherPopup(std::size_t share) {
     ASSERT_NE(EnterLobby(), nullptr);
+    std::size_t index = 0;
     for (const std::string& name : PopupTemplates()) {
-        if (OpenedOnARoad().contains(name)) continue;
+        if (OpenedOnARoad().contains(name) || index++ % kPopupShares != share) continue;
         TapEveryButton(name, [this, name] {
             UIPopup* popup = OpenFilled(name);
             Settle();
@@ -386,6 +400,13 @@ TEST_P(ButtonsTest, EveryOtherPopup) {
         });
     }
 }
+
+TEST_P(ButtonsTest, EveryOtherPopup1) { TapEveryOtherPopup(0); }
+TEST_P(ButtonsTest, EveryOtherPopup2) { TapEveryOtherPopup(1); }
+TEST_P(ButtonsTest, EveryOtherPopup3) { TapEveryOtherPopup(2); }
+TEST_P(ButtonsTest, EveryOtherPopup4) { TapEveryOtherPopup(3); }
+TEST_P(ButtonsTest, EveryOtherPopup5) { TapEveryOtherPopup(4); }
+TEST_P(ButtonsTest, EveryOtherPopup6) { TapEveryOtherPopup(5); }
 
 TEST_P(ButtonsTest, TheMatch) {
     ASSERT_NE(EnterLobby(), nullptr);

@@ -30,6 +30,7 @@ TEST(RoadScriptTest, ReadsEveryKindOfStep) {
         {"tap Scene_Game/Spawn until popup Popup_GameResult", Kind::Tap, "Scene_Game/Spawn", true, Kind::Popup,
          "Popup_GameResult"},
         {"  tap  Mask   until  shown Page_Items  # the talk", Kind::Tap, "Mask", true, Kind::Shown, "Page_Items"},
+        {"drag Scene_Lobby/Pager/Content/Page_Shop -40 600", Kind::Drag, "Scene_Lobby/Pager/Content/Page_Shop"},
         {"key back", Kind::Key, "back"},
         {"key return", Kind::Key, "return"},
         {"type Newcomer the Second", Kind::Type, "Newcomer the Second"},
@@ -60,6 +61,9 @@ TEST(RoadScriptTest, KeepsLineNumbersAcrossCommentsAndBlankLines) {
     EXPECT_EQ((*steps)[0].line, 3);
     EXPECT_EQ((*steps)[1].line, 6);
     EXPECT_EQ(ReadRoadScript("timeout 3")->front().seconds, 3.0f);
+    const engine::Vec2 by = ReadRoadScript("drag Shop -40 600.5")->front().by;
+    EXPECT_EQ(by.x, -40.0f);
+    EXPECT_EQ(by.y, 600.5f);
     EXPECT_TRUE(ReadRoadScript("")->empty());
 }
 
@@ -71,6 +75,9 @@ TEST(RoadScriptTest, RefusesTheScriptAtItsFirstUnreadableLine) {
         "tap",                         // and a tap what it taps
         "tap Spawn until",             // an until names its wait
         "tap Spawn until tap Town",    // which is one of the waits
+        "drag Shop 0",                 // a drag moves by two numbers
+        "drag Shop up 600",
+        "drag 0 600",
         "key escape",                  // only the back and return keys
         "type",                        // nothing to type
         "shot ../outside",             // pictures stay in their folder
