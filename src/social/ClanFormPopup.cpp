@@ -4,7 +4,7 @@
 
 #include "data/ResourceItem.h"
 #include "engine/Fields.h"
-#include "ui/EmblemChooser.h"
+#include "popups/Popup_SetEmblem.h"
 
 void ClanFormPopup::OnCreate() {
     UIPopup::OnCreate();
@@ -32,10 +32,10 @@ void ClanFormPopup::OnAddLanguage(int amount) {
 
 void ClanFormPopup::OnSelectLogo() {
     PlayClick();
-    auto* chooser = dynamic_cast<EmblemChooser*>(ShowPopup("Popup_SetEmblem"));
+    auto* chooser = dynamic_cast<Popup_SetEmblem*>(ShowPopup("Popup_SetEmblem"));
     if (chooser == nullptr) return;
     const engine::Handle<ClanFormPopup> self(this);
-    chooser->Initialize(static_cast<int>(ResourceItem::Type::CLAN_EMBLEM), logoID, [self](std::int32_t emblemID) {
+    chooser->Initialize(ResourceItem::Type::CLAN_EMBLEM, logoID, [self](int emblemID) {
         if (!self) return;
         ClanParts::SetEmblem(self->imgLogo.Get(), emblemID);
         self->logoID = emblemID;

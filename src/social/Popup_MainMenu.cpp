@@ -13,6 +13,8 @@
 #include "engine/Screen.h"
 #include "engine/widgets/Canvas.h"
 #include "platform/PlatformManager.h"
+#include "popups/Popup_EventAttendance.h"
+#include "popups/Popup_Notice.h"
 #include "state/MyPlayer.h"
 #include "ui/PopupParts.h"
 
@@ -49,12 +51,12 @@ void Popup_MainMenu::Leave() {
 // they live beside this library.
 void Popup_MainMenu::OnNotice() {
     Leave();
-    GameManager::Get().ShowPopup("Popup_Notice");
+    if (auto* notices = GameManager::Get().ShowPopup<Popup_Notice>()) notices->Initialize(true);
 }
 
 void Popup_MainMenu::OnUpdates() {
     Leave();
-    GameManager::Get().ShowPopup("Popup_Notice");
+    if (auto* notices = GameManager::Get().ShowPopup<Popup_Notice>()) notices->Initialize(true);
 }
 
 void Popup_MainMenu::OnHistory() {
@@ -85,7 +87,9 @@ void Popup_MainMenu::OnChannels() {
 
 void Popup_MainMenu::OnEventAttendance() {
     Leave();
-    GameManager::Get().ShowPopup("Popup_EventAttendance");
+    ShowEventAttendance today;
+    if (const LoginResult* login = GameManager::Get().loginResult.get()) today.dayContinued = login->dayContinued;
+    if (auto* card = GameManager::Get().ShowPopup<Popup_EventAttendance>()) card->Initialize(today, nullptr);
 }
 
 bool Popup_MainMenu::InvokeAction(std::string_view action) {

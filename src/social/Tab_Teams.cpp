@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "social/ClanHost.h"
+#include "social/Popup_PlayerMenu.h"
 #include "app/UtilitySceneGraph.h"
 #include "app/UtilityWidgets.h"
 #include "app/core/DateManager.h"
@@ -85,7 +86,10 @@ std::string ShownText(const ChatManager::ChatMessage& m) {
 }
 
 // The player menu is opened by its class name; without it the hub reports it missing.
-void ShowPlayerMenu(const TPlayer&) { ClanHost::Show("Popup_PlayerMenu"); }
+// At the finger that tapped the row.
+void ShowPlayerMenu(const TPlayer& target) {
+    Popup_PlayerMenu::Show(Popup_PlayerMenu::Type::NORMAL, target, engine::Input::Get().Position(0), std::nullopt, {});
+}
 
 }  // namespace
 

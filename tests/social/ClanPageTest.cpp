@@ -9,6 +9,7 @@
 #include "data/Localizer.h"
 #include "data/ResourceManager.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
 #include "engine/widgets/InputField.h"
@@ -306,10 +307,13 @@ TEST_F(ClanPageTest, TheClanChatTableFillsAsLinesArriveWithPlayersTextEscaped) {
     cell.Destroy();
 
     // Another player's line opens the player menu; mine, the server's and requests do not.
+    // The menu opens through its own Show, which asks the hub for it; the hub
+    // here has no menu template, so the ask is seen in the log.
+    engine::LogCapture log;
     for (int row : {2, 3, 4, 5}) page.RowClicked(0, row);
-    EXPECT_FALSE(Shown("Popup_PlayerMenu"));
+    EXPECT_FALSE(log.Contains("ShowPopup(Popup_PlayerMenu)"));
     page.RowClicked(0, 1);
-    EXPECT_TRUE(Shown("Popup_PlayerMenu"));
+    EXPECT_TRUE(log.Contains("ShowPopup(Popup_PlayerMenu)"));
 
     // A typed line goes to the clan chat and shows only when pushed back.
     page.OnChat();
