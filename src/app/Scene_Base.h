@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,10 @@ public:
         std::uint64_t seenByRoom = 0;
     };
     static inline std::vector<HeldPacket> WAITING_PACKETS;
+    // A room to join once a scene is up, and its password; kept for the
+    // screens that would hand one over, though none does today.
+    static inline std::int64_t JOIN_ROOM_ID = -1;
+    static inline std::optional<std::string> JOIN_ROOM_SECRET;
 
 protected:
     void OnCreate() override;

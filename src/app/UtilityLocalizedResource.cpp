@@ -13,4 +13,8 @@ std::string LocalizedPath(std::string_view path, std::string_view language) {
     return localized;
 }
 
+engine::Routine PerformLoadResource(WebRequest& download) {
+    co_await engine::WaitUntil([&download] { return download.IsDone(); });
+}
+
 }  // namespace Utility

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "app/core/UtilityResources.h"
+#include "engine/Routine.h"
+#include "platform/WebRequest.h"
 #include "platform/PlatformManager.h"
 
 // Resources that may come in a variant per interface language.
@@ -23,5 +25,9 @@ std::optional<T> LoadLocalizedResource(std::string_view path) {
     }
     return LoadResource<T>(path);
 }
+
+// Waits, a frame at a time, until the download has finished; what it
+// brought is the caller's to read.
+engine::Routine PerformLoadResource(WebRequest& download);
 
 }  // namespace Utility

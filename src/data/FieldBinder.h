@@ -236,6 +236,8 @@ Value Read(std::string_view text, const std::string& key, const Value& current) 
         return parsed;
     } else if constexpr (std::same_as<Value, engine::Vec2>) {
         return TextVector2(text, key, current);
+    } else if constexpr (std::same_as<Value, engine::Vec4>) {
+        return TextVector4(text, key, current);
     } else {
         static_assert(std::same_as<Value, engine::Vec3>, "the binder cannot read fields of this type");
         return TextVector3(text, key, current);

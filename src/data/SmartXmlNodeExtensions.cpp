@@ -96,6 +96,11 @@ engine::Vec3 TextVector3(std::string_view text, std::string_view key, engine::Ve
     return c ? engine::Vec3{(*c)[0], (*c)[1], (*c)[2]} : fallback;
 }
 
+engine::Vec4 TextVector4(std::string_view text, std::string_view key, engine::Vec4 fallback) {
+    const auto c = ReadComponents<4>(text, key);
+    return c ? engine::Vec4{(*c)[0], (*c)[1], (*c)[2], (*c)[3]} : fallback;
+}
+
 std::int32_t AttributeInt(std::optional<std::string_view> value, std::string_view key, std::int32_t fallback) {
     return ReadAttribute(value, key, fallback, "32-bit integer", Utility::ParseInt32);
 }
@@ -140,6 +145,11 @@ engine::Vec2 GetChildVector2(const TXMLElement& element, std::string_view key, e
 engine::Vec3 GetChildVector3(const TXMLElement& element, std::string_view key, engine::Vec3 fallback) {
     std::string buffer;
     return TextVector3(ChildText(element, key, buffer), key, fallback);
+}
+
+engine::Vec4 GetChildVector4(const TXMLElement& element, std::string_view key, engine::Vec4 fallback) {
+    std::string buffer;
+    return TextVector4(ChildText(element, key, buffer), key, fallback);
 }
 
 std::int32_t GetAttributeInt(const TXMLElement& element, std::string_view key, std::int32_t fallback) {

@@ -29,6 +29,7 @@ bool GetChildBoolean(const TXMLElement& element, std::string_view key, bool fall
 // z, further items are ignored and too few raise.
 engine::Vec2 GetChildVector2(const TXMLElement& element, std::string_view key, engine::Vec2 fallback);
 engine::Vec3 GetChildVector3(const TXMLElement& element, std::string_view key, engine::Vec3 fallback);
+engine::Vec4 GetChildVector4(const TXMLElement& element, std::string_view key, engine::Vec4 fallback);
 
 // The same reads of a text or an attribute value already found, for readers
 // that visit each child once: `text` is the child's text with the line-break
@@ -40,6 +41,7 @@ float TextFloat(std::string_view text, std::string_view key, float fallback);
 bool TextBoolean(std::string_view text, std::string_view key, bool fallback);
 engine::Vec2 TextVector2(std::string_view text, std::string_view key, engine::Vec2 fallback);
 engine::Vec3 TextVector3(std::string_view text, std::string_view key, engine::Vec3 fallback);
+engine::Vec4 TextVector4(std::string_view text, std::string_view key, engine::Vec4 fallback);
 std::int32_t AttributeInt(std::optional<std::string_view> value, std::string_view key, std::int32_t fallback);
 float AttributeFloat(std::optional<std::string_view> value, std::string_view key, float fallback);
 double AttributeDouble(std::optional<std::string_view> value, std::string_view key, double fallback);

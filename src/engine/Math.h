@@ -16,6 +16,15 @@ struct Vec2 {
     friend bool operator==(Vec2 a, Vec2 b) = default;
 };
 
+struct Vec4 {
+    float x = 0;
+    float y = 0;
+    float z = 0;
+    float w = 0;
+
+    friend bool operator==(Vec4 a, Vec4 b) = default;
+};
+
 struct Vec3 {
     float x = 0;
     float y = 0;

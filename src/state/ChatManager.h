@@ -24,6 +24,18 @@ struct ChatMessageType {
     static constexpr std::int32_t ITEM_REQUEST_REPLY = 4;
 };
 
+// Whom a Say line is for, its chatTarget; the client never reads or sets it
+// (every line it says goes to its room), so it stays out of the wire schema.
+enum class ChatTarget : std::int32_t {
+    NEARBY = 0,
+    MEGAPHONE = 1,
+    WHISPER = 2,
+    WHISPER_TO = 3,
+    CLAN = 4,
+    CLAN_TO = 5,
+    PARTY = 6,
+};
+
 // The player's chats, kept between screens and sign-ins: the world server's
 // list (direct, clan and group chats), the chat of the edge server the
 // player is on, the room's chat, and the local room chat that the edge

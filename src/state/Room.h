@@ -76,6 +76,11 @@ public:
     std::vector<std::int64_t> addedFriends;
     bool reportedInRound = false;
 
+    // The room's own screen refresh, the players' pictures and a step per
+    // frame are the screens' business here: these stay empty.
+    void RefreshGUI() {}
+    void PrepareImageURL(std::int64_t /*playerID*/, const std::string& /*imageURL*/) {}
+
 private:
     void TakePlayers();
     bool IsMine(std::int64_t playerID) const;

@@ -160,6 +160,8 @@ TEST(TypedGettersTest, EmptyChildrenGiveTheDefaultAndBadTextsRaise) {
     EXPECT_EQ(GetChildEnum(*node, "Num", Kind::NONE), static_cast<Kind>(99));
     EXPECT_THROW(GetChildVector3(*node, "V2", {}), DataFormatError);
     EXPECT_EQ(GetChildVector3(*node, "V4", {}), (engine::Vec3{1, 2, 3}));
+    EXPECT_EQ(GetChildVector4(*node, "V4", {}), (engine::Vec4{1, 2, 3, 4}));
+    EXPECT_THROW(GetChildVector4(*node, "V2", {}), DataFormatError);
     EXPECT_EQ(GetChildVector2(*node, "Missing", {5, 6}), (engine::Vec2{5, 6}));
 }
 

@@ -218,13 +218,14 @@ TEST_F(TabItemsTest, TheUpgradeLessonAcceptsOnlyTheSlotOfTheFirstCard) {
     ASSERT_NE(guided, nullptr);
     Tap(*guided->FindChild("Cell_Card"));
     // The card's sheet cannot be closed in the lesson: its Equip leads on.
-    Popup_CardInfo* sheet = GameManager::Get().GetPopup<Popup_CardInfo>();
-    ASSERT_NE(sheet, nullptr);
+    // Held by a handle: once closed, the sheet may be gone within the frame.
+    const engine::Handle<Popup_CardInfo> sheet(GameManager::Get().GetPopup<Popup_CardInfo>());
+    ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->isGuideMode);
     sheet->OnCancel();
     EXPECT_FALSE(sheet->IsHidden());
     Tap(sheet->btEquip->Owner());
-    EXPECT_TRUE(sheet->IsHidden());
+    EXPECT_TRUE(!sheet || sheet->IsHidden());
     ASSERT_TRUE(OverlayShown());
     EXPECT_FALSE(Items().panelSetCardGuide->FindChild("Cancel")->ActiveSelf());
     // Any slot but the one holding card 1000 is passed over.

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,9 @@ protected:
         return StatusOf<CreateClan::Result>(Packet::Type::CreateClan, create);
     }
     int Owned(int dataID) {
-        for (const TItem& item : store_.Player(snsID_)->privateBag->items) {
+        // The record is a copy: held here, so the loop does not outlive it.
+        const std::optional<TPlayer> player = store_.Player(snsID_);
+        for (const TItem& item : player->privateBag->items) {
             if (item.dataID == dataID) return item.count;
         }
         return 0;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+class TItem;
+
 // Small generic routines over lists and arrays.
 namespace Utility {
 
@@ -17,6 +19,15 @@ std::ranges::range_value_t<Range> GetSafe(const Range& data, int id, std::ranges
     if (id < 0 || static_cast<std::size_t>(id) >= std::ranges::size(data)) return _default;
     return std::ranges::begin(data)[id];
 }
+
+// `obj` itself, or `fallback` when it is null.
+template <class T>
+T* GetOr(T* obj, T* fallback) {
+    return obj != nullptr ? obj : fallback;
+}
+
+// Two item records are never taken for the same one: nothing compares them.
+inline bool IsSame(const TItem&, const TItem&) { return false; }
 
 // A new array of `length` elements of `data` from `index`; a negative length
 // runs to the end. Whatever lies outside `data` is left out rather than
