@@ -13,6 +13,7 @@
 #include "devworld/PlayerStore.h"
 #include "engine/Preferences.h"
 #include "engine/widgets/Layout.h"
+#include "engine/Template.h"
 #include "popups/Panel_SeasonPass.h"
 #include "popups/Popup_SeasonPass.h"
 #include "popups/Popup_SeasonPass_Promotion.h"
@@ -309,16 +310,12 @@ TEST_F(SeasonPassTest, ThePromotionClosesOnAPurchaseAndTheUnlockShows) {
     EXPECT_TRUE(popup->fxUnlock->ActiveSelf());
 }
 
-// The panel's own layout: a list with a row template of three parts.
+// The panel as its template makes it.
 engine::SceneObject& MissionPanel() {
-    engine::SceneObject& panel = engine::SceneObject::Create("Missions");
-    engine::SceneObject& list = engine::SceneObject::Create("List", &panel);
-    list.AddComponent<engine::VerticalLayoutGroup>();
-    engine::SceneObject& row = engine::SceneObject::Create("Row", &list);
-    engine::SceneObject::Create("Name", &row).AddComponent<engine::Label>();
-    engine::SceneObject::Create("State", &row).AddComponent<engine::Label>();
-    engine::SceneObject::Create("Done", &row);
-    panel.AddComponent<Panel_SeasonPass>().rowTemplate = engine::Handle<engine::SceneObject>(&row);
+    const auto layout = engine::Template::Load("UI/Panel_SeasonPass");
+    EXPECT_TRUE(layout);
+    engine::SceneObject& panel = layout->Instantiate();
+    EXPECT_NE(panel.GetComponent<Panel_SeasonPass>(), nullptr);
     return panel;
 }
 
