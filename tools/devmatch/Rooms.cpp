@@ -1,5 +1,6 @@
 #include "devmatch/Rooms.h"
 
+#include "devmatch/Replies.h"
 #include "engine/Log.h"
 #include "net/schema/RecordCopy.h"
 #include "net/schema/StatusCode.h"
@@ -14,18 +15,14 @@ namespace devmatch {
 
 namespace {
 
+using devmatch::One;
+
 Packet Make(Packet::Type type, const WireObject& body, std::uint64_t id = 0) {
     Packet packet;
     packet.id = id;
     packet.type = type;
     Utility::AppendValue(packet, body);
     return packet;
-}
-
-std::vector<Packet> One(Packet packet) {
-    std::vector<Packet> packets;
-    packets.push_back(std::move(packet));
-    return packets;
 }
 
 

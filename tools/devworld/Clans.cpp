@@ -1,5 +1,6 @@
 #include "devworld/Clans.h"
 
+#include "devmatch/Replies.h"
 #include "data/ItemIDs.h"
 #include "engine/Log.h"
 #include "net/schema/StatusCode.h"
@@ -20,6 +21,10 @@ using json = nlohmann::json;
 
 namespace {
 
+using devmatch::One;
+using devmatch::Push;
+using devmatch::Reply;
+
 constexpr std::int32_t kNoticeType = 1;
 constexpr std::int32_t kItemRequestType = 3;
 constexpr std::int32_t kItemRequestReplyType = 4;
@@ -27,27 +32,6 @@ constexpr std::int32_t kAttendanceTokens = 10;
 // A seeded member answers the player's own request once it has waited this long.
 constexpr std::uint32_t kSeededAnswerSeconds = 10;
 constexpr int kSearchPage = 20;
-
-Packet Reply(const Packet& request, Packet::Type type, const WireObject& body) {
-    Packet reply;
-    reply.id = request.id;
-    reply.type = type;
-    Utility::AppendValue(reply, body);
-    return reply;
-}
-
-Packet Push(Packet::Type type, const WireObject& body) {
-    Packet push;
-    push.type = type;
-    Utility::AppendValue(push, body);
-    return push;
-}
-
-std::vector<Packet> One(Packet packet) {
-    std::vector<Packet> packets;
-    packets.push_back(std::move(packet));
-    return packets;
-}
 
 // Every plain clan reply carries a status and a message.
 template <class Result>

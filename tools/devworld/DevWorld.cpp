@@ -1,5 +1,6 @@
 #include "devworld/DevWorld.h"
 
+#include "devmatch/Replies.h"
 #include "devworld/PlayHistory.h"
 
 #include "engine/Log.h"
@@ -22,27 +23,9 @@ namespace devworld {
 
 namespace {
 
-Packet Reply(const Packet& request, Packet::Type type, const WireObject& body) {
-    Packet reply;
-    reply.id = request.id;
-    reply.type = type;
-    Utility::AppendValue(reply, body);
-    return reply;
-}
-
-Packet Push(Packet::Type type, const WireObject& body) {
-    Packet push;
-    push.type = type;
-    Utility::AppendValue(push, body);
-    return push;
-}
-
-// Packets are move-only, so no braced list.
-std::vector<Packet> One(Packet packet) {
-    std::vector<Packet> packets;
-    packets.push_back(std::move(packet));
-    return packets;
-}
+using devmatch::One;
+using devmatch::Push;
+using devmatch::Reply;
 
 template <class Result>
 Result Failed(std::string message) {

@@ -1,5 +1,6 @@
 #include "devworld/Social.h"
 
+#include "devmatch/Replies.h"
 #include "net/schema/RecordCopy.h"
 #include "net/schema/StatusCode.h"
 #include "net/schema/UtilityPacket.h"
@@ -13,6 +14,10 @@ namespace devworld {
 
 namespace {
 
+using devmatch::One;
+using devmatch::Push;
+using devmatch::Reply;
+
 constexpr std::int64_t kChannelChatID = 6000;
 // The emblem every made-up player wears.
 constexpr std::int32_t kEmblem = 11000;
@@ -21,27 +26,6 @@ constexpr std::int32_t kHour = 3600;
 std::uint32_t Now() {
     return static_cast<std::uint32_t>(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-}
-
-Packet Reply(const Packet& request, Packet::Type type, const WireObject& body) {
-    Packet reply;
-    reply.id = request.id;
-    reply.type = type;
-    Utility::AppendValue(reply, body);
-    return reply;
-}
-
-Packet Push(Packet::Type type, const WireObject& body) {
-    Packet push;
-    push.type = type;
-    Utility::AppendValue(push, body);
-    return push;
-}
-
-std::vector<Packet> One(Packet packet) {
-    std::vector<Packet> packets;
-    packets.push_back(std::move(packet));
-    return packets;
 }
 
 template <class Result>
