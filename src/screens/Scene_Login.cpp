@@ -392,7 +392,7 @@ void Scene_Login::SendLogin() {
 
 void Scene_Login::HandleEvent(GameEvent& e) {
     // The object outlives its scene while it fades over the lobby.
-    if (!LoginSceneIsLoaded()) return;
+    if (!LoginSceneIsLoaded() || fadingOut_) return;
     Scene_Base::HandleEvent(e);
     switch (e.type) {
         case GameEventType::SOCKET_CONNECTED:
@@ -474,6 +474,7 @@ void Scene_Login::HandOverToLobby() {
         [self] {
             NewCardList::AllNewItemToOldItem();
             if (!self) return;
+            self->fadingOut_ = true;
             engine::CanvasGroup* fading = self->Owner().GetComponent<engine::CanvasGroup>();
             if (fading == nullptr) {
                 self->Owner().Destroy();

@@ -101,4 +101,7 @@ private:
     void ReloadScene();
 
     bool loginFailedShown_ = false;
+    // Set once the lobby has loaded: what stays is a picture fading out, deaf
+    // to a new sign-in road that may start before it is gone.
+    bool fadingOut_ = false;
 };

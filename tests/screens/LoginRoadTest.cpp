@@ -493,6 +493,22 @@ TEST_F(LoginRoadTest, PacketsDuringTheLobbyLoadReachTheLobbyAndNotTheFadingLogin
     }));
 }
 
+// The signed-in login fades over the lobby; a sign-in road started again
+// before it is gone (a drop right after the hand-over) signs in once.
+TEST_F(LoginRoadTest, TheFadingLoginSendsNoSecondLoginWhenTheRoadStartsAgain) {
+    engine::Time::SetMonotonicClock([] { return 1000.0; });  // the fade never ends
+    Enter("Scene_Login");
+    ASSERT_TRUE(ReachesLobby());
+    const std::size_t logins = Logins().size();
+    EdgeClient::Get().CloseSilently();
+    WorldClient::Get().CloseSilently();
+    Enter("Scene_Login");
+    ASSERT_TRUE(FramesUntil([&] { return Logins().size() > logins; }));
+    ASSERT_TRUE(ReachesLobby());
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(Logins().size(), logins + 1);
+}
+
 // The whole road with the content patcher against the loopback update server.
 class PatchedLoginTest : public LoginRoadTest {
 protected:
