@@ -353,9 +353,11 @@ std::vector<Breach> Inspector::Check(const engine::Engine& engine, const std::ve
     const Rect safe{{kSafeLeft, kSafeBottom},
                     size_.Points() - Vec2{kSafeLeft + kSafeRight, kSafeBottom + kSafeTop}};
     for (const Seen& seen : walk.buttons) {
-        const Rect bounds = Bounds(seen.object->Transform().WorldCorners());
-        const Vec2 centre = bounds.min + bounds.size * 0.5f;
+        const Rect whole = Bounds(seen.object->Transform().WorldCorners());
+        const Vec2 centre = whole.min + whole.size * 0.5f;
         if (!seen.clip.Contains(centre)) continue;
+        // A row that a scroll view's window cuts is tapped on the part it shows.
+        const Rect bounds = seen.clip == seen.fixedClip ? whole : Intersection(whole, seen.clip);
         if (bounds.min.x < safe.min.x - kSlack || bounds.min.y < safe.min.y - kSlack ||
             bounds.max().x > safe.max().x + kSlack || bounds.max().y > safe.max().y + kSlack) {
             report(kButtonOutside, seen.path,

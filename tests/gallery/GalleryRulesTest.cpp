@@ -14,6 +14,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Label.h"
 #include "engine/widgets/RectMask.h"
+#include "engine/widgets/ScrollRect.h"
 #include "engine/widgets/TextLayout.h"
 
 namespace gallery {
@@ -138,6 +139,23 @@ TEST_F(GalleryRulesTest, EachFaultIsFoundByItsRuleAndPath) {
             if (std::ranges::find(before, child) == before.end()) child->Destroy();
         }
         panel_->FindChild("OK")->Transform().SetAnchoredPosition(okAt);
+        engine_.Step(1.0f / 60);
+    }
+}
+
+// A scroll view shows part of a row on purpose: the row is tapped on what
+// shows, so only that part must lie in the safe area. A plain mask cuts
+// nothing of the rule.
+TEST_F(GalleryRulesTest, ARowThatAScrollWindowCutsIsJudgedByWhatShows) {
+    for (const bool scrolls : {true, false}) {
+        SCOPED_TRACE(scrolls ? "scroll window" : "plain mask");
+        SceneObject& window = Box("Window", panel_, {0, -520}, {400, 160}, kDark).Owner();
+        window.AddComponent<engine::RectMask>();
+        if (scrolls) window.AddComponent<engine::ScrollRect>();
+        // Its lower part runs through the window's edge into the bottom inset.
+        Box("Row", &window, {0, -60}, {200, 80}, {0.1f, 0.3f, 0.6f, 1}).Owner().AddComponent<engine::Button>();
+        EXPECT_EQ(Found(), scrolls ? std::vector<std::string>{} : std::vector<std::string>{"button-outside Panel/Window/Row"});
+        window.Destroy();
         engine_.Step(1.0f / 60);
     }
 }
