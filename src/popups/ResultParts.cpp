@@ -43,6 +43,9 @@ const TPlayerGameStat* FindStat(const TPlayer* player, int dataID) {
 
 void PlaceBestMarker(engine::SceneObject* marker, const std::vector<engine::SceneObject*>& cells,
                      const std::vector<const TItem*>& cards, const TPlayer* statsOf) {
+    // The marker glows behind the deck: over the cards it would wash out
+    // their pictures and level labels.
+    if (marker) marker->SetAsFirstSibling();
     int best = 0;
     for (std::size_t i = 0; i < cells.size() && i < cards.size(); ++i) {
         const TPlayerGameStat* stat = cards[i] ? FindStat(statsOf, cards[i]->dataID) : nullptr;

@@ -19,7 +19,8 @@ const TPlayerGameStat* FindStat(const TPlayer* player, int dataID);
 
 // Moves `marker` onto the cell whose card dealt strictly the most damage by
 // `statsOf`'s statistics; ties keep the earlier cell, and with no damage at
-// all the marker stays where it was.
+// all the marker stays where it was. The marker is drawn first of its
+// siblings, behind the cards.
 void PlaceBestMarker(engine::SceneObject* marker, const std::vector<engine::SceneObject*>& cells,
                      const std::vector<const TItem*>& cards, const TPlayer* statsOf);
 

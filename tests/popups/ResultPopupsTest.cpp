@@ -190,7 +190,10 @@ TEST_F(ResultPopupsTest, TheBestDamageMarkerTakesTheFirstOfTheTopCardsOnEachSide
     EXPECT_EQ(result->txtUnitKill->text, "8");
     EXPECT_EQ(result->txtBossKill->text, "4");
     auto markerAt = [](Panel_Deck& deck, std::size_t cell) {
-        return Utility::Get(deck, "Best_ef")->Transform().Position() == deck.cards[cell]->Owner().Transform().Position();
+        const engine::SceneObject* marker = Utility::Get(deck, "Best_ef");
+        // Behind the cards, which stay readable over it.
+        return marker->SiblingIndex() == 0 &&
+               marker->Transform().Position() == deck.cards[cell]->Owner().Transform().Position();
     };
     EXPECT_TRUE(markerAt(*result->myDeck, 1));
     EXPECT_TRUE(markerAt(*result->opponentDeck, 4));

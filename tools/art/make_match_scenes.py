@@ -161,9 +161,12 @@ def board(local_id, upper):
             node("Skill", rect((55, 0), (56, 56)), [image((0.25, 0.25, 0.35, 1), True), button()], [
                 node("Gauge", rect((0, 0), (56, 56)), [image((0.4, 0.8, 1, 0.8), type=2, fillMethod=1,
                                                                  fillOrigin=0, fillAmount=0)]),
-                node("Icon", rect((0, 0), (40, 40)), [image((1, 1, 1, 1))]),
-                # Heroes carry no skill picture of their own yet: the word marks the button.
-                text_node("Label", (0, 0), (56, 24), "SKILL", 14),
+                node("Icon", rect((0, 6), (34, 34)), [image((1, 1, 1, 1))]),
+                # The word marks the button under the skill's picture, on a dark
+                # strip of its own: the pictures are bright and would swallow it.
+                node("Caption", rect((0, -19), (56, 18)), [image((0.08, 0.08, 0.12, 0.85))], [
+                    text_node("Label", (0, 0), (56, 18), "SKILL", 13),
+                ]),
                 node("Ready", rect((0, 0), (64, 64)), [image((1, 1, 0.4, 0.35))], active=False),
                 node("InUse", rect((0, 0), (72, 72)), [image((1, 0.5, 0.2, 0.35))], active=False),
             ]),

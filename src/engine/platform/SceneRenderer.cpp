@@ -75,6 +75,15 @@ Rect FilledPart(const Rect& rect, const Image& image) {
     return shown;
 }
 
+// Whole pixels of an effect's distance on one axis. A distance that is not
+// zero moves the copy one pixel at least: on a small label a ring that
+// rounded to nothing would hide beneath the letters it should set apart.
+int EffectPixels(float distance, float scale) {
+    const long pixels = std::lround(distance * scale);
+    if (pixels != 0 || distance == 0) return static_cast<int>(pixels);
+    return distance > 0 ? 1 : -1;
+}
+
 float HorizontalShare(TextAnchor alignment) {
     const int column = static_cast<int>(alignment) % 3;
     return static_cast<float>(column) * 0.5f;
@@ -807,8 +816,8 @@ void SceneRenderer::BakeEffects(LabelEntry& entry, const TextLines& lines, float
     for (std::size_t i = 0; i < entry.effects.count; ++i) {
         const LabelEffect& effect = entry.effects.effects[i];
         // Pixels run down where the engine's y runs up.
-        const int x = static_cast<int>(std::lround(effect.distance.x * scale));
-        const int y = static_cast<int>(std::lround(-effect.distance.y * scale));
+        const int x = EffectPixels(effect.distance.x, scale);
+        const int y = EffectPixels(-effect.distance.y, scale);
         const Offset ring[] = {{x, y, effect.color}, {-x, y, effect.color}, {x, -y, effect.color}, {-x, -y, effect.color}};
         for (int k = 0; k < (effect.outline ? 4 : 1); ++k) {
             offsets.push_back(ring[k]);

@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -316,6 +318,29 @@ TEST_F(DrawTest, AShadowDrawsBeneathTheTextInItsColour) {
     int green = 0;
     for (int x = 120; x < 200; ++x) green += Near(target_->PixelAt({static_cast<float>(x), 160}), kGreen) ? 1 : 0;
     EXPECT_GT(green, 3);
+}
+
+TEST_F(DrawTest, AShadowCloserThanAPixelStillMovesOnePixel) {
+    if (!fonts_->HasFont()) GTEST_SKIP() << "no font installed";
+    SceneObject& object = SceneObject::Create("Label");
+    object.Transform().SetSizeDelta({240, 100});
+    Label& label = object.AddComponent<Label>();
+    label.fontSize = 40;
+    label.alignment = TextAnchor::MiddleCenter;
+    label.text = "I";
+    Shadow& shadow = object.AddComponent<Shadow>();
+    shadow.effectColor = kGreen;
+    const auto row = [&](Vec2 distance) {
+        shadow.effectDistance = distance;
+        renderer_->Draw(engine_);
+        std::vector<Color> pixels;
+        for (int x = 0; x < 240; ++x) pixels.push_back(target_->PixelAt({static_cast<float>(x), 160}));
+        return pixels;
+    };
+    const std::vector<Color> onePixel = row({1, 0});
+    EXPECT_TRUE(std::ranges::any_of(onePixel, [](Color c) { return c.g > c.r + 0.3f; }));  // the green edge shows
+    EXPECT_TRUE(row({0.3f, 0}) == onePixel);
+    EXPECT_TRUE(row({-0.3f, 0}) == row({-1, 0}));
 }
 
 TEST_F(DrawTest, BadPicturesAndFontsGiveADefinedResult) {
