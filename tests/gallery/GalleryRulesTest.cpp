@@ -14,6 +14,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Label.h"
 #include "engine/widgets/RectMask.h"
+#include "engine/widgets/ScrollRect.h"
 #include "engine/widgets/TextLayout.h"
 
 namespace gallery {
@@ -140,6 +141,17 @@ TEST_F(GalleryRulesTest, EachFaultIsFoundByItsRuleAndPath) {
         panel_->FindChild("OK")->Transform().SetAnchoredPosition(okAt);
         engine_.Step(1.0f / 60);
     }
+}
+
+TEST_F(GalleryRulesTest, ARowHalfOutOfAScrollWindowIsTappedWhereItShows) {
+    // The row's middle lies on the window's lower edge, where the bar below
+    // the window begins: its shown half still takes the tap.
+    SceneObject& window = Box("Window", panel_, {0, 0}, {400, 200}, kDark).Owner();
+    window.AddComponent<engine::RectMask>();
+    window.AddComponent<engine::ScrollRect>();
+    Box("Row", &window, {0, -100}, {300, 80}, {0.1f, 0.3f, 0.6f, 1}).Owner().AddComponent<engine::Button>();
+    Box("Bar", panel_, {0, -150}, {400, 100}, {0.1f, 0.3f, 0.6f, 1}).Owner().AddComponent<engine::Button>();
+    EXPECT_EQ(Found(), std::vector<std::string>{});
 }
 
 TEST_F(GalleryRulesTest, AnAllowedOverlapPassesWithItsReason) {
