@@ -364,7 +364,10 @@ std::vector<Breach> Inspector::Check(const engine::Engine& engine, const std::ve
                    "at " + Points(bounds.min.x) + "," + Points(bounds.min.y) + " size " + Points(bounds.size.x) + "x" +
                        Points(bounds.size.y));
         }
-        engine::SceneObject* hit = engine::Input::Get().TargetAt(centre);
+        // Tapped in the middle of what shows of it: a row half out of a
+        // scroll view's window is reached through its shown part.
+        const Rect shownPart = Intersection(bounds, seen.clip);
+        engine::SceneObject* hit = engine::Input::Get().TargetAt(shownPart.min + shownPart.size * 0.5f);
         bool reached = false;
         for (engine::SceneObject* at = hit; at && !reached; at = at->Parent()) reached = at == seen.object;
         if (!reached) report(kButtonCovered, seen.path, hit ? "under " + PathOf(*hit) : "nothing takes the tap");

@@ -160,6 +160,17 @@ TEST_F(GalleryRulesTest, ARowThatAScrollWindowCutsIsJudgedByWhatShows) {
     }
 }
 
+TEST_F(GalleryRulesTest, ARowHalfOutOfAScrollWindowIsTappedWhereItShows) {
+    // The row's middle lies on the window's lower edge, where the bar below
+    // the window begins: its shown half still takes the tap.
+    SceneObject& window = Box("Window", panel_, {0, 0}, {400, 200}, kDark).Owner();
+    window.AddComponent<engine::RectMask>();
+    window.AddComponent<engine::ScrollRect>();
+    Box("Row", &window, {0, -100}, {300, 80}, {0.1f, 0.3f, 0.6f, 1}).Owner().AddComponent<engine::Button>();
+    Box("Bar", panel_, {0, -150}, {400, 100}, {0.1f, 0.3f, 0.6f, 1}).Owner().AddComponent<engine::Button>();
+    EXPECT_EQ(Found(), std::vector<std::string>{});
+}
+
 TEST_F(GalleryRulesTest, AnAllowedOverlapPassesWithItsReason) {
     std::ofstream(folder_ / "allowed.txt") << "# why\noverlap | Panel/Cap* | Panel/Badge | the badge sits on the caption\n";
     Inspector allowing({720, 1280}, folder_, Allowances::FromFile(folder_ / "allowed.txt"));

@@ -27,6 +27,10 @@ TPlayerHistory History(int mode, bool isWin, int wave, bool withOpponent) {
 
 class ModeListsTest : public ResultsTest {
 protected:
+    // The lists are as tall as their scene less a margin: the bare test
+    // scene is given a phone's screen.
+    ModeListsTest() { Current()->Transform().SetSizeDelta({720, 1280}); }
+
     static const engine::Label& Label(engine::SceneObject& row, const char* name) {
         return *Utility::Get<engine::Label>(row, name);
     }
