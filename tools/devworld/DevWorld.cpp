@@ -8,6 +8,7 @@
 #include "net/schema/UtilityPacket.h"
 
 #include "data/ItemIDs.h"
+#include "devworld/DailyShop.h"
 #include "devworld/Economy.h"
 #include "devworld/Emblems.h"
 #include "devworld/Heroes.h"
@@ -196,11 +197,15 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             std::string snsID = login->snsID;
             LoginResult result;
             result.status = StatusCode::SUCCESS;
-            result.player = std::make_unique<TPlayer>(store_.SignIn(snsID));
+            TPlayer player = store_.SignIn(snsID);
+            const std::int64_t today = settings_.today();
+            store_.Update(snsID, SeedProgress);
+            const auto openShop = [&](nlohmann::json& record) { OpenDailyShop(record, *settings_.items, today); };
+            if (std::optional<TPlayer> opened = store_.Update(snsID, openShop)) player = std::move(*opened);
+            result.player = std::make_unique<TPlayer>(std::move(player));
             result.snsID = snsID;
             result.didSignup = true;
-            store_.Update(snsID, SeedProgress);
-            if (settings_.dailyAttendance) bulletin_.SignedIn(store_, snsID, Bulletin::Today());
+            if (settings_.dailyAttendance) bulletin_.SignedIn(store_, snsID, today);
             result.achievements = store_.Achievements(snsID);
             result.badgeNewMails = HasNewMail(store_, snsID);
             TEdgeServer edge;
@@ -409,8 +414,12 @@ std::vector<Packet> DevWorld::Buy(const Packet& request, const BuyCashItem& buy)
         message = std::move(text);
     };
     const bool signedIn = store_.Update(snsID, [&](nlohmann::json& record) {
-        // The daily shop has no offers of its own here: its reset hands out nothing.
-        if (item->id == ItemIDs::RANDOM_SHOP) return;
+        if (item->id == ItemIDs::RANDOM_SHOP) {
+            if (!ResetDailyShop(record, *settings_.items, settings_.today())) {
+                refuse(StatusCode::FAILED, "The daily offers were reset today already.");
+            }
+            return;
+        }
         std::optional<Sale> sale = SaleOf(record, *item, *settings_.items);
         if (!sale) return refuse(StatusCode::FAILED, "Nothing is offered there.");
         const bool store = sale->goods->realPrice >= 0;
