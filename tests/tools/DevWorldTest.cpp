@@ -287,6 +287,9 @@ TEST_F(DevWorldTest, TheDailyShopIsStockedEachDayAndDrawnAfreshByOneVideoADay) {
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->untilAt, static_cast<std::uint32_t>((today_ + 1) * kDay)) << "the countdown runs to midnight";
     EXPECT_EQ(state->param1, 0) << "the reset is offered";
+    for (int slot = ItemIDs::RANDOM_SHOP_1; slot <= ItemIDs::RANDOM_SHOP_END; ++slot) {
+        EXPECT_EQ(BagItemOf(*first.player, slot)->untilAt, state->untilAt) << slot << ": each offer ends with the day";
+    }
     std::vector<int> cards;
     int coinSlots = 0, rubySlots = 0;
     for (const Offer& offer : offers) {

@@ -67,9 +67,12 @@ void Stock(nlohmann::json& record, const devmatch::ItemCatalogue& items, std::in
     }
     cards.resize(offered);
     std::ranges::stable_sort(cards, {}, &ResourceItem::grade);
+    const std::int64_t untilAt = (today + 1) * kDaySeconds;
     for (std::size_t k = 0; k < kSlots; ++k) {
         nlohmann::json& slot = BagItemOf(record, ItemIDs::RANDOM_SHOP_1 + static_cast<int>(k));
         slot["exp"] = 0;
+        // Each cell counts down to the end of its offer.
+        slot["untilAt"] = untilAt;
         if (k >= offered) {
             slot["param1"] = 0;
             continue;
@@ -84,7 +87,7 @@ void Stock(nlohmann::json& record, const devmatch::ItemCatalogue& items, std::in
         slot["param4"] = rubies ? std::max(1, coins / kCoinsPerRuby) : 0;
     }
     nlohmann::json& state = BagItemOf(record, ItemIDs::RANDOM_SHOP);
-    state["untilAt"] = (today + 1) * kDaySeconds;
+    state["untilAt"] = untilAt;
     state["param1"] = resets;
 }
 
