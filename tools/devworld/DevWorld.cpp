@@ -167,6 +167,16 @@ constexpr StartingProgress kStartingProgress[] = {
     {6002, kAchievementDone, 3}, {6003, 0, 0},                                 // the first guide chapter
 };
 
+// The first card of the player's bag, by data id; none without one.
+std::optional<std::int32_t> FirstCard(const std::optional<TPlayer>& player, const devmatch::ItemCatalogue& items) {
+    if (!player || !player->privateBag) return std::nullopt;
+    for (const TItem& item : player->privateBag->items) {
+        const ResourceItem* definition = items.Find(item.dataID);
+        if (definition != nullptr && definition->type == ResourceItem::Type::CARD) return item.dataID;
+    }
+    return std::nullopt;
+}
+
 void SeedProgress(nlohmann::json& record) {
     if (record.value("progressSeeded", false)) return;
     record["progressSeeded"] = true;
@@ -347,11 +357,8 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             GetAchievementReward::Result result;
             result.status = StatusCode::SUCCESS;
             // The reward is one more of the player's first card: no reward tables here.
-            const std::optional<TPlayer> before = store_.Player(snsID);
-            if (before && before->privateBag && !before->privateBag->items.empty()) {
-                if (std::optional<TItem> added = store_.AddItem(snsID, before->privateBag->items.front().dataID, 1)) {
-                    result.addItems.push_back(std::move(*added));
-                }
+            if (const std::optional<std::int32_t> card = FirstCard(store_.Player(snsID), *settings_.items)) {
+                if (std::optional<TItem> added = store_.AddItem(snsID, *card, 1)) result.addItems.push_back(std::move(*added));
             }
             std::vector<Packet> answer = One(Reply(request, Packet::Type::GetAchievementRewardResult, result));
             answer.push_back(Push(Packet::Type::AchievementUpdated, AchievementIn(get->id, kAchievementRewarded)));
