@@ -26,10 +26,10 @@ protected:
         const auto answer = dev_.AnswerWorld(Make(Packet::Type::Login, login));
         snsID_ = Utility::Get<LoginResult>(answer.at(0))->snsID;
         const std::optional<TPlayer> player = store_.Player(snsID_);
-        // The bag holds the starting hero beside the cards.
-        const std::int32_t hero = player->public_ && player->public_->avatar ? player->public_->avatar->dataID : 0;
+        // The bag holds the starting hero and the daily shop beside the cards.
         for (const TItem& item : player->privateBag->items) {
-            if (item.dataID != hero) cards_.push_back(item.dataID);
+            const ResourceItem* definition = dev_.items().Find(item.dataID);
+            if (definition != nullptr && definition->type == ResourceItem::Type::CARD) cards_.push_back(item.dataID);
         }
     }
     ~DevSingleDeckTest() override { std::filesystem::remove_all(folder_); }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,8 @@ protected:
         dev_.reset();
         store_.reset();
         store_ = std::make_unique<devworld::PlayerStore>(folder_ / "players.json", *devworld::StarterKit::FromItemsFile(kItems));
-        dev_ = std::make_unique<devworld::DevWorld>(*store_, devworld::DevWorld::Settings{.edgePort = 7999});
+        dev_ = std::make_unique<devworld::DevWorld>(
+            *store_, devworld::DevWorld::Settings{.edgePort = 7999, .today = [this] { return today_.load(); }});
         world_ = std::make_unique<LoopbackServer>(LoopbackServer::Settings{.role = LoopbackServer::Role::World});
         world_->SetHandler([this](const Packet& request) { return dev_->AnswerWorld(request); });
         client_.Connect("127.0.0.1", world_->port());
@@ -77,6 +79,8 @@ protected:
     }
 
     std::filesystem::path folder_;
+    // The world's day (since 1970-01-01 UTC), for the test to move on.
+    std::atomic<std::int64_t> today_{20000};
     std::unique_ptr<devworld::PlayerStore> store_;
     std::unique_ptr<devworld::DevWorld> dev_;
     std::unique_ptr<LoopbackServer> world_;
@@ -219,12 +223,12 @@ TEST_F(DevWorldTest, TheShopsOffersSellWhatTheBagNamesOnce) {
     store_->Update(snsID, [](nlohmann::json& record) {
         record["gameMoney"] = 30;
         record["cashMoney"] = 0;
-        TItem slot;
-        slot.dataID = 7501;
-        slot.param1 = 1002;  // five of the frost card for 40 coins
-        slot.param2 = 5;
-        slot.param3 = 40;
-        record["items"].push_back(devworld::FromItem(slot));
+        nlohmann::json& slot = *devworld::PlayerStore::BagItem(record, 7501);
+        slot["param1"] = 1002;  // five of the frost card for 40 coins
+        slot["param2"] = 5;
+        slot["param3"] = 40;
+        slot["param4"] = 0;
+        (*devworld::PlayerStore::BagItem(record, 7502))["param1"] = 0;
         TItem package;
         package.dataID = 7507;
         package.param1 = 7600;  // the starter package, a store product sold once
@@ -252,6 +256,106 @@ TEST_F(DevWorldTest, TheShopsOffersSellWhatTheBagNamesOnce) {
     EXPECT_EQ(CountInBag(after, 10000), 2) << "the boxes of a package wait in the bag";
     EXPECT_EQ(CountInBag(after, 7600), 1) << "the bag keeps what is sold once";
     EXPECT_EQ(buy(7507, "receipt"), StatusCode::FAILED);
+}
+
+// A daily slot as the shop page reads it.
+struct Offer {
+    int card = 0, copies = 0, coins = 0, rubies = 0, bought = 0;
+    bool operator==(const Offer&) const = default;
+};
+
+const TItem* BagItemOf(const TPlayer& player, int dataID) {
+    const auto found = std::ranges::find(player.privateBag->items, dataID, &TItem::dataID);
+    return found == player.privateBag->items.end() ? nullptr : &*found;
+}
+
+std::vector<Offer> OffersOf(const TPlayer& player) {
+    std::vector<Offer> offers;
+    for (int slot = ItemIDs::RANDOM_SHOP_1; slot <= ItemIDs::RANDOM_SHOP_END; ++slot) {
+        const TItem* item = BagItemOf(player, slot);
+        offers.push_back(item ? Offer{item->param1, item->param2, item->param3, item->param4, item->exp} : Offer{});
+    }
+    return offers;
+}
+
+TEST_F(DevWorldTest, TheDailyShopIsStockedEachDayAndDrawnAfreshByOneVideoADay) {
+    constexpr std::int64_t kDay = 86400;
+    const LoginResult first = SignIn("");
+    const std::string snsID = first.snsID;
+    const std::vector<Offer> offers = OffersOf(*first.player);
+    const TItem* state = BagItemOf(*first.player, ItemIDs::RANDOM_SHOP);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->untilAt, static_cast<std::uint32_t>((today_ + 1) * kDay)) << "the countdown runs to midnight";
+    EXPECT_EQ(state->param1, 0) << "the reset is offered";
+    for (int slot = ItemIDs::RANDOM_SHOP_1; slot <= ItemIDs::RANDOM_SHOP_END; ++slot) {
+        EXPECT_EQ(BagItemOf(*first.player, slot)->untilAt, state->untilAt) << slot << ": each offer ends with the day";
+    }
+    std::vector<int> cards;
+    int coinSlots = 0, rubySlots = 0;
+    for (const Offer& offer : offers) {
+        const ResourceItem* card = dev_->items().Find(offer.card);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->type, ResourceItem::Type::CARD);
+        EXPECT_GE(offer.copies, 1);
+        EXPECT_EQ(offer.bought, 0);
+        EXPECT_NE(offer.coins >= 1, offer.rubies >= 1) << offer.card << ": one price, in coins or in rubies";
+        coinSlots += offer.coins >= 1;
+        rubySlots += offer.rubies >= 1;
+        cards.push_back(offer.card);
+    }
+    EXPECT_GT(coinSlots, 0);
+    EXPECT_GT(rubySlots, 0);
+    std::ranges::sort(cards);
+    EXPECT_EQ(std::ranges::unique(cards).begin(), cards.end()) << "six different cards";
+
+    // Buying a slot spends its price and marks it bought for the rest of the day.
+    const auto buy = [this](int itemID) {
+        BuyCashItem request;
+        request.itemID = itemID;
+        return Ask<BuyCashItem::Result>(Packet::Type::BuyCashItem, request)->status;
+    };
+    const auto ruby = std::ranges::find_if(offers, [](const Offer& offer) { return offer.rubies >= 1; });
+    const int rubySlot = ItemIDs::RANDOM_SHOP_1 + static_cast<int>(ruby - offers.begin());
+    store_->Update(snsID, [&](nlohmann::json& record) { record["cashMoney"] = ruby->rubies + 7; });
+    const int copiesBefore = CountInBag(*store_->Player(snsID), ruby->card);
+    EXPECT_EQ(buy(rubySlot), StatusCode::SUCCESS);
+    const TPlayer bought = *store_->Player(snsID);
+    EXPECT_EQ(bought.private_->cashMoney, 7);
+    EXPECT_EQ(CountInBag(bought, ruby->card), copiesBefore + ruby->copies);
+    std::vector<Offer> expected = offers;
+    expected[static_cast<std::size_t>(ruby - offers.begin())].bought = 1;
+    EXPECT_EQ(OffersOf(bought), expected);
+    EXPECT_EQ(buy(rubySlot), StatusCode::FAILED);
+
+    // The same day signs in to the same offers, the bought one still bought.
+    EXPECT_EQ(OffersOf(*SignIn(snsID).player), expected);
+
+    // The video draws six others, once a day, and takes the reset away.
+    EXPECT_EQ(buy(ItemIDs::RANDOM_SHOP), StatusCode::SUCCESS);
+    const TPlayer reset = *store_->Player(snsID);
+    const std::vector<Offer> redrawn = OffersOf(reset);
+    EXPECT_NE(redrawn, offers);
+    EXPECT_TRUE(std::ranges::all_of(redrawn, [](const Offer& offer) { return offer.card != 0 && offer.bought == 0; }));
+    EXPECT_EQ(BagItemOf(reset, ItemIDs::RANDOM_SHOP)->param1, 1);
+    EXPECT_EQ(BagItemOf(reset, ItemIDs::RANDOM_SHOP)->untilAt, state->untilAt);
+    EXPECT_EQ(buy(ItemIDs::RANDOM_SHOP), StatusCode::FAILED);
+    EXPECT_EQ(OffersOf(*SignIn(snsID).player), redrawn);
+
+    // The next day stocks the shop again and offers the reset again.
+    ++today_;
+    const LoginResult next = SignIn(snsID);
+    const std::vector<Offer> tomorrow = OffersOf(*next.player);
+    EXPECT_NE(tomorrow, offers);
+    EXPECT_NE(tomorrow, redrawn);
+    EXPECT_TRUE(std::ranges::all_of(tomorrow, [](const Offer& offer) { return offer.card != 0 && offer.bought == 0; }));
+    EXPECT_EQ(BagItemOf(*next.player, ItemIDs::RANDOM_SHOP)->param1, 0);
+    EXPECT_EQ(BagItemOf(*next.player, ItemIDs::RANDOM_SHOP)->untilAt, static_cast<std::uint32_t>((today_ + 1) * kDay));
+
+    // The draw is the player's and the day's: a shop stocked again on the same day is stocked alike.
+    store_->Update(snsID, [](nlohmann::json& record) {
+        (*devworld::PlayerStore::BagItem(record, ItemIDs::RANDOM_SHOP))["untilAt"] = 0;
+    });
+    EXPECT_EQ(OffersOf(*SignIn(snsID).player), tomorrow);
 }
 
 TEST_F(DevWorldTest, ABoxOpensIntoCardsAndTheSameDrawGivesTheSameCards) {

@@ -88,4 +88,12 @@ const ResourceItem* ItemCatalogue::EndedSeason(std::chrono::system_clock::time_p
     return ended;
 }
 
+std::vector<const ResourceItem*> ItemCatalogue::OfType(ResourceItem::Type type) const {
+    std::vector<const ResourceItem*> found;
+    for (const auto& [id, item] : items_) {
+        if (item->type == type) found.push_back(item.get());
+    }
+    return found;
+}
+
 }  // namespace devmatch

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace devmatch {
 
@@ -32,6 +33,8 @@ public:
     const ResourceItem* SeasonPass(std::chrono::system_clock::time_point now) const;
     // The visible RANK_SEASON item that ended last by `now`; none before the first end.
     const ResourceItem* EndedSeason(std::chrono::system_clock::time_point now) const;
+    // The definitions of that type, by id.
+    std::vector<const ResourceItem*> OfType(ResourceItem::Type type) const;
     std::size_t size() const { return items_.size(); }
 
 private:

@@ -8,6 +8,7 @@
 #include "net/schema/UtilityPacket.h"
 
 #include "data/ItemIDs.h"
+#include "devworld/DailyShop.h"
 #include "devworld/Economy.h"
 #include "devworld/Emblems.h"
 #include "devworld/Heroes.h"
@@ -166,6 +167,16 @@ constexpr StartingProgress kStartingProgress[] = {
     {6002, kAchievementDone, 3}, {6003, 0, 0},                                 // the first guide chapter
 };
 
+// The first card of the player's bag, by data id; none without one.
+std::optional<std::int32_t> FirstCard(const std::optional<TPlayer>& player, const devmatch::ItemCatalogue& items) {
+    if (!player || !player->privateBag) return std::nullopt;
+    for (const TItem& item : player->privateBag->items) {
+        const ResourceItem* definition = items.Find(item.dataID);
+        if (definition != nullptr && definition->type == ResourceItem::Type::CARD) return item.dataID;
+    }
+    return std::nullopt;
+}
+
 void SeedProgress(nlohmann::json& record) {
     if (record.value("progressSeeded", false)) return;
     record["progressSeeded"] = true;
@@ -196,11 +207,15 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             std::string snsID = login->snsID;
             LoginResult result;
             result.status = StatusCode::SUCCESS;
-            result.player = std::make_unique<TPlayer>(store_.SignIn(snsID));
+            TPlayer player = store_.SignIn(snsID);
+            const std::int64_t today = settings_.today();
+            store_.Update(snsID, SeedProgress);
+            const auto openShop = [&](nlohmann::json& record) { OpenDailyShop(record, *settings_.items, today); };
+            if (std::optional<TPlayer> opened = store_.Update(snsID, openShop)) player = std::move(*opened);
+            result.player = std::make_unique<TPlayer>(std::move(player));
             result.snsID = snsID;
             result.didSignup = true;
-            store_.Update(snsID, SeedProgress);
-            if (settings_.dailyAttendance) bulletin_.SignedIn(store_, snsID, Bulletin::Today());
+            if (settings_.dailyAttendance) bulletin_.SignedIn(store_, snsID, today);
             result.achievements = store_.Achievements(snsID);
             result.badgeNewMails = HasNewMail(store_, snsID);
             TEdgeServer edge;
@@ -342,11 +357,8 @@ std::vector<Packet> DevWorld::AnswerWorld(const Packet& request) {
             GetAchievementReward::Result result;
             result.status = StatusCode::SUCCESS;
             // The reward is one more of the player's first card: no reward tables here.
-            const std::optional<TPlayer> before = store_.Player(snsID);
-            if (before && before->privateBag && !before->privateBag->items.empty()) {
-                if (std::optional<TItem> added = store_.AddItem(snsID, before->privateBag->items.front().dataID, 1)) {
-                    result.addItems.push_back(std::move(*added));
-                }
+            if (const std::optional<std::int32_t> card = FirstCard(store_.Player(snsID), *settings_.items)) {
+                if (std::optional<TItem> added = store_.AddItem(snsID, *card, 1)) result.addItems.push_back(std::move(*added));
             }
             std::vector<Packet> answer = One(Reply(request, Packet::Type::GetAchievementRewardResult, result));
             answer.push_back(Push(Packet::Type::AchievementUpdated, AchievementIn(get->id, kAchievementRewarded)));
@@ -409,8 +421,12 @@ std::vector<Packet> DevWorld::Buy(const Packet& request, const BuyCashItem& buy)
         message = std::move(text);
     };
     const bool signedIn = store_.Update(snsID, [&](nlohmann::json& record) {
-        // The daily shop has no offers of its own here: its reset hands out nothing.
-        if (item->id == ItemIDs::RANDOM_SHOP) return;
+        if (item->id == ItemIDs::RANDOM_SHOP) {
+            if (!ResetDailyShop(record, *settings_.items, settings_.today())) {
+                refuse(StatusCode::FAILED, "The daily offers were reset today already.");
+            }
+            return;
+        }
         std::optional<Sale> sale = SaleOf(record, *item, *settings_.items);
         if (!sale) return refuse(StatusCode::FAILED, "Nothing is offered there.");
         const bool store = sale->goods->realPrice >= 0;

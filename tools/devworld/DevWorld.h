@@ -7,7 +7,9 @@
 #include "devworld/Social.h"
 #include "net/schema/WireMessages.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,7 +25,9 @@ namespace devworld {
 // store purchase needs the store's receipt; what is bought or opened hands
 // out its reward lines (a box draws them from a sequence seeded by the
 // player and the purchase, so a run replays alike); a card's upgrade takes
-// the copies and coins of its level. Each handler returns
+// the copies and coins of its level. A sign-in stocks the day's daily
+// shop, which a watched video (a purchase of RANDOM_SHOP) draws afresh once
+// a day. Each handler returns
 // the packets to send back. Thread-safe.
 class DevWorld {
 public:
@@ -43,6 +47,9 @@ public:
         bool dailyAttendance = false;
         // Where the clans are kept (see Clans.h); in memory only when empty.
         std::filesystem::path clansFile{};
+        // Today, in days since 1970-01-01 UTC, for the attendance and the
+        // daily shop (see DailyShop.h).
+        std::function<std::int64_t()> today = Bulletin::Today;
     };
 
     DevWorld(PlayerStore& store, Settings settings)

@@ -306,6 +306,7 @@ TItem ToItem(const json& item) {
     result.param1 = item.value("param1", 0);
     result.param2 = item.value("param2", 0);
     result.param3 = item.value("param3", 0);
+    result.param4 = item.value("param4", 0);
     result.untilAt = item.value("untilAt", std::uint32_t{0});
     return result;
 }
@@ -315,7 +316,8 @@ json FromItem(const TItem& item) {
                     {"index", item.index}};
     // Most items have none of these: the file stays as it was for them.
     for (const auto& [key, value] : {std::pair{"exp", item.exp}, std::pair{"param1", item.param1},
-                                     std::pair{"param2", item.param2}, std::pair{"param3", item.param3}}) {
+                                     std::pair{"param2", item.param2}, std::pair{"param3", item.param3},
+                                     std::pair{"param4", item.param4}}) {
         if (value != 0) written[key] = value;
     }
     if (item.untilAt != 0) written["untilAt"] = item.untilAt;
