@@ -22,6 +22,7 @@
 #include "battle/Panel_GameDeck.h"
 #include "battle/Tutorial_InGame.h"
 #include "data/ResourceItem.h"
+#include "data/ResourceItemExtensions.h"
 #include "data/ResourceMap.h"
 #include "data/ResourceUnit.h"
 #include "engine/Animator.h"
@@ -725,10 +726,7 @@ void Scene_Game::ShowPanelCardInfo(Panel_GameDeck* deck, const TItem* titem) {
 }
 
 std::string Scene_Game::CardInfoText(const ResourceItem* definition, std::int32_t level) {
-    if (definition == nullptr || !definition->desc) return "";
-    const std::string text = Utility::SFormat(*definition->desc, level, definition->statParam1.Get(level, 0),
-                                              definition->statParam2.Get(level, 0), definition->statParam3.Get(level, 0));
-    return std::string(Utility::Trim(text));
+    return definition ? ResourceItemExtensions::GetDescAtLevel(*definition, level) : "";
 }
 
 // --- Controls ----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "data/ResourceItemExtensions.h"
 
 #include "app/core/UtilityFormat.h"
+#include "app/core/UtilityText.h"
 #include "app/core/UtilityTime.h"
 #include "data/LocalizerUtility.h"
 
@@ -15,6 +16,13 @@ std::string GetName(const TItem& item) {
     if (!data) return "";
     const std::string name = data->name.value_or("");
     return item.level > 0 ? Utility::SFormat("{0} Lv.{1}", name, item.level) : name;
+}
+
+std::string GetDescAtLevel(const ResourceItem& definition, std::int32_t level) {
+    if (!definition.desc) return "";
+    const std::string text = Utility::SFormat(*definition.desc, level, definition.statParam1.Get(level, 0),
+                                              definition.statParam2.Get(level, 0), definition.statParam3.Get(level, 0));
+    return std::string(Utility::Trim(text));
 }
 
 std::string GetTimeLeftText(const TItem& item) {

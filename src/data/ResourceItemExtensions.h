@@ -18,6 +18,10 @@ const ResourceBuff* GetData(const TBuff* buff);
 // definition has the item's id.
 std::string GetName(const TItem& item);
 
+// The definition's description used as a format: {0} the level, {1} to {3}
+// the three stat parameters at that level (grade 0); trimmed, "" without one.
+std::string GetDescAtLevel(const ResourceItem& definition, std::int32_t level);
+
 // "DayLeft_F" with the whole days until the item's untilAt, or "HourLeft_F"
 // with the whole hours below one day (0 or less once it has passed).
 std::string GetTimeLeftText(const TItem& item);

@@ -15,6 +15,7 @@
 #include "app/text/UtilityDuration.h"
 #include "data/LocalizerUtility.h"
 #include "data/ResourceItem.h"
+#include "data/ResourceItemExtensions.h"
 #include "data/ResourceManager.h"
 #include "data/Tag.h"
 #include "engine/ComponentTypes.h"
@@ -120,6 +121,14 @@ std::string UntilAtText(const MyPlayer* player, int proxy) {
     if (!owned) return "-";
     const double seconds = static_cast<double>(owned->untilAt) - Utility::GetTime();
     return Utility::ToPrettyFormat(Utility::TimeSpan(static_cast<std::int64_t>(seconds * 1e6)), false);
+}
+
+// A card's description is a format of its levelled stats: shown at the
+// level the player has the card at, 1 before they own it.
+std::string DescText(const MyPlayer* player, const ResourceItem& item) {
+    if (item.type != ResourceItem::Type::CARD) return item.desc.value_or("");
+    const TItem* owned = player ? player->GetItemByItemID(item.id) : nullptr;
+    return ResourceItemExtensions::GetDescAtLevel(item, owned && owned->level > 0 ? owned->level : 1);
 }
 
 void BindButton(engine::SceneObject& cell, const CellPurchase& purchase) {
@@ -321,7 +330,7 @@ void Tab_Shop::RefreshItemCell(engine::SceneObject& cell, const ResourceItem& re
 
     if (auto* icon = Utility::Get<engine::Image>(cell, "Icon")) icon->sprite = SpriteOf(resItem);
     Utility::SetChildText(cell, "Name", resItem.name.value_or(""));
-    Utility::SetChildText(cell, "Desc", resItem.desc.value_or(""));
+    Utility::SetChildText(cell, "Desc", DescText(player, resItem));
     Utility::SetChildText(cell, "Count", count < 1 ? "" : std::to_string(count));
     Utility::SetChildText(cell, "UntilAt", UntilAtText(player, purchase.proxy));
     Utility::SetChildText(cell, "Price", PriceText(resItem, purchase));

@@ -27,6 +27,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Label.h"
 #include "engine/widgets/ScrollRect.h"
+#include "data/ResourceItemExtensions.h"
 #include "net/WorldClient.h"
 #include "net/schema/StatusCode.h"
 #include "platform/PlatformServices.h"
@@ -295,6 +296,29 @@ TEST_F(ShopTabTest, TheOffersComeFromTheBagRecordsAndAMissingDefinitionIsHidden)
     EXPECT_EQ(Text(*package[0], "Name"), NameOf(kStarterPackage));
     EXPECT_TRUE(tab.panelSpecialShop->ActiveSelf());
     EXPECT_FALSE(Clickable(*package[0])) << "ONLY_ONCE and owned";
+}
+
+// A card's description is a format of its stats: an offer of copies shows
+// it filled in at the level the player has the card at.
+TEST_F(ShopTabTest, ACardOffersDescriptionIsFilledInAtThePlayersLevel) {
+    TItem owned = Slot(1001, 0);
+    owned.level = 3;
+    SignInOffline(Bag(Slot(Tab_Shop::RANDOM_SHOP, 0), Slot(7501, 1000, 10, 100), Slot(7502, 1001, 10, 100),
+                      std::move(owned)));
+    Tab_Shop& tab = OpenShop();
+    const auto daily = CellsOf(tab.cell2);
+    ASSERT_EQ(daily.size(), 2u);
+    const struct {
+        engine::SceneObject* cell;
+        int card;
+        int level;
+    } offers[] = {{daily[0], 1000, 1}, {daily[1], 1001, 3}};
+    for (const auto& offer : offers) {
+        const std::string desc = Text(*offer.cell, "Desc");
+        EXPECT_EQ(desc, ResourceItemExtensions::GetDescAtLevel(*ResourceItem::Get(offer.card), offer.level));
+        EXPECT_NE(desc.find("Level " + std::to_string(offer.level)), std::string::npos) << desc;
+        EXPECT_EQ(desc.find('{'), std::string::npos) << desc;
+    }
 }
 
 TEST_F(ShopTabTest, WithoutAPackageOfferThePackageSectionIsHidden) {
