@@ -231,9 +231,46 @@ std::uint64_t SceneRenderer::FrameHash() const {
     return hash;
 }
 
+namespace {
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+long Area(const SDL_Rect& rect) { return static_cast<long>(rect.w) * rect.h; }
+
+// The parts of `rect` outside `hole` (which overlaps it) into `out`: the
+// bands above and below the hole, then those beside it; at most four.
+std::size_t Subtract(const SDL_Rect& rect, const SDL_Rect& hole, SDL_Rect* out) {
+    SDL_Rect overlap;
+    SDL_IntersectRect(&rect, &hole, &overlap);
+    const int right = rect.x + rect.w, bottom = rect.y + rect.h;
+    const int overlapRight = overlap.x + overlap.w, overlapBottom = overlap.y + overlap.h;
+    std::size_t count = 0;
+    if (overlap.y > rect.y) out[count++] = {rect.x, rect.y, rect.w, overlap.y - rect.y};
+    if (overlapBottom < bottom) out[count++] = {rect.x, overlapBottom, rect.w, bottom - overlapBottom};
+    if (overlap.x > rect.x) out[count++] = {rect.x, overlap.y, overlap.x - rect.x, overlap.h};
+    if (overlapRight < right) out[count++] = {overlapRight, overlap.y, right - overlapRight, overlap.h};
+    return count;
+}
+
+}  // namespace
+
+// The largest few opaque rectangles are kept to test against.
+void SceneRenderer::Covers::Add(const SDL_Rect& rect) {
+    if (count < rects.size()) {
+        rects[count++] = rect;
+        return;
+    }
+    auto smallest = std::min_element(rects.begin(), rects.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return Area(a) < Area(b); });
+    if (Area(*smallest) < Area(rect)) *smallest = rect;
+}
+
 // Drawings that opaque ones drawn later cover entirely are left out, as
-// a popup's backdrop covers the screen below. The largest few opaque
-// rectangles are kept to test against.
+// a popup's backdrop covers the screen below; of fills and copies a texel
+// to a pixel only the parts left uncovered are drawn, as of the dimmer
+// around a popup's panel.
 void SceneRenderer::HideCovered() {
     SDL_Rect clip = viewport_;
     for (Command& command : commands_) {
@@ -243,30 +280,82 @@ void SceneRenderer::HideCovered() {
             command.shown = {};
         }
     }
-    constexpr std::size_t kCovers = 8;
-    std::array<SDL_Rect, kCovers> covers{};
-    std::size_t count = 0;
-    const auto area = [](const SDL_Rect& rect) { return static_cast<long>(rect.w) * rect.h; };
+    pieces_.clear();
+    Covers covers;
     for (auto it = commands_.rbegin(); it != commands_.rend(); ++it) {
         Command& command = *it;
-        if (command.kind != Command::Kind::Fill && command.kind != Command::Kind::Copy) continue;
+        const bool fill = command.kind == Command::Kind::Fill;
+        if (!fill && command.kind != Command::Kind::Copy) continue;
         const SDL_Rect& shown = command.shown;
         if (shown.w <= 0 || shown.h <= 0) {
             command.hidden = true;
             continue;
         }
-        command.hidden = std::any_of(covers.begin(), covers.begin() + static_cast<std::ptrdiff_t>(count), [&shown](const SDL_Rect& cover) {
-            return shown.x >= cover.x && shown.y >= cover.y && shown.x + shown.w <= cover.x + cover.w &&
-                   shown.y + shown.h <= cover.y + cover.h;
-        });
+        const auto holds = [&shown](const SDL_Rect& cover) { return Contains(cover, shown); };
+        command.hidden = std::any_of(covers.rects.begin(), covers.rects.begin() + static_cast<std::ptrdiff_t>(covers.count), holds);
+        if (!command.hidden && (fill || command.texelPerPixel)) CutAway(command, covers);
         const bool opaque = command.blend == SDL_BLENDMODE_NONE && command.color.a == 255;
-        if (command.hidden || !opaque) continue;
-        if (count < kCovers) {
-            covers[count++] = shown;
-            continue;
+        // All of it is opaque once drawn, what covers cut away included.
+        if (!command.hidden && opaque) covers.Add(shown);
+    }
+}
+
+// What the covers leave of a drawing, as pieces, the largest covers cut
+// first. A cover cuts a piece only where it hides a good share of it (small
+// ones would break it up for few pixels), and only while the pieces stay
+// few. No pieces when nothing was cut.
+void SceneRenderer::CutAway(Command& command, const Covers& covers) {
+    std::array<const SDL_Rect*, kMostCovers> order{};
+    for (std::size_t c = 0; c < covers.count; ++c) order[c] = &covers.rects[c];
+    std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(covers.count),
+              [](const SDL_Rect* a, const SDL_Rect* b) { return Area(*a) > Area(*b); });
+    std::array<SDL_Rect, kMostPieces> pieces{command.shown};
+    std::size_t count = 1;
+    bool cut = false;
+    for (std::size_t c = 0; c < covers.count && count > 0; ++c) {
+        const SDL_Rect& cover = *order[c];
+        std::array<SDL_Rect, kMostPieces> left{};
+        std::size_t kept = 0;
+        for (std::size_t p = 0; p < count; ++p) {
+            SDL_Rect parts[4];
+            SDL_Rect hidden;
+            const bool worth = SDL_IntersectRect(&pieces[p], &cover, &hidden) && Area(hidden) * 4 >= Area(pieces[p]);
+            std::size_t made = worth ? Subtract(pieces[p], cover, parts) : 1;
+            // Too many pieces: this one stays whole.
+            if (!worth || kept + made + (count - p - 1) > kMostPieces) {
+                parts[0] = pieces[p];
+                made = 1;
+            } else {
+                cut = true;
+            }
+            std::copy(parts, parts + made, left.begin() + static_cast<std::ptrdiff_t>(kept));
+            kept += made;
         }
-        auto smallest = std::min_element(covers.begin(), covers.end(), [&](const SDL_Rect& a, const SDL_Rect& b) { return area(a) < area(b); });
-        if (area(*smallest) < area(shown)) *smallest = shown;
+        pieces = left;
+        count = kept;
+    }
+    if (!cut) return;
+    command.hidden = count == 0;
+    command.firstPiece = static_cast<int>(pieces_.size());
+    command.pieceCount = static_cast<int>(count);
+    pieces_.insert(pieces_.end(), pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+// A copy, or of a copy a texel to a pixel the pieces left of it.
+void SceneRenderer::ReplayCopy(const Command& command) {
+    SDL_SetTextureColorMod(command.texture, command.color.r, command.color.g, command.color.b);
+    SDL_SetTextureAlphaMod(command.texture, command.color.a);
+    SDL_SetTextureBlendMode(command.texture, command.blend);
+    const SDL_Rect* source = command.wholeSource ? nullptr : &command.source;
+    if (command.pieceCount == 0) {
+        SDL_RenderCopy(&renderer_, command.texture, source, &command.target);
+        return;
+    }
+    const SDL_Point origin = source ? SDL_Point{source->x, source->y} : SDL_Point{0, 0};
+    for (int i = 0; i < command.pieceCount; ++i) {
+        const SDL_Rect& piece = pieces_[static_cast<std::size_t>(command.firstPiece + i)];
+        const SDL_Rect part{origin.x + piece.x - command.target.x, origin.y + piece.y - command.target.y, piece.w, piece.h};
+        SDL_RenderCopy(&renderer_, command.texture, &part, &piece);
     }
 }
 
@@ -288,13 +377,14 @@ void SceneRenderer::Replay() {
             case Command::Kind::Fill:
                 SDL_SetRenderDrawBlendMode(&renderer_, command.blend);
                 SDL_SetRenderDrawColor(&renderer_, command.color.r, command.color.g, command.color.b, command.color.a);
-                SDL_RenderFillRect(&renderer_, &command.target);
+                // One by one: SDL takes many rectangles at once through the heap.
+                for (int i = 0; i < command.pieceCount; ++i) {
+                    SDL_RenderFillRect(&renderer_, &pieces_[static_cast<std::size_t>(command.firstPiece + i)]);
+                }
+                if (command.pieceCount == 0) SDL_RenderFillRect(&renderer_, &command.target);
                 break;
             case Command::Kind::Copy:
-                SDL_SetTextureColorMod(command.texture, command.color.r, command.color.g, command.color.b);
-                SDL_SetTextureAlphaMod(command.texture, command.color.a);
-                SDL_SetTextureBlendMode(command.texture, command.blend);
-                SDL_RenderCopy(&renderer_, command.texture, command.wholeSource ? nullptr : &command.source, &command.target);
+                ReplayCopy(command);
                 break;
             case Command::Kind::Geometry:
                 SDL_RenderGeometry(&renderer_, command.texture, vertices_.data() + command.firstVertex, command.vertexCount,
@@ -339,6 +429,14 @@ void SceneRenderer::CopyTexture(SDL_Texture* texture, const SDL_Rect* source, co
     command.wholeSource = source == nullptr;
     if (source) command.source = *source;
     command.target = target;
+    int width = 0, height = 0;
+    if (source) {
+        width = source->w;
+        height = source->h;
+    } else {
+        SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+    }
+    command.texelPerPixel = width == target.w && height == target.h;
     commands_.push_back(command);
 }
 

@@ -133,15 +133,30 @@ private:
         SDL_Rect target{};
         int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
         SDL_FPoint from{}, to{};
+        // A copy of one texel to a pixel, any part of which can be copied alone.
+        bool texelPerPixel = false;
         // Where it draws after its clip, and whether later opaque drawings
         // cover all of that.
         SDL_Rect shown{};
         bool hidden = false;
+        // When they cover some of it: the parts they leave, in pieces_,
+        // which are all that is drawn of it.
+        int firstPiece = 0;
+        int pieceCount = 0;
+    };
+    static constexpr std::size_t kMostCovers = 8;
+    static constexpr std::size_t kMostPieces = 16;
+    struct Covers {
+        std::array<SDL_Rect, kMostCovers> rects{};
+        std::size_t count = 0;
+        void Add(const SDL_Rect& rect);
     };
     void Record(const Engine& engine);
     std::uint64_t FrameHash() const;
     void Replay();
     void HideCovered();
+    void CutAway(Command& command, const Covers& covers);
+    void ReplayCopy(const Command& command);
     void SetClip();
     void Fill(const SDL_Rect& target, SDL_Color color);
     void CopyTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_Rect& target, SDL_Color color, SDL_BlendMode blend);
@@ -211,6 +226,7 @@ private:
     std::size_t batchVertex_ = 0;
     std::size_t batchIndex_ = 0;
     std::vector<Command> commands_;
+    std::vector<SDL_Rect> pieces_;
     SDL_Color clear_{};
     int logicalWidth_ = 0;
     int logicalHeight_ = 0;

@@ -694,5 +694,97 @@ TEST_F(DrawTest, OnlyWhatOpaqueDrawingsCoverEntirelyIsLeftOut) {
     EXPECT_TRUE(Near(At(120, 160), kGreen));
 }
 
+// A translucent picture whose every texel differs from its neighbours.
+TexturePtr Gradient(int width, int height) {
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int channel : {x * 3, y * 4, (x + y) * 2, 160 + (x * 7 + y) % 90}) pixels.push_back(static_cast<std::uint8_t>(channel));
+        }
+    }
+    return std::make_shared<Texture>(width, height, PixelFormat::RGBA32, std::move(pixels));
+}
+
+// Under opaque panels, a veil, a part of a picture drawn a texel to a
+// pixel and a label show only around them: each pixel left uncovered is the one drawn
+// without the panels, on the first frame (the picture copied directly) and
+// the next (from its scaled copy).
+TEST_F(DrawTest, WhatOpaqueDrawingsCoverInPartShowsAsWithoutThem) {
+    Panel("Veil", nullptr, {}, {240, 320}, {0, 1, 0, 0.5f});
+    // Filled from the right, so that it copies from inside its texels, and
+    // its right 10 pixels cut off by its mask.
+    Image& mask = Panel("Mask", nullptr, {-10, 0}, {80, 60}, {0, 0, 0, 0});
+    mask.Owner().AddComponent<RectMask>();
+    Image& picture = Panel("Picture", &mask.Owner(), {10, 0}, {80, 60}, {1, 1, 1, 1});
+    picture.sprite = Gradient(80, 60);
+    picture.type = Image::Type::Filled;
+    picture.fillMethod = Image::FillMethod::Horizontal;
+    picture.fillOrigin = 1;
+    picture.SetFillAmount(0.8f);
+    if (fonts_->HasFont()) {
+        Label& label = Panel("Caption", nullptr, {0, -20}, {80, 30}, {0, 0, 0, 0}).Owner().AddComponent<Label>();
+        label.text = "Covered";
+        label.fontSize = 20;
+        label.color = {1, 1, 0.5f, 0.8f};
+    }
+    const auto capture = [this](int frames) {
+        SceneRenderer renderer(target_->Renderer(), *fonts_);
+        renderer.clearColor = kBlack;
+        for (int i = 0; i < frames; ++i) renderer.Draw(engine_);
+        std::vector<Color> pixels;
+        for (int y = 0; y < 320; ++y) {
+            for (int x = 0; x < 240; ++x) pixels.push_back(target_->PixelAt({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}));
+        }
+        return pixels;
+    };
+    const std::vector<Color> uncovered[] = {capture(1), capture(2)};
+    struct Panel {
+        Vec2 offset;
+        Vec2 size;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Panel> panels;
+    };
+    const Case cases[] = {
+        {"a hole in the middle", {{{0, 0}, {40, 30}}}},
+        {"over the left edge", {{{-40, 0}, {40, 100}}}},
+        {"over a corner", {{{40, 30}, {40, 40}}}},
+        {"a sliver", {{{0, 30}, {80, 4}}}},
+        {"two halves together", {{{-21, 0}, {42, 62}}, {{21, 0}, {42, 62}}}},
+        {"a popup's panel and a smaller one on it", {{{0, 0}, {220, 300}}, {{0, 10}, {200, 200}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SceneObject*> panels;
+        for (const Panel& panel : c.panels) panels.push_back(&this->Panel("Cover", nullptr, panel.offset, panel.size, kBlue).Owner());
+        const auto inCover = [&c](int x, int y) {
+            return std::any_of(c.panels.begin(), c.panels.end(), [&](const Panel& panel) {
+                const Vec2 centre = Vec2{120, 160} + panel.offset;
+                const float fromLeft = static_cast<float>(x) + 0.5f - (centre.x - panel.size.x / 2);
+                const float fromBottom = static_cast<float>(y) + 0.5f - (centre.y - panel.size.y / 2);
+                return fromLeft > 0 && fromLeft < panel.size.x && fromBottom > 0 && fromBottom < panel.size.y;
+            });
+        };
+        for (int frames = 1; frames <= 2; ++frames) {
+            const std::vector<Color> covered = capture(frames);
+            int wrong = 0;
+            for (int y = 0; y < 320; ++y) {
+                for (int x = 0; x < 240; ++x) {
+                    const Color got = covered[static_cast<std::size_t>(y * 240 + x)];
+                    const Color wanted = inCover(x, y) ? kBlue : uncovered[frames - 1][static_cast<std::size_t>(y * 240 + x)];
+                    wrong += got.r != wanted.r || got.g != wanted.g || got.b != wanted.b;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "pixels unlike the frame without the panels, frame " << frames;
+        }
+        // Gone at the end of the frame only: hidden at once.
+        for (SceneObject* panel : panels) {
+            panel->SetActive(false);
+            panel->Destroy();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine::platform
