@@ -49,6 +49,24 @@ def full():
     return rect(anchor=(0, 0), anchor_max=(1, 1))
 
 
+# The screen canvas of a match scene: fitted to the safe area, and the whole
+# 720 x 1280 layout scaled to fit inside it whatever the screen's shape, the
+# same for the match and its map, so the boards stay on the map's frames.
+def safe_canvas(sorting_order=0):
+    canvas = {"type": "Canvas"}
+    if sorting_order:
+        canvas["fields"] = {"sortingOrder": sorting_order}
+    return [canvas,
+            {"type": "CanvasScaler", "fields": {"screenMatchMode": 1, "referenceResolution": [720, 1280]}},
+            {"type": "CanvasPropertyOverrider"}]
+
+
+# Runs on into the insets on every side, past the screen's edges: what must
+# cover the whole screen below a safe canvas.
+def bleed():
+    return {"type": "CanvasPropertyOverrider", "fields": {"reverse": True}}
+
+
 def node(name, r=None, components=(), children=(), active=True):
     n = {"name": name}
     if not active:
@@ -246,7 +264,7 @@ def match_scene():
                                                                      4, (1, 0.4, 0.4, 1))], active=False),
     ]
     # The map scene below draws the ground; the match scene draws over it.
-    return node("Scene_Game", full(), [
+    return node("Scene_Game", full(), safe_canvas() + [
         image((0, 0, 0, 0)),
         scene,
         {"type": "GameSounds", "fields": {"gameSounds": sounds}},
@@ -283,7 +301,7 @@ def match_scene():
         ]),
         node("InitAnimation", full(), [], [text_node("Text", (0, 0), (600, 100), "READY", 64,
                                                      4, (1, 0.9, 0.4, 1))], active=False),
-        node("Transition", full(), [image((0, 0, 0, 1))], active=False),
+        node("Transition", full(), [image((0, 0, 0, 1)), bleed()], active=False),
         node("Popups", full()),
     ])
 
@@ -324,9 +342,8 @@ def map_scene(map_node, name):
         root_fields = {"decks": ["Deck1"], "heros": []}
     else:
         root_fields = {"decks": [], "heros": []}
-    return node(name, full(), [
-        {"type": "Canvas", "fields": {"sortingOrder": -10}},
-        image((0.13, 0.2, 0.14, 1)),
+    children.insert(0, node("Backdrop", full(), [image((0.13, 0.2, 0.14, 1)), bleed()]))
+    return node(name, full(), safe_canvas(-10) + [
         {"type": "MapRoot", "fields": root_fields},
     ], children)
 
