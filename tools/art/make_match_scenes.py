@@ -3,9 +3,10 @@
 
   tools/art/make_match_scenes.py      (from the repository root)
 
-resources/Scenes/Scene_Game.json: the match screen on a 720 x 1280 screen,
+resources/Scenes/Scene_Game.json: the match screen laid out for 720 x 1280,
 the lower board (local id 1) in the lower half, the upper board (2) in the
-upper half, each inside the frame its monsters walk in.
+upper half, each inside the frame its monsters walk in; on the screen it is
+fitted to the safe area and scaled to fit inside it, as the maps are.
 resources/Scenes/<FileName>.json for every map of Maps.xml, and
 Map_Fixture.json (the first map's): the path of each board drawn as thin
 bars in that board's frame, the 5 x 3 slot frames, and the MapRoot anchors.
