@@ -4,6 +4,7 @@
 
 #include "app/core/CoroutineManager.h"
 #include "engine/Engine.h"
+#include "engine/Fields.h"
 #include "engine/Screen.h"
 #include "engine/widgets/Canvas.h"
 
@@ -106,11 +107,37 @@ engine::Rect CanvasPropertyOverrider::GetSafeArea() const {
     return area;
 }
 
+namespace {
+
+// The rectangle the anchors are fractions of, on the screen: the screen
+// itself for a root, else the parent's rectangle as it is drawn.
+engine::Rect ParentOnScreen(const engine::SceneObject& object) {
+    const engine::SceneObject* parent = object.Parent();
+    if (parent == nullptr) return {{}, SuperLayoutElement::size()};
+    const auto corners = parent->Transform().WorldCorners();
+    return {corners[0], corners[2] - corners[0]};
+}
+
+}  // namespace
+
 void CanvasPropertyOverrider::Apply() {
     if (!isSafeCanvas) return;
     const engine::Rect area = GetSafeArea();
-    const engine::Vec2 screen = SuperLayoutElement::size();
-    if (screen.x <= 0 || screen.y <= 0) return;
-    if (!onlyTop) Transform().SetAnchorMin({area.min.x / screen.x, area.min.y / screen.y});
-    if (!onlyBottom) Transform().SetAnchorMax({area.max().x / screen.x, area.max().y / screen.y});
+    const engine::Rect parent = ParentOnScreen(Owner());
+    if (parent.size.x <= 0 || parent.size.y <= 0) return;
+    const auto fraction = [&parent](engine::Vec2 point) {
+        const engine::Vec2 offset = point - parent.min;
+        return engine::Vec2{offset.x / parent.size.x, offset.y / parent.size.y};
+    };
+    if (!onlyTop) Transform().SetAnchorMin(fraction(area.min));
+    if (!onlyBottom) Transform().SetAnchorMax(fraction(area.max()));
+}
+
+void CanvasPropertyOverrider::DescribeFields(engine::Fields& fields) {
+    Component::DescribeFields(fields);
+    fields.Field("isSafeCanvas", isSafeCanvas);
+    fields.Field("reverse", reverse);
+    fields.Field("onlyTop", onlyTop);
+    fields.Field("onlyBottom", onlyBottom);
+    fields.Field("debug", debug);
 }

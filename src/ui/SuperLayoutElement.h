@@ -86,7 +86,10 @@ std::vector<T*> SuperLayoutElement::FindObjectsOfTypeAll() {
 }
 
 // Keeps a rectangle fitted to the device's safe area, every frame, so that
-// rotation and notch changes show on the next frame.
+// rotation and notch changes show on the next frame. The anchors are
+// fractions of the parent's rectangle as drawn (of the screen for a root), so
+// a mirrored one below a safe canvas still covers the whole screen: a
+// backdrop's or a panel's that runs on into the insets.
 class CanvasPropertyOverrider : public engine::Component {
 public:
     bool isSafeCanvas = true;
@@ -98,6 +101,8 @@ public:
 
     engine::Rect GetSafeArea() const;
     void Apply();
+
+    void DescribeFields(engine::Fields& fields) override;
 
 protected:
     void OnUpdate() override { Apply(); }

@@ -515,6 +515,62 @@ TEST_F(LayoutTest, TheSafeCanvasFollowsTheSafeArea) {
     }
 }
 
+// A scene's root as the scenes carry it: a screen canvas fitted to the safe
+// area, its scaler measuring that area, and a mirrored backdrop below it.
+TEST_F(LayoutTest, ASafeCanvasLiesInTheSafeAreaAtItsScaleAndItsBackdropCoversTheScreen) {
+    using Mode = engine::CanvasScaler::ScreenMatchMode;
+    struct Case {
+        const char* what;
+        engine::Vec2 screen;
+        engine::ScreenInsets insets;
+        Mode mode;
+        float scale;
+    };
+    const Case cases[] = {
+        {"no insets", {720, 1280}, {}, Mode::Expand, 1},
+        {"by width, the layout a little taller", {720, 1280}, {0, 34, 0, 44}, Mode::MatchWidthOrHeight, 1},
+        {"expanding: the height decides", {720, 1280}, {0, 34, 0, 44}, Mode::Expand, 1202.0f / 1280},
+        {"expanding on a tall phone: the width decides", {720, 1560}, {0, 34, 0, 44}, Mode::Expand, 1},
+        {"expanding on a large screen", {1440, 2560}, {}, Mode::Expand, 2},
+        {"side insets", {1280, 720}, {40, 20, 60, 0}, Mode::Expand, 700.0f / 1280},
+    };
+    for (const Case& c : cases) {
+        engine_.SetScreenSize(c.screen);
+        engine::Screen::SetSafeAreaInsets(c.insets);
+        engine::SceneObject& root = engine::SceneObject::Create("Root");
+        root.Transform().SetAnchors({0, 0}, {1, 1});
+        auto& scaler = root.AddComponent<engine::CanvasScaler>();
+        scaler.screenMatchMode = c.mode;
+        auto& canvas = root.AddComponent<engine::Canvas>();
+        root.AddComponent<CanvasPropertyOverrider>();
+        engine::SceneObject& backdrop = engine::SceneObject::Create("Backdrop", &root);
+        backdrop.Transform().SetAnchors({0, 0}, {1, 1});
+        backdrop.AddComponent<CanvasPropertyOverrider>().reverse = true;
+        // The renderer fits the canvas between the frames.
+        Frame();
+        canvas.FitToScreen();
+        Frame();
+
+        const engine::Rect safe = engine::Screen::SafeArea();
+        const auto corners = root.Transform().WorldCorners();
+        EXPECT_NEAR(corners[0].x, safe.min.x, 1e-3f) << c.what;
+        EXPECT_NEAR(corners[0].y, safe.min.y, 1e-3f) << c.what;
+        EXPECT_NEAR(corners[2].x, safe.max().x, 1e-3f) << c.what;
+        EXPECT_NEAR(corners[2].y, safe.max().y, 1e-3f) << c.what;
+        EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-4f) << c.what;
+        EXPECT_NEAR(root.Transform().Size().x * c.scale, safe.size.x, 1e-2f) << c.what << ": laid out in its own points";
+
+        const auto behind = backdrop.Transform().WorldCorners();
+        EXPECT_LE(behind[0].x, 1e-3f) << c.what;
+        EXPECT_LE(behind[0].y, 1e-3f) << c.what;
+        EXPECT_GE(behind[2].x, c.screen.x - 1e-3f) << c.what;
+        EXPECT_GE(behind[2].y, c.screen.y - 1e-3f) << c.what;
+        root.Destroy();
+        Frame();
+    }
+    engine::Screen::SetSafeAreaInsets({});
+}
+
 // ---------------------------------------------------------------- item panel
 
 Panel_Items::DraggingItem Dragged(int index, engine::Object* sender = nullptr) {

@@ -3,9 +3,10 @@
 
   tools/art/make_match_scenes.py      (from the repository root)
 
-resources/Scenes/Scene_Game.json: the match screen on a 720 x 1280 screen,
+resources/Scenes/Scene_Game.json: the match screen laid out for 720 x 1280,
 the lower board (local id 1) in the lower half, the upper board (2) in the
-upper half, each inside the frame its monsters walk in.
+upper half, each inside the frame its monsters walk in; on the screen it is
+fitted to the safe area and scaled to fit inside it, as the maps are.
 resources/Scenes/<FileName>.json for every map of Maps.xml, and
 Map_Fixture.json (the first map's): the path of each board drawn as thin
 bars in that board's frame, the 5 x 3 slot frames, and the MapRoot anchors.
@@ -47,6 +48,24 @@ def rect(pos=(0, 0), size=(0, 0), anchor=(0.5, 0.5), anchor_max=None, scale=None
 
 def full():
     return rect(anchor=(0, 0), anchor_max=(1, 1))
+
+
+# The screen canvas of a match scene: fitted to the safe area, and the whole
+# 720 x 1280 layout scaled to fit inside it whatever the screen's shape, the
+# same for the match and its map, so the boards stay on the map's frames.
+def safe_canvas(sorting_order=0):
+    canvas = {"type": "Canvas"}
+    if sorting_order:
+        canvas["fields"] = {"sortingOrder": sorting_order}
+    return [canvas,
+            {"type": "CanvasScaler", "fields": {"screenMatchMode": 1, "referenceResolution": [720, 1280]}},
+            {"type": "CanvasPropertyOverrider"}]
+
+
+# Runs on into the insets on every side, past the screen's edges: what must
+# cover the whole screen below a safe canvas.
+def bleed():
+    return {"type": "CanvasPropertyOverrider", "fields": {"reverse": True}}
 
 
 def node(name, r=None, components=(), children=(), active=True):
@@ -249,7 +268,7 @@ def match_scene():
                                                                      4, (1, 0.4, 0.4, 1))], active=False),
     ]
     # The map scene below draws the ground; the match scene draws over it.
-    return node("Scene_Game", full(), [
+    return node("Scene_Game", full(), safe_canvas() + [
         image((0, 0, 0, 0)),
         scene,
         {"type": "GameSounds", "fields": {"gameSounds": sounds}},
@@ -286,7 +305,7 @@ def match_scene():
         ]),
         node("InitAnimation", full(), [], [text_node("Text", (0, 0), (600, 100), "READY", 64,
                                                      4, (1, 0.9, 0.4, 1))], active=False),
-        node("Transition", full(), [image((0, 0, 0, 1))], active=False),
+        node("Transition", full(), [image((0, 0, 0, 1)), bleed()], active=False),
         node("Popups", full()),
     ])
 
@@ -327,9 +346,8 @@ def map_scene(map_node, name):
         root_fields = {"decks": ["Deck1"], "heros": []}
     else:
         root_fields = {"decks": [], "heros": []}
-    return node(name, full(), [
-        {"type": "Canvas", "fields": {"sortingOrder": -10}},
-        image((0.13, 0.2, 0.14, 1)),
+    children.insert(0, node("Backdrop", full(), [image((0.13, 0.2, 0.14, 1)), bleed()]))
+    return node(name, full(), safe_canvas(-10) + [
         {"type": "MapRoot", "fields": root_fields},
     ], children)
 
