@@ -299,6 +299,7 @@ void Tab_Items::ShowGuide(std::function<void()> onComplete, std::function<void()
     isGuideMode_ = true;
     onGuideComplete_ = std::move(onComplete);
     onGuideUIComplete_ = std::move(onUIComplete);
+    if (UIMultiSectionTableView* list = table.Get()) ShowGuideCard(*list);
     UITabBar* bar = tab.Get();
     if (bar == nullptr) return;
     for (const auto& handle : bar->animatedButtons) {
@@ -373,6 +374,21 @@ void Tab_Items::Refresh() {
         list->Initialize([this](int section) { return RowCount(section); },
                          [this](int section, int row, engine::SceneObject& cell) { FillRow(section, row, cell); }, {},
                          {});
+        ShowGuideCard(*list);
+    }
+}
+
+void Tab_Items::ShowGuideCard(UIMultiSectionTableView& list) const {
+    if (!isGuideMode_ || !Tutorial_Lobby::IsAvailable() || Tutorial_Lobby::GetTutorialLevel() != kGuideLevel) return;
+    const int step = Tutorial_Lobby::LoadTutorial(kGuideLevel);
+    if (step != kGuideStepEquip && step != kGuideStepOpenAgain) return;
+    for (const int section : {1, 3, 5}) {
+        const std::vector<TItem>* items = SectionItems(section);
+        if (items == nullptr) continue;
+        const auto card = std::ranges::find(*items, kGuideCardID, &TItem::dataID);
+        if (card == items->end()) continue;
+        list.ScrollsTo(section, static_cast<int>(card - items->begin()) / MaxColumns);
+        return;
     }
 }
 

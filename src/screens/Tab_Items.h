@@ -126,6 +126,10 @@ private:
     void FillColumn(int section, const TItem& item, engine::SceneObject& column);
     void SetCellClick(const TItem& item, engine::SceneObject& column);
     const std::vector<TItem>* SectionItems(int section) const;
+    // On a short screen the row of the card a lesson points at may lie below
+    // the fold, under the tab bar, where the cursor cannot be tapped: the
+    // list brings that row into view.
+    void ShowGuideCard(UIMultiSectionTableView& list) const;
     bool SelectedIsEquipped() const;
     int SubTab() const;
     float ListScroll() const;

@@ -44,6 +44,8 @@ void UIMultiSectionTableView::ScrollsToBottom() {
 void UIMultiSectionTableView::ScrollsTo(int targetSection, int targetRow) {
     if (const std::optional<float> at = CentredOffset(targetSection, targetRow)) {
         _contentView->Transform().SetAnchoredPosition({0, *at});
+        // Moved by code, not by a drag: the rows now in view are made here.
+        OnScrollUpdated();
     }
 }
 

@@ -40,8 +40,10 @@ for _ in $(seq 100); do
 done
 
 status=0
+# With a phone's notch and home-indicator insets, as the gallery draws them:
+# the road must hold where the screen is shorter than the window.
 CLIENT_DEVELOPMENT_RUN=1 "$client" --world="127.0.0.1:$world_port" --update="http://127.0.0.1:$update_port/patch/" \
-  --ranking="http://127.0.0.1:$update_port" --road="$road" --road-shots="$out/shots" >"$out/client.log" 2>&1 || status=$?
+  --ranking="http://127.0.0.1:$update_port" --safe-area=0,34,0,44 --road="$road" --road-shots="$out/shots" >"$out/client.log" 2>&1 || status=$?
 grep -E "road: (line|Failed)|Failed to" "$out/client.log" | tail -n 20 || true
 if ((status != 0)); then
   echo "window road: the client stopped with status $status; see $out/client.log and $out/shots/failed.png"
