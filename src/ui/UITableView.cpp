@@ -120,9 +120,15 @@ void UITableView::Refresh(int newStart, int newEnd) {
         engine::SceneObject& cell = *taken;
         engine::RectTransform& rect = cell.Transform();
         const float along = static_cast<float>(rowHeight * row + paddingTop);
+        // Rows hang from the content's leading edge whatever their template's
+        // anchors: a row anchored at the middle would start halfway down.
         if (vertical) {
+            rect.SetAnchors({rect.AnchorMin().x, 1}, {rect.AnchorMax().x, 1});
+            rect.SetPivot({rect.Pivot().x, 1});
             rect.SetAnchoredPosition({rect.AnchoredPosition().x, -along});
         } else {
+            rect.SetAnchors({0, rect.AnchorMin().y}, {0, rect.AnchorMax().y});
+            rect.SetPivot({0, rect.Pivot().y});
             rect.SetAnchoredPosition({along, rect.AnchoredPosition().y});
         }
         Fill(row, cell);

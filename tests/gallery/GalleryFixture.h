@@ -59,7 +59,7 @@ protected:
                                      CLIENT_SOURCE_DIR "/resources/EmbeddedResources/Items.xml",
                                      devworld::PlayerStore::kSingleDeckSize)),
           edge_({.role = loopback::LoopbackServer::Role::Edge}),
-          dev_(players_, {.edgePort = edge_.port()}),
+          dev_(players_, {.edgePort = edge_.port(), .historyFile = CLIENT_SOURCE_DIR "/tools/devworld/history.json"}),
           match_(*devmatch::Scenario::FromFile(CLIENT_SOURCE_DIR "/tools/devmatch/scenario.json"),
                  [this] { return now_.load(); }),
           rooms_(devworld::DevEdge::StartIn(match_)) {

@@ -27,8 +27,7 @@ namespace devworld {
 // player and the purchase, so a run replays alike); a card's upgrade takes
 // the copies and coins of its level. A sign-in stocks the day's daily
 // shop, which a watched video (a purchase of RANDOM_SHOP) draws afresh once
-// a day. Each handler returns
-// the packets to send back. Thread-safe.
+// a day. Each handler returns the packets to send back. Thread-safe.
 class DevWorld {
 public:
     struct Settings {
