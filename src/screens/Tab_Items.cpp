@@ -299,7 +299,6 @@ void Tab_Items::ShowGuide(std::function<void()> onComplete, std::function<void()
     isGuideMode_ = true;
     onGuideComplete_ = std::move(onComplete);
     onGuideUIComplete_ = std::move(onUIComplete);
-    if (UIMultiSectionTableView* list = table.Get()) ShowGuideCard(*list);
     UITabBar* bar = tab.Get();
     if (bar == nullptr) return;
     for (const auto& handle : bar->animatedButtons) {
@@ -378,10 +377,11 @@ void Tab_Items::Refresh() {
     }
 }
 
+bool Tab_Items::PointsAtTheCard(int step) { return step == kGuideStepEquip || step == kGuideStepOpenAgain; }
+
 void Tab_Items::ShowGuideCard(UIMultiSectionTableView& list) const {
     if (!isGuideMode_ || !Tutorial_Lobby::IsAvailable() || Tutorial_Lobby::GetTutorialLevel() != kGuideLevel) return;
-    const int step = Tutorial_Lobby::LoadTutorial(kGuideLevel);
-    if (step != kGuideStepEquip && step != kGuideStepOpenAgain) return;
+    if (!PointsAtTheCard(Tutorial_Lobby::LoadTutorial(kGuideLevel))) return;
     for (const int section : {1, 3, 5}) {
         const std::vector<TItem>* items = SectionItems(section);
         if (items == nullptr) continue;
@@ -610,7 +610,7 @@ void Tab_Items::SetCellClick(const TItem& item, engine::SceneObject& button) {
     }
     if (Tutorial_Lobby::GetTutorialLevel() != kGuideLevel) return;
     const int step = Tutorial_Lobby::LoadTutorial(kGuideLevel);
-    if (!isGuideMode_ || shown->dataID != kGuideCardID || (step != kGuideStepEquip && step != kGuideStepOpenAgain)) {
+    if (!isGuideMode_ || shown->dataID != kGuideCardID || !PointsAtTheCard(step)) {
         SetClick(button, [] {});
         return;
     }

@@ -130,6 +130,8 @@ private:
     // the fold, under the tab bar, where the cursor cannot be tapped: the
     // list brings that row into view.
     void ShowGuideCard(UIMultiSectionTableView& list) const;
+    // The steps of the guide's level at which the cursor points at its card.
+    static bool PointsAtTheCard(int step);
     bool SelectedIsEquipped() const;
     int SubTab() const;
     float ListScroll() const;
