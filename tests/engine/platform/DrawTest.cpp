@@ -83,6 +83,19 @@ protected:
         return target_->PixelAt({x, y});
     }
 
+    // A centred "I" of that size in a 240 x 100 label, with a green shadow.
+    Shadow& ShadowedLetter(int fontSize) {
+        SceneObject& object = SceneObject::Create("Label");
+        object.Transform().SetSizeDelta({240, 100});
+        Label& label = object.AddComponent<Label>();
+        label.fontSize = fontSize;
+        label.alignment = TextAnchor::MiddleCenter;
+        label.text = "I";
+        Shadow& shadow = object.AddComponent<Shadow>();
+        shadow.effectColor = kGreen;
+        return shadow;
+    }
+
     Engine engine_;
     std::unique_ptr<Offscreen> target_;
     std::unique_ptr<Fonts> fonts_;
@@ -305,14 +318,7 @@ TEST_F(DrawTest, LabelsShowTheirColourRunsAndRasteriseOnlyWhenChanged) {
 
 TEST_F(DrawTest, AShadowDrawsBeneathTheTextInItsColour) {
     if (!fonts_->HasFont()) GTEST_SKIP() << "no font installed";
-    SceneObject& object = SceneObject::Create("Label");
-    object.Transform().SetSizeDelta({240, 100});
-    Label& label = object.AddComponent<Label>();
-    label.fontSize = 80;
-    label.alignment = TextAnchor::MiddleCenter;
-    label.text = "I";
-    Shadow& shadow = object.AddComponent<Shadow>();
-    shadow.effectColor = kGreen;
+    Shadow& shadow = ShadowedLetter(80);
     shadow.effectDistance = {40, 0};
     renderer_->Draw(engine_);
     int green = 0;
@@ -322,14 +328,7 @@ TEST_F(DrawTest, AShadowDrawsBeneathTheTextInItsColour) {
 
 TEST_F(DrawTest, AShadowCloserThanAPixelStillMovesOnePixel) {
     if (!fonts_->HasFont()) GTEST_SKIP() << "no font installed";
-    SceneObject& object = SceneObject::Create("Label");
-    object.Transform().SetSizeDelta({240, 100});
-    Label& label = object.AddComponent<Label>();
-    label.fontSize = 40;
-    label.alignment = TextAnchor::MiddleCenter;
-    label.text = "I";
-    Shadow& shadow = object.AddComponent<Shadow>();
-    shadow.effectColor = kGreen;
+    Shadow& shadow = ShadowedLetter(40);
     const auto row = [&](Vec2 distance) {
         shadow.effectDistance = distance;
         renderer_->Draw(engine_);
